@@ -1,0 +1,448 @@
+#pragma once
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Mathf.h"
+#include "platform/core/Object.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Value.h"
+
+/// A field value that does not fit its field; the loader adds the file, object and field.
+class FieldError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// What a field reader needs from whoever is building objects: finding objects by path and
+/// running reference lookups once the whole scene (or prefab copy) exists.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    /// "/A/B" from the scene root, "./A/B" from the root of the file being built, "." that root.
+    virtual GameObject* FindObject(const std::string& path) = 0;
+    virtual Prefab FindPrefab(const std::string& name) = 0;
+    /// Runs `fn` after every object of the file exists; a FieldError it throws names the field
+    /// that asked for it.
+    virtual void Defer(std::function<void()> fn) = 0;
+};
+
+/// Asset kinds (clips, textures, materials...) that fields can name specialise this with
+/// `static std::shared_ptr<T> Load(const std::string& name)` (null when unknown) and
+/// `static std::string Name(const T&)`.
+template <class T>
+struct AssetLoader;
+
+/// Names of an enumeration's members, in numbering order, for scene data and scenarios.
+template <class E>
+struct EnumNames {
+    static inline std::vector<std::string> names;
+};
+
+/// How a field type is read from and written to a Value.
+template <class T, class Enable = void>
+struct FieldTraits;
+
+namespace detail {
+inline void Expect(const Value& v, Value::Kind k) {
+    if (v.kind() != k)
+        throw FieldError(std::string("expected ") + Value::KindName(k) + ", found " + v.KindName());
+}
+std::string ObjectPath(const Object* o);
+Component* ResolveComponent(GameObject* go, const std::string& typeName);
+std::pair<std::string, std::string> SplitReference(const std::string& ref);
+}
+
+template <>
+struct FieldTraits<bool> {
+    static void Read(const Value& v, bool& out, LoadContext&) {
+        detail::Expect(v, Value::Kind::Bool);
+        out = v.AsBool();
+    }
+    static Value Write(const bool& v) { return Value(v); }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const Value& v, T& out, LoadContext&) {
+        detail::Expect(v, Value::Kind::Number);
+        if constexpr (std::is_integral_v<T>) {
+            if (std::floor(v.AsNumber()) != v.AsNumber()) throw FieldError("expected a whole number, found " + v.ToString());
+        }
+        out = static_cast<T>(v.AsNumber());
+    }
+    static Value Write(const T& v) { return Value(static_cast<double>(v)); }
+};
+
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(const Value& v, E& out, LoadContext&) {
+        const auto& names = EnumNames<E>::names;
+        if (v.IsNumber()) {
+            out = static_cast<E>(static_cast<int>(v.AsNumber()));
+            return;
+        }
+        if (v.IsString()) {
+            for (size_t i = 0; i < names.size(); ++i)
+                if (names[i] == v.AsString()) {
+                    out = static_cast<E>(static_cast<int>(i));
+                    return;
+                }
+            throw FieldError("no member named \"" + v.AsString() + "\"");
+        }
+        throw FieldError(std::string("expected a member name or number, found ") + v.KindName());
+    }
+    static Value Write(const E& v) { return Value(static_cast<int>(v)); }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static void Read(const Value& v, std::string& out, LoadContext&) {
+        detail::Expect(v, Value::Kind::String);
+        out = v.AsString();
+    }
+    static Value Write(const std::string& v) { return Value(v); }
+};
+
+namespace detail {
+inline float Number(const Value& v) {
+    Expect(v, Value::Kind::Number);
+    return static_cast<float>(v.AsNumber());
+}
+inline void ExpectList(const Value& v, size_t minN, size_t maxN) {
+    Expect(v, Value::Kind::List);
+    if (v.AsList().size() < minN || v.AsList().size() > maxN)
+        throw FieldError("expected " + std::to_string(minN) + (minN == maxN ? "" : " to " + std::to_string(maxN)) +
+                         " numbers, found " + std::to_string(v.AsList().size()));
+}
+}
+
+template <>
+struct FieldTraits<Vector2> {
+    static void Read(const Value& v, Vector2& out, LoadContext&) {
+        detail::ExpectList(v, 2, 2);
+        out = {detail::Number(v.AsList()[0]), detail::Number(v.AsList()[1])};
+    }
+    static Value Write(const Vector2& v) { return Value::List({Value(v.x), Value(v.y)}); }
+};
+
+template <>
+struct FieldTraits<Vector3> {
+    static void Read(const Value& v, Vector3& out, LoadContext&) {
+        detail::ExpectList(v, 3, 3);
+        out = {detail::Number(v.AsList()[0]), detail::Number(v.AsList()[1]), detail::Number(v.AsList()[2])};
+    }
+    static Value Write(const Vector3& v) { return Value::List({Value(v.x), Value(v.y), Value(v.z)}); }
+};
+
+/// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldTraits<Quaternion> {
+    static void Read(const Value& v, Quaternion& out, LoadContext& ctx) {
+        Vector3 e;
+        FieldTraits<Vector3>::Read(v, e, ctx);
+        out = Quat::Euler(e);
+    }
+    static Value Write(const Quaternion& q) { return FieldTraits<Vector3>::Write(Quat::EulerAngles(q)); }
+};
+
+/// Colours are [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldTraits<Color> {
+    static void Read(const Value& v, Color& out, LoadContext&);
+    static Value Write(const Color& c) { return Value::List({Value(c.r), Value(c.g), Value(c.b), Value(c.a)}); }
+};
+
+template <>
+struct FieldTraits<Prefab> {
+    static void Read(const Value& v, Prefab& out, LoadContext& ctx);
+    static Value Write(const Prefab& p) { return p ? Value("prefab:" + p.name()) : Value(); }
+};
+
+/// A reference: "/A/B" (an object), "/A/B:Type" (a component of it), "./A" (inside the file
+/// being built), or null.
+template <class T>
+struct FieldTraits<Ref<T>> {
+    static void Read(const Value& v, Ref<T>& out, LoadContext& ctx) {
+        if (v.IsNull()) {
+            out = nullptr;
+            return;
+        }
+        detail::Expect(v, Value::Kind::String);
+        std::string ref = v.AsString();
+        ctx.Defer([&out, ref, &ctx] {
+            auto [path, type] = detail::SplitReference(ref);
+            GameObject* go = ctx.FindObject(path);
+            if (!go) throw FieldError("reference \"" + ref + "\" resolves to nothing");
+            if constexpr (std::is_same_v<T, GameObject>) {
+                if (!type.empty()) throw FieldError("reference \"" + ref + "\" names a component, an object is expected");
+                out = go;
+            } else if constexpr (std::is_same_v<T, Transform>) {
+                out = go->transform();
+            } else {
+                T* c = nullptr;
+                if (!type.empty()) {
+                    c = dynamic_cast<T*>(detail::ResolveComponent(go, type));
+                } else {
+                    c = go->GetComponent<T>();
+                }
+                if (!c) throw FieldError("reference \"" + ref + "\" has no component of the field's type");
+                out = c;
+            }
+        });
+    }
+    static Value Write(const Ref<T>& r) {
+        T* p = r.get();
+        if (!p) return Value();
+        return Value(detail::ObjectPath(p));
+    }
+};
+
+template <class T>
+struct FieldTraits<std::shared_ptr<T>> {
+    static void Read(const Value& v, std::shared_ptr<T>& out, LoadContext&) {
+        if (v.IsNull()) {
+            out = nullptr;
+            return;
+        }
+        detail::Expect(v, Value::Kind::String);
+        out = AssetLoader<T>::Load(v.AsString());
+        if (!out) throw FieldError("no asset named \"" + v.AsString() + "\"");
+    }
+    static Value Write(const std::shared_ptr<T>& p) { return p ? Value(AssetLoader<T>::Name(*p)) : Value(); }
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+    static void Read(const Value& v, std::vector<T>& out, LoadContext& ctx) {
+        detail::Expect(v, Value::Kind::List);
+        // Deferred readers hold the address of their element: size the list once, up front.
+        out.clear();
+        out.resize(v.AsList().size());
+        for (size_t i = 0; i < out.size(); ++i) {
+            try {
+                FieldTraits<T>::Read(v.AsList()[i], out[i], ctx);
+            } catch (const FieldError& e) {
+                throw FieldError("entry " + std::to_string(i) + ": " + e.what());
+            }
+        }
+    }
+    static Value Write(const std::vector<T>& v) {
+        std::vector<Value> items;
+        for (auto& x : v) items.push_back(FieldTraits<T>::Write(x));
+        return Value::List(std::move(items));
+    }
+};
+
+/// One registered field: read from scene data or a scenario, written out for checks.
+struct FieldInfo {
+    std::string name;
+    /// A state field (set by the game's rules, not by scene data): readable and writable by
+    /// scenarios, rejected in scene files.
+    bool state = false;
+    std::function<void(Component&, const Value&, LoadContext&)> read;
+    std::function<Value(const Component&)> write;
+    /// For list fields: reads one entry (scenario `set FIELD[i]`).
+    std::function<void(Component&, size_t, const Value&, LoadContext&)> readEntry;
+    /// Member names for enumeration fields (and lists of them), else null.
+    const std::vector<std::string>* enumNames = nullptr;
+};
+
+/// A named operation: buttons, animation events, tween ends and scenarios call it.
+struct OperationInfo {
+    std::string name;
+    bool takesArgument = false;
+    std::function<void(Component&, const Value*)> call;
+};
+
+class TypeInfo {
+public:
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+
+    const FieldInfo* FindField(const std::string& n) const;
+    const OperationInfo* FindOperation(const std::string& n) const;
+};
+
+/// Static fields of a class with no instances (session state), by name.
+struct StaticFieldInfo {
+    std::string name;
+    std::function<void(const Value&)> read;
+    std::function<Value()> write;
+    const std::vector<std::string>* enumNames = nullptr;
+};
+
+namespace detail {
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {
+    using Element = T;
+};
+
+template <class F>
+const std::vector<std::string>* EnumNamesOf() {
+    if constexpr (std::is_enum_v<F>) {
+        return &EnumNames<F>::names;
+    } else if constexpr (IsVector<F>::value) {
+        return EnumNamesOf<typename IsVector<F>::Element>();
+    } else {
+        return nullptr;
+    }
+}
+
+/// A context for values typed at run time: references resolve at once, from the scene root.
+class ImmediateContext : public LoadContext {
+public:
+    GameObject* FindObject(const std::string& path) override;
+    Prefab FindPrefab(const std::string& name) override;
+    void Defer(std::function<void()> fn) override { fn(); }
+};
+
+template <class A>
+std::decay_t<A> Argument(const Value* v) {
+    using D = std::decay_t<A>;
+    D out{};
+    if (!v) throw FieldError("the operation needs an argument");
+    ImmediateContext ctx;
+    FieldTraits<D>::Read(*v, out, ctx);
+    return out;
+}
+}
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    /// An editor-set field. Its default is the member's initialiser.
+    template <class F>
+    TypeBuilder& Field(const std::string& name, F T::*member) {
+        return Add(name, member, false);
+    }
+    /// A state field that the game's rules name.
+    template <class F>
+    TypeBuilder& State(const std::string& name, F T::*member) {
+        return Add(name, member, true);
+    }
+    TypeBuilder& Op(const std::string& name, void (T::*fn)()) {
+        info_.operations.push_back({name, false, [fn](Component& c, const Value*) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    template <class A>
+    TypeBuilder& Op(const std::string& name, void (T::*fn)(A)) {
+        info_.operations.push_back({name, true, [fn](Component& c, const Value* v) {
+                                        (static_cast<T&>(c).*fn)(detail::Argument<A>(v));
+                                    }});
+        return *this;
+    }
+    /// Takes over the fields and operations of a registered base type.
+    template <class B>
+    TypeBuilder& Base();
+
+private:
+    template <class F>
+    TypeBuilder& Add(const std::string& name, F T::*member, bool state) {
+        FieldInfo f;
+        f.name = name;
+        f.state = state;
+        f.read = [member](Component& c, const Value& v, LoadContext& ctx) {
+            FieldTraits<F>::Read(v, static_cast<T&>(c).*member, ctx);
+        };
+        f.write = [member](const Component& c) { return FieldTraits<F>::Write(static_cast<const T&>(c).*member); };
+        if constexpr (detail::IsVector<F>::value) {
+            using E = typename detail::IsVector<F>::Element;
+            f.readEntry = [member](Component& c, size_t i, const Value& v, LoadContext& ctx) {
+                auto& list = static_cast<T&>(c).*member;
+                if (i >= list.size()) throw FieldError("entry " + std::to_string(i) + " is past the end of the list");
+                E tmp = list[i];
+                FieldTraits<E>::Read(v, tmp, ctx);
+                list[i] = tmp;
+            };
+        }
+        f.enumNames = detail::EnumNamesOf<F>();
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    TypeInfo& info_;
+};
+
+class StaticBuilder {
+public:
+    explicit StaticBuilder(std::vector<StaticFieldInfo>& fields) : fields_(fields) {}
+    template <class F>
+    StaticBuilder& Field(const std::string& name, F* var) {
+        StaticFieldInfo f;
+        f.name = name;
+        f.read = [var](const Value& v) {
+            detail::ImmediateContext ctx;
+            FieldTraits<F>::Read(v, *var, ctx);
+        };
+        f.write = [var] { return FieldTraits<F>::Write(*var); };
+        f.enumNames = detail::EnumNamesOf<F>();
+        fields_.push_back(std::move(f));
+        return *this;
+    }
+
+private:
+    std::vector<StaticFieldInfo>& fields_;
+};
+
+/// Every registered component type, by name and by C++ type.
+class TypeRegistry {
+public:
+    static TypeRegistry& Get();
+
+    /// Registers (or extends) a component type under its class name.
+    template <class T>
+    TypeBuilder<T> Type(const std::string& name) {
+        TypeInfo& info = Slot(name, typeid(T));
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        }
+        return TypeBuilder<T>(info);
+    }
+    /// Registers the member names of an enumeration, in numbering order.
+    template <class E>
+    void Enum(std::vector<std::string> names) {
+        EnumNames<E>::names = std::move(names);
+    }
+    /// Registers the static fields of a class without instances.
+    StaticBuilder Statics(const std::string& className) { return StaticBuilder(statics_[className]); }
+
+    const TypeInfo* Find(const std::string& name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    const std::vector<StaticFieldInfo>* FindStatics(const std::string& className) const;
+    const StaticFieldInfo* FindStatic(const std::string& className, const std::string& field) const;
+    /// The registered type of a component, walking up to the nearest registered base.
+    const TypeInfo* TypeOf(const Component& c) const;
+
+private:
+    TypeInfo& Slot(const std::string& name, std::type_index type);
+    std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::map<std::type_index, TypeInfo*> byType_;
+    std::map<std::string, std::vector<StaticFieldInfo>> statics_;
+};
+
+template <class T>
+template <class B>
+TypeBuilder<T>& TypeBuilder<T>::Base() {
+    static_assert(std::is_base_of_v<B, T>);
+    const TypeInfo* base = TypeRegistry::Get().Find(typeid(B));
+    if (!base) throw std::logic_error("register the base type before " + info_.name);
+    for (auto& f : base->fields) info_.fields.push_back(f);
+    for (auto& o : base->operations) info_.operations.push_back(o);
+    return *this;
+}
+
+/// Calls a registered operation by name on a component; false if it has none of that name.
+bool CallOperation(Component& c, const std::string& operation, const Value* argument = nullptr);

@@ -1,0 +1,260 @@
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/SceneData.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+std::string& Root() {
+    static std::string root = "assets";
+    return root;
+}
+
+struct CacheEntry {
+    std::filesystem::file_time_type mtime;
+    std::shared_ptr<const void> data;
+};
+std::map<std::string, CacheEntry>& Cache() {
+    static std::map<std::string, CacheEntry> cache;
+    return cache;
+}
+
+Value ToValue(const ordered_json& j) {
+    switch (j.type()) {
+        case ordered_json::value_t::null: return Value();
+        case ordered_json::value_t::boolean: return Value(j.get<bool>());
+        case ordered_json::value_t::number_integer:
+        case ordered_json::value_t::number_unsigned:
+        case ordered_json::value_t::number_float: return Value(j.get<double>());
+        case ordered_json::value_t::string: return Value(j.get<std::string>());
+        case ordered_json::value_t::array: {
+            std::vector<Value> items;
+            for (auto& e : j) items.push_back(ToValue(e));
+            return Value::List(std::move(items));
+        }
+        case ordered_json::value_t::object: {
+            Value m = Value::Map();
+            for (auto& [k, v] : j.items()) m.Set(k, ToValue(v));
+            return m;
+        }
+        default: return Value();
+    }
+}
+
+class Parser {
+public:
+    explicit Parser(std::string file) : file_(std::move(file)) {}
+
+    [[noreturn]] void Fail(const std::string& path, const std::string& what) {
+        throw SceneLoadError(file_ + ": " + (path.empty() ? "" : path + ": ") + what);
+    }
+
+    const char* KindName(const ordered_json& j) {
+        switch (j.type()) {
+            case ordered_json::value_t::null: return "null";
+            case ordered_json::value_t::boolean: return "a boolean";
+            case ordered_json::value_t::string: return "a string";
+            case ordered_json::value_t::array: return "a list";
+            case ordered_json::value_t::object: return "an object";
+            default: return "a number";
+        }
+    }
+
+    Vector3 Vec(const ordered_json& j, const std::string& path, const std::string& field) {
+        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+            Fail(path, field + ": expected a list of 3 numbers, found " + (j.is_array() ? "a list of " + std::to_string(j.size()) : std::string(KindName(j))));
+        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    }
+
+    void ReadTransform(const ordered_json& j, ObjectDesc& d, const std::string& path) {
+        if (!j.is_object()) Fail(path, std::string("transform: expected an object, found ") + KindName(j));
+        for (auto& [k, v] : j.items()) {
+            if (k == "position") d.position = Vec(v, path, "transform.position");
+            else if (k == "rotation") d.euler = Vec(v, path, "transform.rotation");
+            else if (k == "scale") d.scale = Vec(v, path, "transform.scale");
+            else Fail(path, "transform." + k + ": unknown field");
+        }
+    }
+
+    ComponentDesc ReadComponent(const ordered_json& j, const std::string& path) {
+        if (!j.is_object()) Fail(path, std::string("components: expected an object, found ") + KindName(j));
+        ComponentDesc c;
+        auto t = j.find("type");
+        if (t == j.end() || !t->is_string()) Fail(path, "components: an entry has no \"type\"");
+        c.type = t->get<std::string>();
+        for (auto& [k, v] : j.items()) {
+            if (k == "type") continue;
+            c.fields.emplace_back(k, ToValue(v));
+        }
+        return c;
+    }
+
+    void ReadObject(const ordered_json& j, ObjectDesc& d, const std::string& parentPath, int depth) {
+        if (depth > 64) Fail(parentPath, "objects nested too deeply (a prefab that contains itself?)");
+        if (!j.is_object()) Fail(parentPath, std::string("expected an object, found ") + KindName(j));
+        auto prefab = j.find("prefab");
+        if (prefab != j.end()) {
+            if (!prefab->is_string()) Fail(parentPath, "prefab: expected a string");
+            auto p = SceneFiles::LoadPrefab(prefab->get<std::string>());
+            d = p->root;
+        }
+        if (auto n = j.find("name"); n != j.end()) {
+            if (!n->is_string()) Fail(parentPath, "name: expected a string");
+            d.name = n->get<std::string>();
+        }
+        if (d.name.empty() || d.name.find('/') != std::string::npos)
+            Fail(parentPath, "name: \"" + d.name + "\" is not a valid object name");
+        const std::string path = parentPath + "/" + d.name;
+        std::vector<bool> merged(d.components.size(), false);
+        for (auto& [k, v] : j.items()) {
+            if (k == "name" || k == "prefab") continue;
+            if (k == "tag") {
+                if (!v.is_string()) Fail(path, std::string("tag: expected a string, found ") + KindName(v));
+                d.tag = v.get<std::string>();
+            } else if (k == "layer") {
+                if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31)
+                    Fail(path, "layer: expected a whole number 0 to 31");
+                d.layer = v.get<int>();
+            } else if (k == "active") {
+                if (!v.is_boolean()) Fail(path, std::string("active: expected a boolean, found ") + KindName(v));
+                d.active = v.get<bool>();
+            } else if (k == "transform") {
+                ReadTransform(v, d, path);
+            } else if (k == "components") {
+                if (!v.is_array()) Fail(path, "components: expected a list");
+                for (auto& cj : v) {
+                    ComponentDesc c = ReadComponent(cj, path);
+                    // On a prefab instance, an entry of a type the prefab has overrides its fields.
+                    bool done = false;
+                    for (size_t i = 0; i < merged.size() && !done; ++i) {
+                        if (!merged[i] && d.components[i].type == c.type) {
+                            merged[i] = true;
+                            for (auto& [fk, fv] : c.fields) {
+                                bool replaced = false;
+                                for (auto& [ok, ov] : d.components[i].fields)
+                                    if (ok == fk) {
+                                        ov = fv;
+                                        replaced = true;
+                                    }
+                                if (!replaced) d.components[i].fields.emplace_back(fk, fv);
+                            }
+                            done = true;
+                        }
+                    }
+                    if (!done) d.components.push_back(std::move(c));
+                }
+            } else if (k == "children") {
+                if (!v.is_array()) Fail(path, "children: expected a list");
+                for (auto& cj : v) {
+                    ObjectDesc child;
+                    ReadObject(cj, child, path, depth + 1);
+                    d.children.push_back(std::move(child));
+                }
+            } else {
+                Fail(path, k + ": unknown field");
+            }
+        }
+    }
+
+    ordered_json ParseText(const std::string& text) {
+        try {
+            return ordered_json::parse(text);
+        } catch (const nlohmann::json::parse_error& e) {
+            std::string what = e.what();
+            auto pos = what.find("parse error");
+            Fail("", "not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
+        }
+    }
+
+    std::shared_ptr<SceneDesc> Scene(const std::string& text, const std::string& name) {
+        auto j = ParseText(text);
+        auto desc = std::make_shared<SceneDesc>();
+        desc->file = file_;
+        desc->name = name;
+        if (!j.is_object()) Fail("", "a scene file holds an object with \"objects\"");
+        for (auto& [k, v] : j.items()) {
+            if (k == "objects") {
+                if (!v.is_array()) Fail("", "objects: expected a list");
+                for (auto& oj : v) {
+                    ObjectDesc o;
+                    ReadObject(oj, o, "", 0);
+                    desc->roots.push_back(std::move(o));
+                }
+            } else if (k == "name") {
+                if (v.is_string()) desc->name = v.get<std::string>();
+            } else if (k != "comment") {
+                Fail("", k + ": unknown field");
+            }
+        }
+        return desc;
+    }
+
+    std::shared_ptr<PrefabData> PrefabFile(const std::string& text, const std::string& name) {
+        auto j = ParseText(text);
+        auto p = std::make_shared<PrefabData>();
+        p->name = name;
+        p->file = file_;
+        ReadObject(j, p->root, "", 0);
+        p->root.prefabRoot = true;
+        return p;
+    }
+
+private:
+    std::string file_;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SceneLoadError(path + ": cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+template <class T, class F>
+std::shared_ptr<const T> Cached(const std::string& path, F parse) {
+    std::error_code ec;
+    auto mtime = std::filesystem::last_write_time(path, ec);
+    if (ec) throw SceneLoadError(path + ": cannot be read");
+    auto& cache = Cache();
+    auto it = cache.find(path);
+    if (it != cache.end() && it->second.mtime == mtime) return std::static_pointer_cast<const T>(it->second.data);
+    std::shared_ptr<const T> data = parse(ReadFile(path));
+    cache[path] = {mtime, data};
+    return data;
+}
+}
+
+namespace SceneFiles {
+void SetAssetsRoot(const std::string& dir) {
+    Root() = dir;
+    ClearCache();
+}
+
+const std::string& AssetsRoot() { return Root(); }
+
+std::shared_ptr<const SceneDesc> LoadSceneFile(const std::string& path) {
+    std::string name = std::filesystem::path(path).stem().string();
+    return Cached<SceneDesc>(path, [&](const std::string& text) { return Parser(path).Scene(text, name); });
+}
+
+std::shared_ptr<const SceneDesc> LoadScene(const std::string& name) {
+    return LoadSceneFile(Root() + "/scenes/" + name + ".json");
+}
+
+std::shared_ptr<const PrefabData> LoadPrefab(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) throw SceneLoadError("prefab name \"" + name + "\" is not valid");
+    std::string path = Root() + "/prefabs/" + name + ".json";
+    return Cached<PrefabData>(path, [&](const std::string& text) { return Parser(path).PrefabFile(text, name); });
+}
+
+std::shared_ptr<const SceneDesc> ParseScene(const std::string& text, const std::string& fileLabel) {
+    return Parser(fileLabel).Scene(text, std::filesystem::path(fileLabel).stem().string());
+}
+
+void ClearCache() { Cache().clear(); }
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/core/Mathf.h"
+#include "platform/render/Texture.h"
+
+/// What the UI draws over the world in one frame: textured, coloured quads in window pixels
+/// (origin top-left, y down), drawn in order, each clipped to its scissor rectangle.
+struct DrawQuad2D {
+    Vector2 p0, p1, p2, p3;  // corners: top-left, top-right, bottom-right, bottom-left
+    Vector2 uv0{0, 0}, uv1{1, 0}, uv2{1, 1}, uv3{0, 1};
+    Color color;
+    std::shared_ptr<Texture> texture;  // null: plain colour
+    /// Texture alpha only, tinted by `color` (font glyph atlases).
+    bool alphaOnly = false;
+    Vector4 scissor{0, 0, 1e9f, 1e9f};  // x, y, width, height in window pixels
+};
+
+/// Triangles for shapes that are not quads (radial fills, rounded panels): each three vertices
+/// make one triangle.
+struct DrawVertex2D {
+    Vector2 pos;
+    Vector2 uv;
+    Color color;
+};
+
+struct DrawBatch2D {
+    std::shared_ptr<Texture> texture;
+    bool alphaOnly = false;
+    Vector4 scissor{0, 0, 1e9f, 1e9f};
+    std::vector<DrawVertex2D> vertices;
+};
+
+/// Filled by the UI each frame (after LateUpdate), drawn by the renderer over the world.
+class DrawList2D {
+public:
+    void Clear() { batches_.clear(); }
+    void AddQuad(const DrawQuad2D& q);
+    void AddTriangles(const std::shared_ptr<Texture>& texture, bool alphaOnly, const Vector4& scissor,
+                      const std::vector<DrawVertex2D>& vertices);
+    const std::vector<DrawBatch2D>& batches() const { return batches_; }
+    /// The one list the renderer draws.
+    static DrawList2D& Main();
+
+private:
+    DrawBatch2D& BatchFor(const std::shared_ptr<Texture>& texture, bool alphaOnly, const Vector4& scissor);
+    std::vector<DrawBatch2D> batches_;
+};
