@@ -318,13 +318,13 @@ public:
             throw FieldError(std::string("prefab \"") + name + "\" cannot be loaded: " + err.what());
         }
     }
-    void Defer(std::function<void()> fn) override {
+    void Defer(std::function<void(LoadContext&)> fn) override {
         std::string at = where;
         Transform* scope = scopeRoot;
         deferred.push_back([fn = std::move(fn), at, scope, this] {
             scopeRoot = scope;
             try {
-                fn();
+                fn(*this);
             } catch (const FieldError& err) {
                 throw SceneLoadError(file + ": " + at + ": " + err.what());
             }
@@ -361,8 +361,7 @@ GameObject* Engine::Build(const ObjectDesc& desc, Transform* parent, const std::
         go->components_.emplace_back(c);
         for (auto& [fieldName, value] : cd.fields) {
             const FieldInfo* f = info->FindField(fieldName);
-            if (!f)
-                throw SceneLoadError(file + ": " + path + ": " + cd.type + "." + fieldName + ": unknown field");
+            if (!f) throw SceneLoadError(file + ": " + path + ": " + cd.type + "." + fieldName + ": unknown field");
             ctx.where = path + ": " + cd.type + "." + fieldName;
             try {
                 f->read(*c, value, ctx);
@@ -448,7 +447,6 @@ GameObject* Engine::Instantiate(const Prefab& prefab, const Vector3& position, c
 
 void SceneManager::LoadScene(const std::string& name) { Engine::Get().LoadScene(name); }
 
-GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,
-                        Transform* parent) {
+GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation, Transform* parent) {
     return Engine::Get().Instantiate(prefab, position, rotation, parent);
 }

@@ -136,8 +136,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
         if (found || !go->activeInHierarchy()) return;
         if (isPath) {
             std::string p = go->Path();
-            if (p == (key[0] == '/' ? key : "/" + key) || (p.size() > key.size() && p.ends_with("/" + key)))
-                found = go;
+            if (p == (key[0] == '/' ? key : "/" + key) || (p.size() > key.size() && p.ends_with("/" + key))) found = go;
         } else if (go->name == key) {
             found = go;
         }
@@ -189,7 +188,8 @@ Transform* Transform::Find(std::string_view nameOrPath) const {
     size_t start = 0;
     while (cur && start <= nameOrPath.size()) {
         size_t slash = nameOrPath.find('/', start);
-        std::string_view part = nameOrPath.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part =
+            nameOrPath.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         const Transform* next = nullptr;
         for (Transform* c : cur->children_)
             if (c->gameObject_->name == part) {
@@ -240,25 +240,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (!wasActive && nowActive) go->Activate();
 }
 
-Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
-}
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
 
-void Transform::SetPosition(const Vector3& p) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(p) : p;
-}
+void Transform::SetPosition(const Vector3& p) { localPosition = parent_ ? parent_->InverseTransformPoint(p) : p; }
 
-Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
-}
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
-Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale : localScale;
-}
+Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
     Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
@@ -268,9 +260,7 @@ Matrix4x4 Transform::localToWorldMatrix() const {
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const {
-    return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
-}
+Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1.0f)); }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
@@ -334,9 +324,10 @@ void Behaviour::StopAllRoutines() { Engine::Get().routines().StopAll(this); }
 namespace {
 Routine InvokeLater(Behaviour* self, std::string operation, double delay) {
     co_await Wait(delay);
-    if (!CallOperation(*self, operation)) Debug::Log("Invoke: no operation " + operation + " on '" + self->name() + "'");
+    if (!CallOperation(*self, operation))
+        Debug::Log("Invoke: no operation " + operation + " on '" + self->name() + "'");
 }
-}
+}  // namespace
 
 void Behaviour::Invoke(const std::string& operation, double delay) {
     invokes_.push_back(StartRoutine(InvokeLater(this, operation, delay)));

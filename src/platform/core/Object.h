@@ -142,7 +142,10 @@ public:
     void SetActivated(bool on) {
         if (on == activated_) return;
         activated_ = on;
-        if (on) OnActivated(); else OnDeactivated();
+        if (on)
+            OnActivated();
+        else
+            OnDeactivated();
     }
 
 protected:

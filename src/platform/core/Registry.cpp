@@ -104,7 +104,7 @@ Prefab ImmediateContext::FindPrefab(const std::string& name) {
         throw FieldError(e.what());
     }
 }
-}
+}  // namespace detail
 
 void FieldTraits<Color>::Read(const Value& v, Color& out, LoadContext&) {
     if (v.IsString()) {
@@ -118,7 +118,8 @@ void FieldTraits<Color>::Read(const Value& v, Color& out, LoadContext&) {
     }
     detail::ExpectList(v, 3, 4);
     auto& l = v.AsList();
-    out = {detail::Number(l[0]), detail::Number(l[1]), detail::Number(l[2]), l.size() == 4 ? detail::Number(l[3]) : 1.0f};
+    out = {detail::Number(l[0]), detail::Number(l[1]), detail::Number(l[2]),
+           l.size() == 4 ? detail::Number(l[3]) : 1.0f};
 }
 
 void FieldTraits<Prefab>::Read(const Value& v, Prefab& out, LoadContext& ctx) {

@@ -28,9 +28,9 @@ public:
     /// "/A/B" from the scene root, "./A/B" from the root of the file being built, "." that root.
     virtual GameObject* FindObject(const std::string& path) = 0;
     virtual Prefab FindPrefab(const std::string& name) = 0;
-    /// Runs `fn` after every object of the file exists; a FieldError it throws names the field
-    /// that asked for it.
-    virtual void Defer(std::function<void()> fn) = 0;
+    /// Runs `fn` after every object of the file exists, with the context to look things up in
+    /// (do not keep a reference to this one); a FieldError it throws names the field that asked.
+    virtual void Defer(std::function<void(LoadContext&)> fn) = 0;
 };
 
 /// Asset kinds (clips, textures, materials...) that fields can name specialise this with
@@ -51,13 +51,12 @@ struct FieldTraits;
 
 namespace detail {
 inline void Expect(const Value& v, Value::Kind k) {
-    if (v.kind() != k)
-        throw FieldError(std::string("expected ") + Value::KindName(k) + ", found " + v.KindName());
+    if (v.kind() != k) throw FieldError(std::string("expected ") + Value::KindName(k) + ", found " + v.KindName());
 }
 std::string ObjectPath(const Object* o);
 Component* ResolveComponent(GameObject* go, const std::string& typeName);
 std::pair<std::string, std::string> SplitReference(const std::string& ref);
-}
+}  // namespace detail
 
 template <>
 struct FieldTraits<bool> {
@@ -73,7 +72,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
     static void Read(const Value& v, T& out, LoadContext&) {
         detail::Expect(v, Value::Kind::Number);
         if constexpr (std::is_integral_v<T>) {
-            if (std::floor(v.AsNumber()) != v.AsNumber()) throw FieldError("expected a whole number, found " + v.ToString());
+            if (std::floor(v.AsNumber()) != v.AsNumber())
+                throw FieldError("expected a whole number, found " + v.ToString());
         }
         out = static_cast<T>(v.AsNumber());
     }
@@ -121,7 +121,7 @@ inline void ExpectList(const Value& v, size_t minN, size_t maxN) {
         throw FieldError("expected " + std::to_string(minN) + (minN == maxN ? "" : " to " + std::to_string(maxN)) +
                          " numbers, found " + std::to_string(v.AsList().size()));
 }
-}
+}  // namespace detail
 
 template <>
 struct FieldTraits<Vector2> {
@@ -176,12 +176,13 @@ struct FieldTraits<Ref<T>> {
         }
         detail::Expect(v, Value::Kind::String);
         std::string ref = v.AsString();
-        ctx.Defer([&out, ref, &ctx] {
+        ctx.Defer([&out, ref](LoadContext& ctx) {
             auto [path, type] = detail::SplitReference(ref);
             GameObject* go = ctx.FindObject(path);
             if (!go) throw FieldError("reference \"" + ref + "\" resolves to nothing");
             if constexpr (std::is_same_v<T, GameObject>) {
-                if (!type.empty()) throw FieldError("reference \"" + ref + "\" names a component, an object is expected");
+                if (!type.empty())
+                    throw FieldError("reference \"" + ref + "\" names a component, an object is expected");
                 out = go;
             } else if constexpr (std::is_same_v<T, Transform>) {
                 out = go->transform();
@@ -218,6 +219,29 @@ struct FieldTraits<std::shared_ptr<T>> {
     static Value Write(const std::shared_ptr<T>& p) { return p ? Value(AssetLoader<T>::Name(*p)) : Value(); }
 };
 
+namespace detail {
+/// Passes everything through, naming the list entry in errors of deferred lookups.
+class EntryContext : public LoadContext {
+public:
+    EntryContext(LoadContext& inner, size_t index) : inner_(inner), index_(index) {}
+    GameObject* FindObject(const std::string& path) override { return inner_.FindObject(path); }
+    Prefab FindPrefab(const std::string& name) override { return inner_.FindPrefab(name); }
+    void Defer(std::function<void(LoadContext&)> fn) override {
+        inner_.Defer([fn = std::move(fn), i = index_](LoadContext& c) {
+            try {
+                fn(c);
+            } catch (const FieldError& e) {
+                throw FieldError("entry " + std::to_string(i) + ": " + e.what());
+            }
+        });
+    }
+
+private:
+    LoadContext& inner_;
+    size_t index_;
+};
+}  // namespace detail
+
 template <class T>
 struct FieldTraits<std::vector<T>> {
     static void Read(const Value& v, std::vector<T>& out, LoadContext& ctx) {
@@ -227,7 +251,8 @@ struct FieldTraits<std::vector<T>> {
         out.resize(v.AsList().size());
         for (size_t i = 0; i < out.size(); ++i) {
             try {
-                FieldTraits<T>::Read(v.AsList()[i], out[i], ctx);
+                detail::EntryContext entry(ctx, i);
+                FieldTraits<T>::Read(v.AsList()[i], out[i], entry);
             } catch (const FieldError& e) {
                 throw FieldError("entry " + std::to_string(i) + ": " + e.what());
             }
@@ -305,7 +330,7 @@ class ImmediateContext : public LoadContext {
 public:
     GameObject* FindObject(const std::string& path) override;
     Prefab FindPrefab(const std::string& name) override;
-    void Defer(std::function<void()> fn) override { fn(); }
+    void Defer(std::function<void(LoadContext&)> fn) override { fn(*this); }
 };
 
 template <class A>
@@ -317,7 +342,7 @@ std::decay_t<A> Argument(const Value* v) {
     FieldTraits<D>::Read(*v, out, ctx);
     return out;
 }
-}
+}  // namespace detail
 
 template <class T>
 class TypeBuilder {
@@ -340,9 +365,8 @@ public:
     }
     template <class A>
     TypeBuilder& Op(const std::string& name, void (T::*fn)(A)) {
-        info_.operations.push_back({name, true, [fn](Component& c, const Value* v) {
-                                        (static_cast<T&>(c).*fn)(detail::Argument<A>(v));
-                                    }});
+        info_.operations.push_back(
+            {name, true, [fn](Component& c, const Value* v) { (static_cast<T&>(c).*fn)(detail::Argument<A>(v)); }});
         return *this;
     }
     /// Takes over the fields and operations of a registered base type.

@@ -113,12 +113,18 @@ void RoutineScheduler::Tick() {
         if (s->cancelled || s->done || !s->root) continue;
         bool due = false;
         switch (s->wait) {
-            case RoutineState::WaitKind::Frame: due = frame > s->suspendFrame; break;
-            case RoutineState::WaitKind::Scaled: due = frame > s->suspendFrame && Time::time() + 1e-9 >= s->wakeAt; break;
+            case RoutineState::WaitKind::Frame:
+                due = frame > s->suspendFrame;
+                break;
+            case RoutineState::WaitKind::Scaled:
+                due = frame > s->suspendFrame && Time::time() + 1e-9 >= s->wakeAt;
+                break;
             case RoutineState::WaitKind::Realtime:
                 due = frame > s->suspendFrame && Time::unscaledTime() + 1e-9 >= s->wakeAt;
                 break;
-            case RoutineState::WaitKind::None: due = false; break;
+            case RoutineState::WaitKind::None:
+                due = false;
+                break;
         }
         if (due) Run(s);
     }
@@ -129,4 +135,9 @@ void RoutineScheduler::Clear() {
     auto all = routines_;
     for (auto& s : all) Kill(s);
     routines_.clear();
+}
+
+size_t RoutineScheduler::Count() const {
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->cancelled && !s->done; }));
 }

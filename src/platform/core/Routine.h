@@ -88,7 +88,7 @@ struct WaitAwaiter {
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept;
     void await_resume() const noexcept {}
 };
-}
+}  // namespace detail
 
 /// Waits this many seconds of scaled game time (at least until the next frame).
 inline detail::WaitAwaiter Wait(double seconds) { return {RoutineState::WaitKind::Scaled, seconds}; }
@@ -107,7 +107,8 @@ public:
     void Tick();
     /// Destroys every routine.
     void Clear();
-    size_t Count() const { return routines_.size(); }
+    /// Routines still running (neither finished nor stopped).
+    size_t Count() const;
 
 private:
     void Run(const std::shared_ptr<RoutineState>& s);

@@ -25,12 +25,16 @@ std::map<std::string, CacheEntry>& Cache() {
 
 Value ToValue(const ordered_json& j) {
     switch (j.type()) {
-        case ordered_json::value_t::null: return Value();
-        case ordered_json::value_t::boolean: return Value(j.get<bool>());
+        case ordered_json::value_t::null:
+            return Value();
+        case ordered_json::value_t::boolean:
+            return Value(j.get<bool>());
         case ordered_json::value_t::number_integer:
         case ordered_json::value_t::number_unsigned:
-        case ordered_json::value_t::number_float: return Value(j.get<double>());
-        case ordered_json::value_t::string: return Value(j.get<std::string>());
+        case ordered_json::value_t::number_float:
+            return Value(j.get<double>());
+        case ordered_json::value_t::string:
+            return Value(j.get<std::string>());
         case ordered_json::value_t::array: {
             std::vector<Value> items;
             for (auto& e : j) items.push_back(ToValue(e));
@@ -41,7 +45,8 @@ Value ToValue(const ordered_json& j) {
             for (auto& [k, v] : j.items()) m.Set(k, ToValue(v));
             return m;
         }
-        default: return Value();
+        default:
+            return Value();
     }
 }
 
@@ -55,28 +60,39 @@ public:
 
     const char* KindName(const ordered_json& j) {
         switch (j.type()) {
-            case ordered_json::value_t::null: return "null";
-            case ordered_json::value_t::boolean: return "a boolean";
-            case ordered_json::value_t::string: return "a string";
-            case ordered_json::value_t::array: return "a list";
-            case ordered_json::value_t::object: return "an object";
-            default: return "a number";
+            case ordered_json::value_t::null:
+                return "null";
+            case ordered_json::value_t::boolean:
+                return "a boolean";
+            case ordered_json::value_t::string:
+                return "a string";
+            case ordered_json::value_t::array:
+                return "a list";
+            case ordered_json::value_t::object:
+                return "an object";
+            default:
+                return "a number";
         }
     }
 
     Vector3 Vec(const ordered_json& j, const std::string& path, const std::string& field) {
         if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-            Fail(path, field + ": expected a list of 3 numbers, found " + (j.is_array() ? "a list of " + std::to_string(j.size()) : std::string(KindName(j))));
+            Fail(path, field + ": expected a list of 3 numbers, found " +
+                           (j.is_array() ? "a list of " + std::to_string(j.size()) : std::string(KindName(j))));
         return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
     }
 
     void ReadTransform(const ordered_json& j, ObjectDesc& d, const std::string& path) {
         if (!j.is_object()) Fail(path, std::string("transform: expected an object, found ") + KindName(j));
         for (auto& [k, v] : j.items()) {
-            if (k == "position") d.position = Vec(v, path, "transform.position");
-            else if (k == "rotation") d.euler = Vec(v, path, "transform.rotation");
-            else if (k == "scale") d.scale = Vec(v, path, "transform.scale");
-            else Fail(path, "transform." + k + ": unknown field");
+            if (k == "position")
+                d.position = Vec(v, path, "transform.position");
+            else if (k == "rotation")
+                d.euler = Vec(v, path, "transform.rotation");
+            else if (k == "scale")
+                d.scale = Vec(v, path, "transform.scale");
+            else
+                Fail(path, "transform." + k + ": unknown field");
         }
     }
 
@@ -227,7 +243,7 @@ std::shared_ptr<const T> Cached(const std::string& path, F parse) {
     cache[path] = {mtime, data};
     return data;
 }
-}
+}  // namespace
 
 namespace SceneFiles {
 void SetAssetsRoot(const std::string& dir) {
@@ -247,7 +263,8 @@ std::shared_ptr<const SceneDesc> LoadScene(const std::string& name) {
 }
 
 std::shared_ptr<const PrefabData> LoadPrefab(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos) throw SceneLoadError("prefab name \"" + name + "\" is not valid");
+    if (name.empty() || name.find("..") != std::string::npos)
+        throw SceneLoadError("prefab name \"" + name + "\" is not valid");
     std::string path = Root() + "/prefabs/" + name + ".json";
     return Cached<PrefabData>(path, [&](const std::string& text) { return Parser(path).PrefabFile(text, name); });
 }
@@ -257,4 +274,4 @@ std::shared_ptr<const SceneDesc> ParseScene(const std::string& text, const std::
 }
 
 void ClearCache() { Cache().clear(); }
-}
+}  // namespace SceneFiles

@@ -37,12 +37,18 @@ void Value::Set(const std::string& key, Value v) {
 
 const char* Value::KindName(Kind k) {
     switch (k) {
-        case Kind::Null: return "null";
-        case Kind::Bool: return "a boolean";
-        case Kind::Number: return "a number";
-        case Kind::String: return "a string";
-        case Kind::List: return "a list";
-        case Kind::Map: return "an object";
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return "a boolean";
+        case Kind::Number:
+            return "a number";
+        case Kind::String:
+            return "a string";
+        case Kind::List:
+            return "a list";
+        case Kind::Map:
+            return "an object";
     }
     return "?";
 }
@@ -63,8 +69,10 @@ static void Quote(std::string& out, const std::string& s) {
 std::string Value::ToString() const {
     std::string out;
     switch (kind_) {
-        case Kind::Null: return "null";
-        case Kind::Bool: return bool_ ? "true" : "false";
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return bool_ ? "true" : "false";
         case Kind::Number: {
             if (std::floor(number_) == number_ && std::fabs(number_) < 1e15) {
                 char buf[32];
@@ -75,7 +83,9 @@ std::string Value::ToString() const {
             std::snprintf(buf, sizeof buf, "%.9g", number_);
             return buf;
         }
-        case Kind::String: Quote(out, string_); return out;
+        case Kind::String:
+            Quote(out, string_);
+            return out;
         case Kind::List:
             out = "[";
             for (size_t i = 0; i < list_.size(); ++i) {
@@ -98,12 +108,18 @@ std::string Value::ToString() const {
 bool Value::operator==(const Value& o) const {
     if (kind_ != o.kind_) return false;
     switch (kind_) {
-        case Kind::Null: return true;
-        case Kind::Bool: return bool_ == o.bool_;
-        case Kind::Number: return number_ == o.number_;
-        case Kind::String: return string_ == o.string_;
-        case Kind::List: return list_ == o.list_;
-        case Kind::Map: return map_ == o.map_;
+        case Kind::Null:
+            return true;
+        case Kind::Bool:
+            return bool_ == o.bool_;
+        case Kind::Number:
+            return number_ == o.number_;
+        case Kind::String:
+            return string_ == o.string_;
+        case Kind::List:
+            return list_ == o.list_;
+        case Kind::Map:
+            return map_ == o.map_;
     }
     return false;
 }
@@ -206,13 +222,17 @@ struct Parser {
         while (i < s.size() && (topLevel || (s[i] != ',' && s[i] != ']' && s[i] != '}' && s[i] != ':'))) ++i;
         std::string word = s.substr(start, i - start);
         while (!word.empty() && std::isspace(static_cast<unsigned char>(word.back()))) word.pop_back();
-        if (word == "true") out = Value(true);
-        else if (word == "false") out = Value(false);
-        else if (word == "null") out = Value();
+        if (word == "true")
+            out = Value(true);
+        else if (word == "false")
+            out = Value(false);
+        else if (word == "null")
+            out = Value();
         else {
             char* end = nullptr;
             double d = std::strtod(word.c_str(), &end);
-            if (!word.empty() && end == word.c_str() + word.size() && !std::isspace(static_cast<unsigned char>(word[0])))
+            if (!word.empty() && end == word.c_str() + word.size() &&
+                !std::isspace(static_cast<unsigned char>(word[0])))
                 out = Value(d);
             else
                 out = Value(word);
@@ -220,7 +240,7 @@ struct Parser {
         return true;
     }
 };
-}
+}  // namespace
 
 bool Value::Parse(const std::string& text, Value& out, std::string* error) {
     Parser p{text, 0, {}};
