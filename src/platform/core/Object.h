@@ -241,8 +241,9 @@ public:
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(Collision&) {}
-    /// In the animation phase: root-motion deltas are handed over here.
-    virtual void OnAnimatorMove() {}
+    /// In the animation phase: root-motion deltas are handed over here. A behaviour that
+    /// overrides it takes over applying root motion from its object's animator.
+    virtual void OnAnimatorMove() { animatorMoveDefault_ = true; }
     /// In the animation phase, after OnAnimatorMove, once per animator layer with IK.
     virtual void OnAnimatorIK(int /*layer*/) {}
     /// When the application is about to quit.
@@ -269,10 +270,14 @@ private:
     int liveIndex_ = -1;    // slot in the scene's list of live behaviours
     std::vector<std::weak_ptr<RoutineState>> routines_;
     std::vector<RoutineHandle> invokes_;
+    bool animatorMoveDefault_ = false;
 
 public:
     /// Engine-internal: the routines this behaviour owns.
     std::vector<std::weak_ptr<RoutineState>>& OwnedRoutines() { return routines_; }
+    /// Engine-internal: set by the default OnAnimatorMove, so that the animator learns the
+    /// behaviour leaves root motion to it.
+    bool& AnimatorMoveDefaultRan() { return animatorMoveDefault_; }
 };
 
 template <class T>
