@@ -359,6 +359,19 @@ public:
     TypeBuilder& State(const std::string& name, F T::*member) {
         return Add(name, member, true);
     }
+    /// A read-only value computed by a getter (scenarios read it like a field).
+    template <class R>
+    TypeBuilder& Property(const std::string& name, R (T::*getter)() const) {
+        using F = std::decay_t<R>;
+        FieldInfo f;
+        f.name = name;
+        f.state = true;
+        f.read = [name](Component&, const Value&, LoadContext&) { throw FieldError(name + " is read-only"); };
+        f.write = [getter](const Component& c) { return FieldTraits<F>::Write((static_cast<const T&>(c).*getter)()); };
+        f.enumNames = detail::EnumNamesOf<F>();
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
     TypeBuilder& Op(const std::string& name, void (T::*fn)()) {
         info_.operations.push_back({name, false, [fn](Component& c, const Value*) { (static_cast<T&>(c).*fn)(); }});
         return *this;

@@ -1,0 +1,31 @@
+#include "platform/core/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+extern char** environ;
+
+std::string Application::platform() { return "Linux"; }
+
+void Application::OpenURL(const std::string& url) {
+    lastOpenedURL = url;
+    Debug::Log("Opening " + url);
+    if (!allowLaunch) return;
+    if (!url.starts_with("https://") && !url.starts_with("http://")) {
+        Debug::Log("Not opening a link that is not http(s): " + url);
+        return;
+    }
+    // The link goes to the launcher as one argument: nothing in it reaches a shell.
+    pid_t pid = 0;
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+        Debug::Log("Could not start xdg-open for " + url);
+    }
+}
+
+void Application::Quit() {
+    if (Engine::Exists()) Engine::Get().Quit();
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <functional>
+#include <string>
+
+/// What the game asks of the application around it.
+class Application {
+public:
+    static std::string productName() { return "Skyguard"; }
+    static std::string identifier() { return "com.skyguard.game"; }
+    /// "Linux" on desktops.
+    static std::string platform();
+    /// Opens a web link with the desktop's launcher, without a shell; only http(s) links are
+    /// opened. In headless runs and tests the link is only logged.
+    static void OpenURL(const std::string& url);
+    /// Asks the app to stop after this frame.
+    static void Quit();
+    /// True where links may really be opened (a windowed run).
+    static inline bool allowLaunch = false;
+    /// Where the app keeps stored keys, the log and analytics.
+    static inline std::string dataPath;
+    /// Network reachability as the game sees it; the app sets it (tests may too).
+    static inline bool internetReachable = true;
+    /// Every link asked for, last first (scenarios check it).
+    static inline std::string lastOpenedURL;
+};
