@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+/// The game's stored keys: integer, float and string values under text keys, kept in an SQLite
+/// file. Every write is committed before the call returns, so a crash loses nothing written.
+/// Until Open is called (unit tests of game classes) the keys live in memory with the same rules.
+/// Reading a key as another kind than it was stored as gives the default.
+class PlayerPrefs {
+public:
+    /// Opens (or creates) the store file and makes it the home of every key from now on. A file
+    /// that cannot be used is logged, renamed aside with its -wal/-shm files and started afresh;
+    /// if even that fails the keys stay in memory. Keys held in memory before are dropped.
+    static void Open(const std::string& path);
+    /// Closes the file; the store goes back to empty, in-memory keys.
+    static void Close();
+    /// The open file, or "" while the keys live in memory.
+    static const std::string& Path();
+
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static void SetInt(const std::string& key, int value);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static void SetFloat(const std::string& key, float value);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static void SetString(const std::string& key, const std::string& value);
+    /// True if the key holds a value of any kind.
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    /// Removes every key (tests and a reset of the game's progress).
+    static void DeleteAll();
+    /// Does nothing: every write is already on disk. Kept for callers that save at checkpoints.
+    static void Save() {}
+};

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/store/PlayerPrefs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+/// A fresh folder per test, the log captured, and the store closed afterwards.
+class PlayerPrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("skyguard-prefs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = (dir / "prefs.sqlite").string();
+        Debug::SetEcho(false);
+        listener = Debug::AddListener([this](const std::string& line) { log.push_back(line); });
+        PlayerPrefs::Close();
+    }
+    void TearDown() override {
+        PlayerPrefs::Close();
+        Debug::RemoveListener(listener);
+        Debug::SetEcho(true);
+        fs::remove_all(dir);
+    }
+    std::vector<fs::path> Files() const {
+        std::vector<fs::path> out;
+        for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
+        return out;
+    }
+    static void WriteBytes(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string ReadBytes(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    /// What another connection sees in the file right now, as "kind:value".
+    std::string ReadRaw(const std::string& key) const {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT kind, value FROM prefs WHERE key = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        std::string out = "missing";
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            out = std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) + ":" +
+                  reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return out;
+    }
+
+    fs::path dir;
+    std::string file;
+    std::vector<std::string> log;
+    int listener = 0;
+};
+
+void ExpectRoundTrips() {
+    EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", 7), 7);
+    EXPECT_EQ(PlayerPrefs::GetFloat("musicValue", 0.4f), 0.4f);
+    EXPECT_EQ(PlayerPrefs::GetString("name", "none"), "none");
+
+    PlayerPrefs::SetInt("coins", -2147483647 - 1);
+    PlayerPrefs::SetFloat("musicValue", 0.1f);
+    PlayerPrefs::SetString("name", "");
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", 7), -2147483647 - 1);
+    EXPECT_EQ(PlayerPrefs::GetFloat("musicValue", 0.4f), 0.1f);
+    EXPECT_EQ(PlayerPrefs::GetString("name", "none"), "");
+    EXPECT_TRUE(PlayerPrefs::HasKey("name"));
+
+    // Read as another kind than stored: the default, whatever the stored value looks like.
+    PlayerPrefs::SetInt("level", 3);
+    PlayerPrefs::SetString("digits", "12");
+    PlayerPrefs::SetFloat("whole", 2.0f);
+    EXPECT_EQ(PlayerPrefs::GetFloat("level", -1.0f), -1.0f);
+    EXPECT_EQ(PlayerPrefs::GetString("level", "d"), "d");
+    EXPECT_EQ(PlayerPrefs::GetInt("digits", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetInt("whole", -1), -1);
+
+    // Writing another kind replaces the key's kind.
+    PlayerPrefs::SetString("level", "four");
+    EXPECT_EQ(PlayerPrefs::GetInt("level", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetString("level"), "four");
+
+    PlayerPrefs::DeleteKey("level");
+    EXPECT_FALSE(PlayerPrefs::HasKey("level"));
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", 7), 7);
+}
+}  // namespace
+
+TEST_F(PlayerPrefsTest, InMemoryAndFileStoresFollowTheSameRules) {
+    ExpectRoundTrips();
+    PlayerPrefs::Open(file);
+    EXPECT_EQ(PlayerPrefs::Path(), file);
+    ExpectRoundTrips();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PlayerPrefsTest, WritesAreInTheFileAtOnceAndSurviveReopening) {
+    PlayerPrefs::Open(file);
+    PlayerPrefs::SetInt("coins", 250);
+    PlayerPrefs::SetFloat("fxValue", 0.3f);
+    PlayerPrefs::SetString("lastReward", "2026-12-23");
+    // Another connection sees them with no close or flush: a crash now loses nothing.
+    EXPECT_EQ(ReadRaw("coins"), "int:250");
+    EXPECT_EQ(ReadRaw("lastReward"), "string:2026-12-23");
+    PlayerPrefs::SetInt("coins", 300);
+    EXPECT_EQ(ReadRaw("coins"), "int:300");
+    PlayerPrefs::SetInt("doomed", 1);
+    PlayerPrefs::DeleteKey("doomed");
+    EXPECT_EQ(ReadRaw("doomed"), "missing");
+
+    PlayerPrefs::Close();
+    EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+    PlayerPrefs::Open(file);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 300);
+    EXPECT_EQ(PlayerPrefs::GetFloat("fxValue"), 0.3f);
+    EXPECT_EQ(PlayerPrefs::GetString("lastReward"), "2026-12-23");
+    EXPECT_EQ(PlayerPrefs::GetInt("fxValue", -1), -1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("doomed"));
+
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::Close();
+    PlayerPrefs::Open(file);
+    EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+}
+
+TEST_F(PlayerPrefsTest, KeysAndValuesThatLookLikeSqlAreStoredVerbatim) {
+    const std::vector<std::string> keys = {"it's", "\"quoted\"", "x'); DROP TABLE prefs; --", "%_*",
+                                           "",     "clé ☂",      std::string("nul\0byte", 8)};
+    PlayerPrefs::Open(file);
+    for (size_t i = 0; i < keys.size(); ++i) PlayerPrefs::SetString(keys[i], keys[(i + 1) % keys.size()] + "'");
+    PlayerPrefs::Close();
+    PlayerPrefs::Open(file);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_TRUE(PlayerPrefs::HasKey(keys[i])) << keys[i];
+        EXPECT_EQ(PlayerPrefs::GetString(keys[i]), keys[(i + 1) % keys.size()] + "'") << keys[i];
+    }
+    EXPECT_FALSE(PlayerPrefs::HasKey("it"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("nul"));
+}
+
+TEST_F(PlayerPrefsTest, AMissingFolderAndFileAreCreated) {
+    file = (dir / "a" / "b" / "prefs.sqlite").string();
+    PlayerPrefs::Open(file);
+    PlayerPrefs::SetInt("coins", 5);
+    EXPECT_EQ(ReadRaw("coins"), "int:5");
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PlayerPrefsTest, AnUnusableFileIsSetAsideWithItsSideFilesAndAFreshStoreWorks) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& file);
+        bool withWal = false;
+    };
+    const Case cases[] = {
+        {"garbage bytes",
+         [](const std::string& f) {
+             WriteBytes(
+                 f, std::string("\x13\x37 not a database at all, just noise \xff\xfe", 44) + std::string(4096, 'x'));
+             WriteBytes(f + "-wal", "stale side file");
+         },
+         true},
+        {"another program's database",
+         [](const std::string& f) {
+             sqlite3* db = nullptr;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE scores (who TEXT, points INTEGER)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"a store whose table has other columns",
+         [](const std::string& f) {
+             sqlite3* db = nullptr;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db,
+                          "CREATE TABLE prefs (key TEXT, value TEXT); PRAGMA application_id = 1397182532; "
+                          "PRAGMA user_version = 1",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"a truncated store",
+         [](const std::string& f) {
+             PlayerPrefs::Open(f);
+             for (int i = 0; i < 400; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(200, 'v'));
+             PlayerPrefs::Close();
+             fs::resize_file(f, fs::file_size(f) / 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(file);
+        std::string before = ReadBytes(file);
+        log.clear();
+
+        PlayerPrefs::Open(file);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(file), std::string::npos) << log[0];
+        std::vector<std::string> asides;
+        for (const fs::path& f : Files()) {
+            std::string n = f.string();
+            if (n.rfind("prefs.sqlite.damaged-", 0) == 0 && !n.ends_with("-wal") && !n.ends_with("-shm"))
+                asides.push_back(n);
+        }
+        ASSERT_EQ(asides.size(), 1u);
+        fs::path aside = asides[0];
+        EXPECT_TRUE(fs::exists(file));
+        EXPECT_TRUE(ReadBytes(dir / aside) == before) << "the set-aside file differs from the damaged one";
+        if (c.withWal) {
+            EXPECT_EQ(ReadBytes(dir / (aside.string() + "-wal")), "stale side file");
+            EXPECT_NE(ReadBytes(file + "-wal"), "stale side file");
+        }
+
+        EXPECT_FALSE(PlayerPrefs::HasKey("key1"));
+        PlayerPrefs::SetInt("coins", 9);
+        PlayerPrefs::Close();
+        PlayerPrefs::Open(file);
+        EXPECT_EQ(PlayerPrefs::GetInt("coins"), 9);
+        EXPECT_EQ(log.size(), 1u);
+        PlayerPrefs::Close();
+    }
+}
