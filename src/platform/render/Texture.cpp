@@ -1,5 +1,58 @@
 #include "platform/render/Texture.h"
 
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneData.h"
+#include "platform/render/RenderTexture.h"
+
+namespace {
+std::map<std::string, std::shared_ptr<Texture>>& Cache() {
+    static std::map<std::string, std::shared_ptr<Texture>> cache;
+    return cache;
+}
+
+std::shared_ptr<Texture> BuiltIn(const std::string& name) {
+    std::shared_ptr<Texture> t;
+    if (name == "white") {
+        t = Texture::Solid(4, 4, 255, 255, 255, 255);
+    } else if (name == "black") {
+        t = Texture::Solid(4, 4, 0, 0, 0, 255);
+    } else if (name == "grey") {
+        t = Texture::Solid(4, 4, 128, 128, 128, 255);
+    } else if (name == "normal") {
+        t = Texture::Solid(4, 4, 128, 128, 255, 255);
+    } else if (name == "checker") {
+        t = Texture::Solid(64, 64, 255, 255, 255, 255);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                uint8_t v = ((x / 8 + y / 8) % 2) ? 200 : 120;
+                uint8_t* p = &t->pixels[(static_cast<size_t>(y) * 64 + x) * 4];
+                p[0] = p[1] = p[2] = v;
+            }
+        t->repeat = true;
+        t->mipmaps = true;
+    } else if (name == "particle") {
+        const int n = 64;
+        t = Texture::Solid(n, n, 255, 255, 255, 0);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+                float d = std::sqrt(dx * dx + dy * dy);
+                float a = d >= 1 ? 0.0f : (1 - d) * (1 - d);
+                t->pixels[(static_cast<size_t>(y) * n + x) * 4 + 3] = static_cast<uint8_t>(a * 255 + 0.5f);
+            }
+    }
+    if (t) t->name = name;
+    return t;
+}
+}  // namespace
+
 std::shared_ptr<Texture> Texture::Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     auto t = std::make_shared<Texture>();
     t->width = w;
@@ -14,6 +67,57 @@ std::shared_ptr<Texture> Texture::Solid(int w, int h, uint8_t r, uint8_t g, uint
     return t;
 }
 
+std::shared_ptr<Texture> Texture::LoadFile(const std::string& path, std::string* error) {
+    int w = 0, h = 0, n = 0;
+    // stb keeps its flip setting per thread; make sure rows come top first whoever set it before.
+    stbi_set_flip_vertically_on_load_thread(0);
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        if (error) *error = path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot be read");
+        return nullptr;
+    }
+    auto t = std::make_shared<Texture>();
+    t->name = std::filesystem::path(path).stem().string();
+    t->width = w;
+    t->height = h;
+    t->pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return t;
+}
+
+bool Texture::WritePNG(const std::string& path, int width, int height, const uint8_t* rgba) {
+    return stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4) != 0;
+}
+
+void Texture::Register(const std::string& name, std::shared_ptr<Texture> texture) {
+    if (texture && texture->name.empty()) texture->name = name;
+    Cache()[name] = std::move(texture);
+}
+
 Texture::~Texture() {
     if (gpuId && onDestroy) onDestroy(gpuId);
+}
+
+std::shared_ptr<Texture> AssetLoader<Texture>::Load(const std::string& name) {
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    std::shared_ptr<Texture> t = BuiltIn(name);
+    if (!t) {
+        if (auto rt = RenderTexture::Find(name)) return rt->texture();
+    }
+    if (!t) {
+        std::string path = SceneFiles::AssetsRoot() + "/textures/" + name + ".png";
+        if (!std::filesystem::exists(path)) return nullptr;
+        std::string error;
+        t = Texture::LoadFile(path, &error);
+        if (!t) {
+            Debug::Log("Texture " + error);
+            return nullptr;
+        }
+        t->name = name;
+        t->repeat = true;
+        t->mipmaps = true;
+    }
+    cache[name] = t;
+    return t;
 }

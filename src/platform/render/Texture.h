@@ -16,15 +16,38 @@ public:
     uint32_t version = 1;
     bool filterLinear = true;
     bool repeat = false;
+    /// Smaller copies for distant, minified use (world textures); off for UI images and fonts.
+    bool mipmaps = false;
 
-    /// Engine-internal: the renderer's handle and the version it holds.
+    /// Engine-internal: the renderer's handle and the version it holds. A render texture's colour
+    /// has no pixels here: it lives on the GPU only.
     uint32_t gpuId = 0;
     uint32_t gpuVersion = 0;
 
     static std::shared_ptr<Texture> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    /// Reads a PNG (or any format stb_image knows) into RGBA8, top row first; null on failure,
+    /// with the reason in `error`.
+    static std::shared_ptr<Texture> LoadFile(const std::string& path, std::string* error = nullptr);
+    /// Writes RGBA8 pixels (top row first) as a PNG.
+    static bool WritePNG(const std::string& path, int width, int height, const uint8_t* rgba);
+    /// Makes a texture built in code loadable by name (scene fields, materials, the UI).
+    static void Register(const std::string& name, std::shared_ptr<Texture> texture);
+
     /// Set by the renderer so that destroying a texture frees its GPU copy.
     static inline void (*onDestroy)(uint32_t gpuId) = nullptr;
     Texture() = default;
     Texture(const Texture&) = delete;
     ~Texture();
+};
+
+template <class T>
+struct AssetLoader;
+
+/// Textures by name: registered ones, the built-ins "white", "black", "grey", "normal",
+/// "checker" and "particle" (a soft disc), render textures by their name, then
+/// assets/textures/NAME.png. Loaded files are kept, so one name gives one texture.
+template <>
+struct AssetLoader<Texture> {
+    static std::shared_ptr<Texture> Load(const std::string& name);
+    static std::string Name(const Texture& t) { return t.name; }
 };

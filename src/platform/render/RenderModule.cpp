@@ -1,0 +1,1166 @@
+#include <epoxy/gl.h>
+
+#include "platform/render/RenderModule.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList2D.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TrailRenderer.h"
+
+namespace {
+RenderModule* current = nullptr;
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 iModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec4 uUVTransform;
+uniform float uNormalBias;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vShadow;
+void main() {
+    vec4 w = iModel * vec4(aPos, 1.0);
+    mat3 m = mat3(iModel);
+    // Cofactor matrix: the normal transform for any scale, without an inverse per vertex.
+    vec3 n = cross(m[1], m[2]) * aNormal.x + cross(m[2], m[0]) * aNormal.y + cross(m[0], m[1]) * aNormal.z;
+    n *= sign(dot(cross(m[0], m[1]), m[2]));
+    vNormal = n;
+    vWorld = w.xyz;
+    vUV = aUV * uUVTransform.xy + uUVTransform.zw;
+    vColor = aColor;
+    vShadow = uLightViewProj * vec4(w.xyz + normalize(n) * uNormalBias, 1.0);
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vShadow;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uEmission;
+uniform int uUnlit;
+uniform float uSpecular;
+uniform float uShininess;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uShadowMode;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform vec3 uCameraPos;
+uniform int uFogMode;
+uniform vec4 uFogParams;
+uniform vec3 uFogColor;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
+out vec4 fragColor;
+
+float ShadowAt(vec3 p) {
+    if (uShadowMode == 0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    if (uShadowMode == 1) return texture(uShadowMap, p);
+    float s = 0.0;
+    float o = uShadowTexel * 0.75;
+    s += texture(uShadowMap, p + vec3(-o, -o, 0.0));
+    s += texture(uShadowMap, p + vec3(o, -o, 0.0));
+    s += texture(uShadowMap, p + vec3(-o, o, 0.0));
+    s += texture(uShadowMap, p + vec3(o, o, 0.0));
+    return s * 0.25;
+}
+
+void main() {
+    vec4 base = uColor * vColor * texture(uTex, vUV);
+    vec3 c;
+    if (uUnlit == 1) {
+        c = base.rgb;
+    } else {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 toLight = -uLightDir;
+        float ndl = max(dot(n, toLight), 0.0);
+        vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+        float lit = 1.0 - uShadowStrength * (1.0 - ShadowAt(p));
+        vec3 v = normalize(uCameraPos - vWorld);
+        vec3 h = normalize(toLight + v);
+        float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
+        vec3 light = uAmbient + uLightColor * ndl * lit;
+        vec3 extra = uLightColor * spec * lit;
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 d = uPointPos[i].xyz - vWorld;
+            float dist = length(d);
+            float a = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+            light += uPointColor[i] * a * a * max(dot(n, d / max(dist, 1e-4)), 0.0);
+        }
+        c = base.rgb * light + extra;
+    }
+    c += uEmission;
+    if (uFogMode > 0) {
+        float d = length(uCameraPos - vWorld);
+        float f = 1.0;
+        if (uFogMode == 1) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+        else if (uFogMode == 2) f = exp(-uFogParams.x * d);
+        else f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
+        c = mix(uFogColor, c, f);
+    }
+    fragColor = vec4(c, base.a);
+}
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in mat4 iModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * iModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+out vec4 fragColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float y = dir.y;
+    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.6)) : mix(uHorizon, uBottom, pow(-y, 0.4));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// Particles and trails: world positions, already facing the camera.
+const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    vWorld = aPos;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform vec3 uCameraPos;
+uniform int uFogMode;
+uniform vec4 uFogParams;
+uniform int uAdditive;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor * uColor * texture(uTex, vUV);
+    if (uFogMode > 0) {
+        float d = length(uCameraPos - vWorld);
+        float f = 1.0;
+        if (uFogMode == 1) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+        else if (uFogMode == 2) f = exp(-uFogParams.x * d);
+        else f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
+        // Glows fade into fog by dimming; blended sprites by thinning out.
+        c.a *= f;
+    }
+    fragColor = c;
+}
+)";
+
+const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uAlphaOnly;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUV);
+    fragColor = uAlphaOnly == 1 ? vec4(vColor.rgb, vColor.a * t.a) : vColor * t;
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source, std::string& log) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint okFlag = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &okFlag);
+    if (!okFlag) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log += buf;
+    }
+    return s;
+}
+
+// A linked program and the locations of its uniforms, looked up once.
+class Program {
+public:
+    bool Build(const char* vs, const char* fs, const char* label) {
+        std::string log;
+        GLuint v = Compile(GL_VERTEX_SHADER, vs, log), f = Compile(GL_FRAGMENT_SHADER, fs, log);
+        id_ = glCreateProgram();
+        glAttachShader(id_, v);
+        glAttachShader(id_, f);
+        glLinkProgram(id_);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint okFlag = 0;
+        glGetProgramiv(id_, GL_LINK_STATUS, &okFlag);
+        if (!okFlag) {
+            char buf[2048];
+            glGetProgramInfoLog(id_, sizeof buf, nullptr, buf);
+            log += buf;
+        }
+        if (!log.empty()) Debug::Log(std::string("Renderer: the ") + label + " shader does not build: " + log);
+        return okFlag;
+    }
+    void Use() const { glUseProgram(id_); }
+    GLint operator[](const char* name) {
+        auto it = locations_.find(name);
+        if (it != locations_.end()) return it->second;
+        GLint loc = glGetUniformLocation(id_, name);
+        locations_[name] = loc;
+        return loc;
+    }
+    ~Program() {
+        if (id_) glDeleteProgram(id_);
+    }
+
+private:
+    GLuint id_ = 0;
+    std::unordered_map<std::string, GLint> locations_;
+};
+
+struct MeshVertex {
+    float pos[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+};
+
+struct SpriteVertex {
+    Vector3 pos;
+    Vector2 uv;
+    Color color;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    Mesh* owner = nullptr;
+};
+
+// A renderer's draw for this frame: its matrix and box are computed once and shared by the
+// shadow pass and every camera.
+struct Item {
+    Renderer* renderer;
+    Matrix4x4 model;
+    Bounds bounds;
+    int layer;
+};
+
+struct Batch {
+    Mesh* mesh;
+    Material* material;
+    int subMesh;
+    size_t firstInstance;
+    size_t count;
+};
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
+
+double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+int FogModeOf(const RenderSettings& s) { return s.fog ? static_cast<int>(s.fogMode) + 1 : 0; }
+}  // namespace
+
+struct RenderModule::Impl {
+    Program lit, depth, sky, sprite, ui;
+    GLuint skyVao = 0, spriteVao = 0, spriteVbo = 0, uiVao = 0, uiVbo = 0, instanceVbo = 0;
+    GLuint whiteTex = 0;
+    std::vector<GpuMesh> meshes;
+    std::vector<uint32_t> freeMeshes;
+    std::unordered_map<GLuint, Texture*> textures;
+    std::unordered_map<GLuint, RenderTexture*> renderTargets;
+
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    Matrix4x4 lightViewProj{1.0f};
+    bool shadowReady = false;
+
+    GLuint worldFbo = 0, worldColor = 0, worldDepth = 0;
+    GLuint resolveFbo = 0, resolveTex = 0;
+    GLuint frameFbo = 0, frameTex = 0;
+    int frameW = 0, frameH = 0, worldW = 0, worldH = 0, worldSamples = -1;
+
+    std::vector<Item> items;
+    std::vector<Matrix4x4> instances;
+    std::vector<Batch> batches;
+    std::vector<SpriteVertex> sprites;
+    RenderStats* stats = nullptr;
+
+    ~Impl() {
+        for (auto& m : meshes) {
+            if (m.owner) m.owner->gpuId = 0;
+            if (m.vao) glDeleteVertexArrays(1, &m.vao);
+            if (m.vbo) glDeleteBuffers(1, &m.vbo);
+            if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        }
+        for (auto& [id, t] : textures) {
+            t->gpuId = 0;
+            glDeleteTextures(1, &id);
+        }
+        for (auto& [fbo, rt] : renderTargets) {
+            glDeleteFramebuffers(1, &rt->gpuFramebuffer);
+            glDeleteRenderbuffers(1, &rt->gpuDepth);
+            rt->gpuFramebuffer = rt->gpuDepth = 0;
+            rt->gpuWidth = rt->gpuHeight = 0;
+            rt->texture()->gpuId = 0;
+        }
+        GLuint buffers[] = {spriteVbo, uiVbo, instanceVbo};
+        glDeleteBuffers(3, buffers);
+        GLuint vaos[] = {skyVao, spriteVao, uiVao};
+        glDeleteVertexArrays(3, vaos);
+        GLuint texs[] = {whiteTex, shadowTex, resolveTex, frameTex};
+        glDeleteTextures(4, texs);
+        GLuint fbos[] = {shadowFbo, worldFbo, resolveFbo, frameFbo};
+        glDeleteFramebuffers(4, fbos);
+        GLuint rbs[] = {worldColor, worldDepth};
+        glDeleteRenderbuffers(2, rbs);
+    }
+
+    void CreateFixed() {
+        glGenVertexArrays(1, &skyVao);
+        glGenBuffers(1, &instanceVbo);
+
+        glGenVertexArrays(1, &spriteVao);
+        glGenBuffers(1, &spriteVbo);
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, pos));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, uv));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, color));
+
+        glGenVertexArrays(1, &uiVao);
+        glGenBuffers(1, &uiVbo);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex2D), (void*)offsetof(DrawVertex2D, pos));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex2D), (void*)offsetof(DrawVertex2D, uv));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DrawVertex2D), (void*)offsetof(DrawVertex2D, color));
+        glBindVertexArray(0);
+
+        glGenTextures(1, &whiteTex);
+        glBindTexture(GL_TEXTURE_2D, whiteTex);
+        uint32_t white = 0xffffffffu;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+
+    GLuint Bind(Texture* t) {
+        if (!t) return whiteTex;
+        if (t->pixels.empty()) return t->gpuId ? t->gpuId : whiteTex;
+        if (!t->gpuId) {
+            glGenTextures(1, &t->gpuId);
+            textures[t->gpuId] = t;
+            t->gpuVersion = 0;
+        }
+        if (t->gpuVersion != t->version) {
+            glBindTexture(GL_TEXTURE_2D, t->gpuId);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t->pixels.data());
+            GLint mag = t->filterLinear ? GL_LINEAR : GL_NEAREST;
+            GLint min = t->mipmaps ? (t->filterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
+            if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+            GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            t->gpuVersion = t->version;
+        }
+        return t->gpuId;
+    }
+
+    GpuMesh* Upload(Mesh* m) {
+        if (!m->gpuId) {
+            uint32_t slot;
+            if (!freeMeshes.empty()) {
+                slot = freeMeshes.back();
+                freeMeshes.pop_back();
+            } else {
+                slot = static_cast<uint32_t>(meshes.size());
+                meshes.emplace_back();
+            }
+            GpuMesh& g = meshes[slot];
+            g.owner = m;
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, pos));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                                  (void*)offsetof(MeshVertex, color));
+            for (int i = 0; i < 4; ++i) {
+                glEnableVertexAttribArray(4 + i);
+                glVertexAttribDivisor(4 + i, 1);
+            }
+            glBindVertexArray(0);
+            m->gpuId = slot + 1;
+            m->gpuVersion = 0;
+        }
+        GpuMesh& g = meshes[m->gpuId - 1];
+        if (m->gpuVersion != m->version) {
+            std::vector<MeshVertex> v(m->positions.size());
+            for (size_t i = 0; i < v.size(); ++i) {
+                const Vector3& p = m->positions[i];
+                Vector3 n = i < m->normals.size() ? m->normals[i] : Vec3::up;
+                Vector2 uv = i < m->uvs.size() ? m->uvs[i] : Vector2(0, 0);
+                Color c = i < m->colors.size() ? m->colors[i] : Color{};
+                v[i] = {{p.x, p.y, p.z},
+                        {n.x, n.y, n.z},
+                        {uv.x, uv.y},
+                        {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
+            }
+            glBindVertexArray(0);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBufferData(GL_ARRAY_BUFFER, v.size() * sizeof(MeshVertex), v.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, m->indices.size() * sizeof(uint32_t), m->indices.data(),
+                         GL_STATIC_DRAW);
+            m->gpuVersion = m->version;
+        }
+        return &g;
+    }
+
+    void FreeMesh(uint32_t id) {
+        if (id == 0 || id > meshes.size()) return;
+        GpuMesh& g = meshes[id - 1];
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+        g = {};
+        freeMeshes.push_back(id - 1);
+    }
+
+    void EnsureShadowMap(int size) {
+        if (shadowSize == size && shadowFbo) return;
+        if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+        if (!shadowTex) glGenTextures(1, &shadowTex);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        shadowSize = size;
+    }
+
+    void EnsureTargets(int w, int h, int ww, int wh, int samples) {
+        if (w != frameW || h != frameH || !frameFbo) {
+            if (!frameFbo) glGenFramebuffers(1, &frameFbo);
+            if (!frameTex) glGenTextures(1, &frameTex);
+            glBindTexture(GL_TEXTURE_2D, frameTex);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTex, 0);
+            frameW = w;
+            frameH = h;
+        }
+        if (ww != worldW || wh != worldH || samples != worldSamples || !worldFbo) {
+            if (!worldFbo) glGenFramebuffers(1, &worldFbo);
+            if (!worldColor) glGenRenderbuffers(1, &worldColor);
+            if (!worldDepth) glGenRenderbuffers(1, &worldDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, worldColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, ww, wh);
+            glBindRenderbuffer(GL_RENDERBUFFER, worldDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, ww, wh);
+            glBindFramebuffer(GL_FRAMEBUFFER, worldFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, worldColor);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth);
+            if (!resolveFbo) glGenFramebuffers(1, &resolveFbo);
+            if (!resolveTex) glGenTextures(1, &resolveTex);
+            glBindTexture(GL_TEXTURE_2D, resolveTex);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ww, wh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
+            worldW = ww;
+            worldH = wh;
+            worldSamples = samples;
+        }
+    }
+
+    void EnsureRenderTarget(RenderTexture& rt) {
+        if (rt.gpuFramebuffer && rt.gpuWidth == rt.width() && rt.gpuHeight == rt.height()) return;
+        Texture& colour = *rt.texture();
+        if (!colour.gpuId) {
+            glGenTextures(1, &colour.gpuId);
+            textures[colour.gpuId] = &colour;
+        }
+        colour.gpuVersion = colour.version;
+        glBindTexture(GL_TEXTURE_2D, colour.gpuId);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt.width(), rt.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (!rt.gpuFramebuffer) {
+            glGenFramebuffers(1, &rt.gpuFramebuffer);
+            renderTargets[rt.gpuFramebuffer] = &rt;
+        }
+        if (!rt.gpuDepth) glGenRenderbuffers(1, &rt.gpuDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, rt.gpuDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, rt.width(), rt.height());
+        glBindFramebuffer(GL_FRAMEBUFFER, rt.gpuFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour.gpuId, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rt.gpuDepth);
+        rt.gpuWidth = rt.width();
+        rt.gpuHeight = rt.height();
+    }
+
+    void GatherItems() {
+        items.clear();
+        for (Renderer* r : Renderer::All()) {
+            if (!r->mesh || r->mesh->indices.empty()) continue;
+            Matrix4x4 m = r->transform()->localToWorldMatrix();
+            items.push_back({r, m, r->mesh->bounds.Transformed(m), r->gameObject()->layer});
+        }
+    }
+
+    // Groups the visible opaque draws by mesh, sub-mesh and material so that each group is one
+    // instanced call; their matrices go into one buffer upload.
+    void BuildBatches(const std::vector<const Item*>& visible, bool depthOnly) {
+        struct Key {
+            Mesh* mesh;
+            Material* material;
+            int subMesh;
+            const Item* item;
+        };
+        std::vector<Key> keys;
+        keys.reserve(visible.size());
+        for (const Item* it : visible) {
+            Mesh* mesh = it->renderer->mesh.get();
+            for (int s = 0; s < mesh->SubMeshCount(); ++s) {
+                Material* mat = it->renderer->MaterialFor(s).get();
+                keys.push_back({mesh, depthOnly ? nullptr : mat, s, it});
+            }
+        }
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+            if (a.material != b.material) return a.material < b.material;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            return a.subMesh < b.subMesh;
+        });
+        instances.clear();
+        batches.clear();
+        for (const Key& k : keys) {
+            if (batches.empty() || batches.back().mesh != k.mesh || batches.back().material != k.material ||
+                batches.back().subMesh != k.subMesh)
+                batches.push_back({k.mesh, k.material, k.subMesh, instances.size(), 0});
+            instances.push_back(k.item->model);
+            ++batches.back().count;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(Matrix4x4), instances.data(), GL_STREAM_DRAW);
+    }
+
+    void DrawBatch(const Batch& b) {
+        GpuMesh* g = Upload(b.mesh);
+        glBindVertexArray(g->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (int i = 0; i < 4; ++i)
+            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+                                  (void*)(b.firstInstance * sizeof(Matrix4x4) + i * sizeof(Vector4)));
+        Mesh::SubMesh sm = b.mesh->GetSubMesh(b.subMesh);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.count), GL_UNSIGNED_INT,
+                                (void*)(static_cast<size_t>(sm.start) * sizeof(uint32_t)),
+                                static_cast<GLsizei>(b.count));
+        stats->drawCalls++;
+        stats->triangles += static_cast<int>(sm.count / 3 * b.count);
+    }
+
+    void ShadowPass(Light* sun, Camera* cam, int size, float distance) {
+        shadowReady = false;
+        if (!sun || sun->shadows == LightShadows::None || !cam) return;
+        EnsureShadowMap(size);
+        Transform* ct = cam->transform();
+        float radius = std::min(distance, cam->farClipPlane) * 0.5f;
+        Vector3 centre = ct->position() + ct->forward() * radius;
+        Quaternion rot =
+            Quat::LookRotation(sun->direction(), std::fabs(sun->direction().y) > 0.99f ? Vec3::forward : Vec3::up);
+        Matrix4x4 toLight = glm::mat4_cast(glm::inverse(rot));
+        // Moving the centre in whole texels keeps shadow edges still while the camera moves.
+        Vector3 lc = Vector3(toLight * Vector4(centre, 1));
+        float texel = radius * 2 / size;
+        lc.x = std::floor(lc.x / texel) * texel;
+        lc.y = std::floor(lc.y / texel) * texel;
+        const float depthReach = 400.0f;
+        Matrix4x4 view = glm::translate(Matrix4x4(1.0f), -Vector3(lc.x, lc.y, lc.z - depthReach)) * toLight;
+        lightViewProj =
+            Camera::OrthographicProjection(-radius, radius, -radius, radius, 0.0f, depthReach + radius * 2) * view;
+
+        Frustum f = Frustum::FromMatrix(lightViewProj);
+        std::vector<const Item*> casters;
+        for (const Item& it : items) {
+            if (!it.renderer->castShadows) continue;
+            const auto& mat = it.renderer->MaterialFor(0);
+            if (mat && mat->transparent()) continue;
+            if (f.Intersects(it.bounds)) casters.push_back(&it);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, size, size);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        shadowReady = true;
+        if (casters.empty()) return;
+        BuildBatches(casters, true);
+        depth.Use();
+        glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glDisable(GL_CULL_FACE);
+        for (const Batch& b : batches) DrawBatch(b);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    void SetMaterial(Material* m, bool receiveShadows) {
+        static Material fallback;
+        if (!m) m = &fallback;
+        glUniform4f(lit["uColor"], m->color.r, m->color.g, m->color.b, m->color.a);
+        glUniform3f(lit["uEmission"], m->emission.r, m->emission.g, m->emission.b);
+        glUniform1i(lit["uUnlit"], m->unlit ? 1 : 0);
+        glUniform1f(lit["uSpecular"], m->specular);
+        glUniform1f(lit["uShininess"], std::max(1.0f, m->shininess));
+        glUniform4f(lit["uUVTransform"], m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
+                    m->mainTextureOffset.y);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, Bind(m->mainTexture.get()));
+        if (m->doubleSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+        }
+        (void)receiveShadows;
+    }
+
+    void SetBlend(BlendMode mode) {
+        if (mode == BlendMode::Opaque) {
+            glDisable(GL_BLEND);
+            return;
+        }
+        glEnable(GL_BLEND);
+        if (mode == BlendMode::Additive) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        }
+    }
+
+    void SetFrameUniforms(Camera& cam, const Matrix4x4& viewProj, Light* sun, const RenderSettings& rs) {
+        lit.Use();
+        Vector3 camPos = cam.transform()->position();
+        glUniformMatrix4fv(lit["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(lit["uLightViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform3f(lit["uCameraPos"], camPos.x, camPos.y, camPos.z);
+        Vector3 dir = sun ? sun->direction() : Vector3(0, -1, 0);
+        Color lc = sun ? sun->color : Color{0, 0, 0, 1};
+        float li = sun ? sun->intensity : 0.0f;
+        glUniform3f(lit["uLightDir"], dir.x, dir.y, dir.z);
+        glUniform3f(lit["uLightColor"], lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f(lit["uAmbient"], rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+        int shadowMode = (shadowReady && sun) ? (sun->shadows == LightShadows::Soft ? 2 : 1) : 0;
+        glUniform1i(lit["uShadowMode"], shadowMode);
+        glUniform1f(lit["uShadowStrength"], sun ? Mathf::Clamp01(sun->shadowStrength) : 0.0f);
+        glUniform1f(lit["uShadowTexel"], shadowSize ? 1.0f / shadowSize : 0.0f);
+        glUniform1f(lit["uNormalBias"], shadowSize ? 0.02f * 2048.0f / shadowSize : 0.0f);
+        glUniform1i(lit["uTex"], 0);
+        glUniform1i(lit["uShadowMap"], 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glUniform1i(lit["uFogMode"], FogModeOf(rs));
+        glUniform4f(lit["uFogParams"], rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance, 0);
+        glUniform3f(lit["uFogColor"], rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+        // The few point lights nearest the camera.
+        std::vector<Light*> points;
+        for (Light* l : Light::All())
+            if (l->type == LightType::Point && l->intensity > 0) points.push_back(l);
+        std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
+            return Vec3::SqrMagnitude(a->transform()->position() - camPos) <
+                   Vec3::SqrMagnitude(b->transform()->position() - camPos);
+        });
+        int n = std::min<int>(4, static_cast<int>(points.size()));
+        for (int i = 0; i < n; ++i) {
+            Vector3 p = points[i]->transform()->position();
+            Color c = points[i]->color;
+            float k = points[i]->intensity;
+            std::string idx = "[" + std::to_string(i) + "]";
+            glUniform4f(lit[("uPointPos" + idx).c_str()], p.x, p.y, p.z, std::max(0.01f, points[i]->range));
+            glUniform3f(lit[("uPointColor" + idx).c_str()], c.r * k, c.g * k, c.b * k);
+        }
+        glUniform1i(lit["uPointCount"], n);
+    }
+
+    void DrawSky(const Matrix4x4& viewProj, const RenderSettings& rs) {
+        sky.Use();
+        Matrix4x4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3f(sky["uTop"], rs.skyTop.r, rs.skyTop.g, rs.skyTop.b);
+        glUniform3f(sky["uHorizon"], rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b);
+        glUniform3f(sky["uBottom"], rs.skyBottom.r, rs.skyBottom.g, rs.skyBottom.b);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        stats->drawCalls++;
+    }
+
+    void AddBillboard(const Vector3& c, const Vector3& right, const Vector3& up, float size, const Color& col) {
+        Vector3 r = right * (size * 0.5f), u = up * (size * 0.5f);
+        SpriteVertex a{c - r - u, {0, 0}, col}, b{c + r - u, {1, 0}, col}, d{c + r + u, {1, 1}, col},
+            e{c - r + u, {0, 1}, col};
+        sprites.insert(sprites.end(), {a, b, d, a, d, e});
+    }
+
+    void DrawSprites(Material* m, const Vector3& camPos, const Matrix4x4& viewProj, const RenderSettings& rs,
+                     bool additive) {
+        if (sprites.empty()) return;
+        sprite.Use();
+        glUniformMatrix4fv(sprite["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3f(sprite["uCameraPos"], camPos.x, camPos.y, camPos.z);
+        glUniform1i(sprite["uFogMode"], FogModeOf(rs));
+        glUniform4f(sprite["uFogParams"], rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance, 0);
+        glUniform1i(sprite["uAdditive"], additive ? 1 : 0);
+        Color c = m ? m->color : Color{};
+        glUniform4f(sprite["uColor"], c.r, c.g, c.b, c.a);
+        glUniform1i(sprite["uTex"], 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, Bind(m ? m->mainTexture.get() : nullptr));
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        glBufferData(GL_ARRAY_BUFFER, sprites.size() * sizeof(SpriteVertex), sprites.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
+        stats->drawCalls++;
+        stats->triangles += static_cast<int>(sprites.size() / 3);
+        sprites.clear();
+    }
+
+    void DrawEffects(Camera& cam, const Matrix4x4& viewProj, const Frustum& frustum, const RenderSettings& rs) {
+        Transform* ct = cam.transform();
+        Vector3 camPos = ct->position(), right = ct->right(), up = ct->up(), fwd = ct->forward();
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        for (ParticleSystem* ps : ParticleSystem::All()) {
+            if (ps->particles().empty() || !((cam.cullingMask >> ps->gameObject()->layer) & 1)) continue;
+            auto mat = ps->material ? ps->material : AssetLoader<Material>::Load("Particle");
+            std::vector<std::pair<float, const Particle*>> order;
+            order.reserve(ps->particles().size());
+            for (const Particle& p : ps->particles()) {
+                Vector3 w = ps->WorldPosition(p);
+                if (!frustum.Intersects({w, Vector3(ps->SizeOf(p))})) continue;
+                order.push_back({glm::dot(w - camPos, fwd), &p});
+            }
+            bool additive = mat->blend == BlendMode::Additive;
+            if (!additive) std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
+            for (auto& [d, p] : order) AddBillboard(ps->WorldPosition(*p), right, up, ps->SizeOf(*p), ps->ColorOf(*p));
+            stats->particles += static_cast<int>(order.size());
+            SetBlend(additive ? BlendMode::Additive : BlendMode::Transparent);
+            DrawSprites(mat.get(), camPos, viewProj, rs, additive);
+        }
+        for (TrailRenderer* tr : TrailRenderer::All()) {
+            const auto& pts = tr->points();
+            if (pts.empty() || !((cam.cullingMask >> tr->gameObject()->layer) & 1)) continue;
+            std::vector<Vector3> pos;
+            std::vector<float> age;
+            double now = pts.back().time;
+            for (auto& p : pts) {
+                pos.push_back(p.position);
+                age.push_back(tr->time > 0 ? static_cast<float>((now - p.time) / tr->time) : 0.0f);
+            }
+            Vector3 head = tr->transform()->position();
+            if (tr->emitting && Vec3::Distance(head, pos.back()) > 1e-4f) {
+                pos.push_back(head);
+                age.push_back(0);
+            }
+            if (pos.size() < 2) continue;
+            for (size_t i = 0; i + 1 < pos.size(); ++i) {
+                auto side = [&](size_t k) {
+                    Vector3 along = pos[std::min(k + 1, pos.size() - 1)] - pos[k > 0 ? k - 1 : 0];
+                    Vector3 s = Vec3::Normalized(glm::cross(along, camPos - pos[k]));
+                    float t = Mathf::Clamp01(age[k]);
+                    return s * (Mathf::Lerp(tr->startWidth, tr->endWidth, t) * 0.5f);
+                };
+                auto colour = [&](size_t k) {
+                    return Color::Lerp(tr->startColor, tr->endColor, Mathf::Clamp01(age[k]));
+                };
+                Vector3 s0 = side(i), s1 = side(i + 1);
+                Color c0 = colour(i), c1 = colour(i + 1);
+                float v0 = static_cast<float>(i) / (pos.size() - 1), v1 = static_cast<float>(i + 1) / (pos.size() - 1);
+                SpriteVertex a{pos[i] - s0, {0, v0}, c0}, b{pos[i] + s0, {1, v0}, c0}, c{pos[i + 1] + s1, {1, v1}, c1},
+                    d{pos[i + 1] - s1, {0, v1}, c1};
+                sprites.insert(sprites.end(), {a, b, c, a, c, d});
+            }
+            auto mat = tr->material ? tr->material : AssetLoader<Material>::Load("Trail");
+            bool additive = mat->blend == BlendMode::Additive;
+            SetBlend(additive ? BlendMode::Additive : BlendMode::Transparent);
+            DrawSprites(mat.get(), camPos, viewProj, rs, additive);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    void RenderWorld(Camera& cam, int w, int h, Light* sun, const RenderSettings& rs, bool mainView) {
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        Matrix4x4 viewProj = cam.viewProjectionMatrix();
+        glDepthMask(GL_TRUE);
+        Color bg = cam.backgroundColor;
+        switch (cam.clearFlags) {
+            case CameraClearFlags::Skybox:
+                glClear(GL_DEPTH_BUFFER_BIT);
+                DrawSky(viewProj, rs);
+                break;
+            case CameraClearFlags::SolidColor:
+                glClearColor(bg.r, bg.g, bg.b, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                break;
+            case CameraClearFlags::Depth:
+                glClear(GL_DEPTH_BUFFER_BIT);
+                break;
+            case CameraClearFlags::Nothing:
+                break;
+        }
+
+        Frustum frustum = Frustum::FromMatrix(viewProj);
+        std::vector<const Item*> opaque;
+        std::vector<std::pair<float, const Item*>> transparent;
+        Vector3 camPos = cam.transform()->position(), fwd = cam.transform()->forward();
+        int culled = 0;
+        for (const Item& it : items) {
+            if (!((cam.cullingMask >> it.layer) & 1)) continue;
+            if (!frustum.Intersects(it.bounds)) {
+                ++culled;
+                continue;
+            }
+            const auto& mat = it.renderer->MaterialFor(0);
+            if (mat && mat->transparent()) {
+                transparent.push_back({glm::dot(it.bounds.center - camPos, fwd), &it});
+            } else {
+                opaque.push_back(&it);
+            }
+        }
+        if (mainView) {
+            stats->visibleRenderers = static_cast<int>(opaque.size() + transparent.size());
+            stats->culledRenderers = culled;
+        }
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        SetFrameUniforms(cam, viewProj, sun, rs);
+        if (!opaque.empty()) {
+            BuildBatches(opaque, false);
+            for (const Batch& b : batches) {
+                SetMaterial(b.material, true);
+                DrawBatch(b);
+            }
+        }
+        if (!transparent.empty()) {
+            std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
+            glDepthMask(GL_FALSE);
+            for (auto& [d, it] : transparent) {
+                BuildBatches({it}, false);
+                for (const Batch& b : batches) {
+                    SetMaterial(b.material, true);
+                    SetBlend(b.material
+                                 ? (b.material->blend == BlendMode::Opaque ? BlendMode::Transparent : b.material->blend)
+                                 : BlendMode::Transparent);
+                    DrawBatch(b);
+                }
+            }
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+        DrawEffects(cam, viewProj, frustum, rs);
+        glEnable(GL_CULL_FACE);
+    }
+
+    void DrawUi(int w, int h) {
+        const auto& list = DrawList2D::Main().batches();
+        if (list.empty()) return;
+        glViewport(0, 0, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_SCISSOR_TEST);
+        ui.Use();
+        glUniform2f(ui["uScreen"], static_cast<float>(w), static_cast<float>(h));
+        glUniform1i(ui["uTex"], 0);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        size_t total = 0;
+        for (auto& b : list) total += b.vertices.size();
+        glBufferData(GL_ARRAY_BUFFER, total * sizeof(DrawVertex2D), nullptr, GL_STREAM_DRAW);
+        size_t offset = 0;
+        for (auto& b : list) {
+            if (b.vertices.empty()) continue;
+            glBufferSubData(GL_ARRAY_BUFFER, offset * sizeof(DrawVertex2D), b.vertices.size() * sizeof(DrawVertex2D),
+                            b.vertices.data());
+            int sx = std::max(0, static_cast<int>(std::floor(b.scissor.x)));
+            int sy = std::max(0, static_cast<int>(std::floor(b.scissor.y)));
+            int sw = static_cast<int>(std::min<float>(b.scissor.z, static_cast<float>(w) * 2));
+            int sh = static_cast<int>(std::min<float>(b.scissor.w, static_cast<float>(h) * 2));
+            // The list's scissor has its origin at the top-left, OpenGL's at the bottom-left.
+            glScissor(sx, h - (sy + sh), std::max(0, sw), std::max(0, sh));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, Bind(b.texture.get()));
+            glUniform1i(ui["uAlphaOnly"], b.alphaOnly ? 1 : 0);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(offset), static_cast<GLsizei>(b.vertices.size()));
+            stats->drawCalls++;
+            offset += b.vertices.size();
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+    }
+};
+
+RenderModule* RenderModule::Current() { return current; }
+
+RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
+    impl_->stats = &stats_;
+    ok_ = impl_->lit.Build(kLitVertex, kLitFragment, "lit") &&
+          impl_->depth.Build(kDepthVertex, kDepthFragment, "depth") &&
+          impl_->sky.Build(kSkyVertex, kSkyFragment, "sky") &&
+          impl_->sprite.Build(kSpriteVertex, kSpriteFragment, "sprite") &&
+          impl_->ui.Build(kUiVertex, kUiFragment, "UI");
+    impl_->CreateFixed();
+    current = this;
+    Texture::onDestroy = [](uint32_t id) {
+        if (!current) return;
+        GLuint name = id;
+        current->impl_->textures.erase(name);
+        glDeleteTextures(1, &name);
+    };
+    Mesh::onDestroy = [](uint32_t id) {
+        if (current) current->impl_->FreeMesh(id);
+    };
+    RenderTexture::onDestroy = [](uint32_t fbo, uint32_t depthBuffer) {
+        if (!current) return;
+        current->impl_->renderTargets.erase(fbo);
+        GLuint f = fbo, d = depthBuffer;
+        if (f) glDeleteFramebuffers(1, &f);
+        if (d) glDeleteRenderbuffers(1, &d);
+    };
+    // Our meshes face out when their triangles turn clockwise in our left-handed world; the
+    // z mirror into OpenGL's space (Camera's projections) turns that into clockwise on screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+}
+
+RenderModule::~RenderModule() {
+    impl_.reset();
+    if (current == this) {
+        current = nullptr;
+        Texture::onDestroy = nullptr;
+        Mesh::onDestroy = nullptr;
+        RenderTexture::onDestroy = nullptr;
+    }
+}
+
+void RenderModule::Render() {
+    if (!ok_) return;
+    auto t0 = std::chrono::steady_clock::now();
+    Impl& d = *impl_;
+    stats_ = {};
+    int w = std::max(1, window_.drawableWidth()), h = std::max(1, window_.drawableHeight());
+    float scale = Mathf::Clamp(renderScale, 0.25f, 1.0f);
+    int ww = std::max(1, static_cast<int>(std::lround(w * scale))),
+        wh = std::max(1, static_cast<int>(std::lround(h * scale)));
+    int samples = window_.options().msaaSamples > 1 ? window_.options().msaaSamples : 0;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::min(samples, static_cast<int>(maxSamples));
+    d.EnsureTargets(w, h, ww, wh, samples);
+
+    d.GatherItems();
+    Light* sun = Light::Sun();
+    const RenderSettings& rs = RenderSettings::Current();
+    Camera* worldCam = Camera::WorldCamera();
+    Camera* shadowCam = worldCam ? worldCam : (Camera::All().empty() ? nullptr : Camera::All().front());
+    if (shadowsEnabled) {
+        d.ShadowPass(sun, shadowCam, std::clamp(shadowResolution, 256, 8192), shadowDistance);
+    } else {
+        d.shadowReady = false;
+    }
+
+    std::vector<Camera*> targets;
+    for (Camera* c : Camera::All())
+        if (c->targetTexture) targets.push_back(c);
+    std::stable_sort(targets.begin(), targets.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : targets) {
+        RenderTexture& rt = *c->targetTexture;
+        d.EnsureRenderTarget(rt);
+        glBindFramebuffer(GL_FRAMEBUFFER, rt.gpuFramebuffer);
+        d.RenderWorld(*c, rt.width(), rt.height(), sun, rs, false);
+    }
+
+    if (worldCam) {
+        glBindFramebuffer(GL_FRAMEBUFFER, d.worldFbo);
+        d.RenderWorld(*worldCam, ww, wh, sun, rs, true);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.worldFbo);
+        if (ww == w && wh == h) {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
+            glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else {
+            // A multisampled image resolves only at its own size: resolve, then scale up.
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+            glBlitFramebuffer(0, 0, ww, wh, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
+            glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        }
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, d.frameFbo);
+        glViewport(0, 0, w, h);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, d.frameFbo);
+    d.DrawUi(w, h);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    auto t1 = std::chrono::steady_clock::now();
+    if (finishBeforePresent) glFinish();
+    window_.Present();
+    auto t2 = std::chrono::steady_clock::now();
+    stats_.cpuMs = Ms(t0, t1);
+    stats_.waitMs = Ms(t1, t2);
+}
+
+std::vector<uint8_t> RenderModule::ReadPixels(int& width, int& height) {
+    Impl& d = *impl_;
+    width = d.frameW;
+    height = d.frameH;
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+    if (!d.frameFbo || rows.empty()) return rows;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // OpenGL's rows start at the bottom; images start at the top.
+    std::vector<uint8_t> out(rows.size());
+    size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) std::memcpy(&out[y * stride], &rows[(height - 1 - y) * stride], stride);
+    for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+    return out;
+}
+
+bool RenderModule::Screenshot(const std::string& pngPath) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px = ReadPixels(w, h);
+    if (px.empty()) {
+        Debug::Log("Screenshot: nothing has been drawn yet");
+        return false;
+    }
+    if (!Texture::WritePNG(pngPath, w, h, px.data())) {
+        Debug::Log("Screenshot: " + pngPath + " cannot be written");
+        return false;
+    }
+    return true;
+}

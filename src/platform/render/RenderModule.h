@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Window.h"
+
+/// What the last frame cost and drew.
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    /// Renderers drawn by the window's camera, and those its frustum left out.
+    int visibleRenderers = 0;
+    int culledRenderers = 0;
+    int particles = 0;
+    /// Milliseconds of CPU work in Render (culling, batching, issuing GL calls).
+    double cpuMs = 0;
+    /// Milliseconds spent waiting for the driver to finish and present the frame.
+    double waitMs = 0;
+};
+
+/// Draws the world and the UI into the window in the Render phase: shadow map of the sun,
+/// cameras with target textures, the window's camera (sky, lit and fogged opaque meshes in
+/// instanced batches, transparent meshes back to front, particles and trails), then
+/// DrawList2D::Main() in window pixels over everything, then presents.
+class RenderModule : public EngineModule {
+public:
+    /// Needs the window's context current (as Window::Create leaves it).
+    explicit RenderModule(Window& window);
+    ~RenderModule() override;
+    RenderModule(const RenderModule&) = delete;
+
+    /// False when the shaders did not build (the log says why); Render then does nothing.
+    bool ok() const { return ok_; }
+    void Render() override;
+
+    /// Writes the last frame (world and UI, window size) as a PNG. False if it cannot be written.
+    bool Screenshot(const std::string& pngPath);
+    /// The last frame as RGBA8, top row first.
+    std::vector<uint8_t> ReadPixels(int& width, int& height);
+
+    /// The world is drawn at this share of the window's size (0.25..1) and scaled up; the UI
+    /// stays sharp. Lower it to hold the frame rate on software OpenGL.
+    float renderScale = 1.0f;
+    bool shadowsEnabled = true;
+    /// Side of the shadow map in texels.
+    int shadowResolution = 2048;
+    /// Metres in front of the camera that get shadows.
+    float shadowDistance = 80.0f;
+    /// Wait for the driver before presenting, so that waitMs holds all of the GPU's work
+    /// (benchmarks); otherwise the driver overlaps it with the next frame.
+    bool finishBeforePresent = false;
+
+    const RenderStats& stats() const { return stats_; }
+    /// The module drawing now, or null.
+    static RenderModule* Current();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Window& window_;
+    RenderStats stats_;
+    bool ok_ = false;
+};

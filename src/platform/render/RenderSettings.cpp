@@ -1,0 +1,34 @@
+#include "platform/render/RenderSettings.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+std::vector<RenderSettings*>& Live() {
+    static std::vector<RenderSettings*> live;
+    return live;
+}
+}  // namespace
+
+float RenderSettings::FogFactor(float distance) const {
+    if (!fog) return 1;
+    switch (fogMode) {
+        case FogMode::Linear:
+            if (fogEndDistance <= fogStartDistance) return distance < fogStartDistance ? 1.0f : 0.0f;
+            return Mathf::Clamp01((fogEndDistance - distance) / (fogEndDistance - fogStartDistance));
+        case FogMode::Exponential:
+            return Mathf::Clamp01(std::exp(-fogDensity * distance));
+        case FogMode::ExponentialSquared:
+            return Mathf::Clamp01(std::exp(-(fogDensity * distance) * (fogDensity * distance)));
+    }
+    return 1;
+}
+
+const RenderSettings& RenderSettings::Current() {
+    static RenderSettings defaults;
+    return Live().empty() ? defaults : *Live().front();
+}
+
+void RenderSettings::OnEnable() { Live().push_back(this); }
+
+void RenderSettings::OnDisable() { std::erase(Live(), this); }

@@ -1,0 +1,113 @@
+#include <epoxy/gl.h>
+
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/render/Screen.h"
+
+namespace {
+const char* kAdvice = "run with --headless, or under xvfb-run, or with --offscreen";
+}
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return std::unique_ptr<Window>();
+    };
+    if (options.offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        // SDL would quietly fall back to its offscreen driver and show nothing.
+        if (error) *error = std::string("No display to open a window on: ") + kAdvice + ".";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("No display to open a window on (") + SDL_GetError() + "): " + kAdvice + ".");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!options.offscreen && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")))
+        return fail(std::string("No display to open a window on: ") + kAdvice + ".");
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The renderer multisamples its own world image; the window's buffer needs no samples.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    std::unique_ptr<Window> w(new Window());
+    w->options_ = options;
+    w->fullscreen_ = options.fullscreen;
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
+    if (!w->window_) return fail(std::string("The window cannot be opened (") + SDL_GetError() + "): " + kAdvice + ".");
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        SDL_DestroyWindow(w->window_);
+        w->window_ = nullptr;
+        return fail(std::string("OpenGL 3.3 core is not available (") + SDL_GetError() + "): " + kAdvice + ".");
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    if (epoxy_gl_version() < 33) {
+        SDL_GL_DeleteContext(w->context_);
+        SDL_DestroyWindow(w->window_);
+        w->context_ = nullptr;
+        w->window_ = nullptr;
+        return fail("OpenGL 3.3 core is not available (this driver offers " + std::to_string(epoxy_gl_version() / 10) +
+                    "." + std::to_string(epoxy_gl_version() % 10) + "): " + kAdvice + ".");
+    }
+    SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
+    w->UpdateDrawableSize();
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_ || context_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::UpdateDrawableSize() {
+    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    if (drawableWidth_ <= 0 || drawableHeight_ <= 0) SDL_GetWindowSize(window_, &drawableWidth_, &drawableHeight_);
+    Screen::SetSize(drawableWidth_, drawableHeight_);
+}
+
+void Window::HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) closeRequested_ = true;
+    if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_)) return;
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            UpdateDrawableSize();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            closeRequested_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void Window::SetFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    UpdateDrawableSize();
+}
+
+void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+std::string Window::glDescription() const {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return std::string(version ? version : "?") + ", " + (renderer ? renderer : "?");
+}

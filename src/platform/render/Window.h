@@ -1,0 +1,59 @@
+#pragma once
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+/// How the game window opens.
+struct WindowOptions {
+    std::string title = "Skyguard";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool resizable = true;
+    bool vsync = true;
+    /// Samples per pixel of the world's image (0 or 1: no multisampling); the renderer reads it.
+    int msaaSamples = 4;
+    /// No display at all: SDL's offscreen video driver over EGL (CI, scenario screenshots).
+    bool offscreen = false;
+};
+
+/// The SDL window and its OpenGL 3.3 core context. The app polls SDL events and hands each one
+/// to HandleEvent; the renderer draws into the window and presents it.
+class Window {
+public:
+    /// Opens the window and makes its context current. Null when there is no display or no
+    /// OpenGL 3.3, with one line in `error` saying so and what to use instead.
+    static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error);
+    ~Window();
+    Window(const Window&) = delete;
+
+    /// Follows resizes (updating Screen) and notes a close request.
+    void HandleEvent(const SDL_Event& event);
+    /// The user asked to close the window.
+    bool closeRequested() const { return closeRequested_; }
+    /// Size in pixels of what the renderer draws into.
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
+    void SetFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+    /// Shows the frame drawn since the last call.
+    void Present();
+
+    const WindowOptions& options() const { return options_; }
+    /// "4.5 (Core Profile) Mesa ..." and the renderer's name, for the log.
+    std::string glDescription() const;
+    SDL_Window* sdlWindow() const { return window_; }
+
+private:
+    Window() = default;
+    void UpdateDrawableSize();
+
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    int drawableWidth_ = 0, drawableHeight_ = 0;
+    bool fullscreen_ = false;
+    bool closeRequested_ = false;
+};

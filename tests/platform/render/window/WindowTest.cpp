@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList2D.h"
+#include "platform/render/Light.h"
+#include "platform/render/ParticleModule.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace {
+constexpr int kW = 640, kH = 360;
+
+struct Pixel {
+    int r, g, b;
+    int Luma() const { return (r * 3 + g * 6 + b) / 10; }
+};
+
+// Draws lit, shadowed boxes on a plane with a fire-coloured particle effect and a few 2D quads,
+// offscreen, and checks the screenshot.
+class WindowScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Debug::SetEcho(false);
+        WindowOptions o;
+        o.width = kW;
+        o.height = kH;
+        o.offscreen = true;
+        std::string error;
+        window = Window::Create(o, &error);
+        ASSERT_TRUE(window) << error;
+        renderer = std::make_unique<RenderModule>(*window);
+        ASSERT_TRUE(renderer->ok());
+        engine.AddModule(&particles);
+        engine.AddModule(renderer.get());
+    }
+    void TearDown() override {
+        DrawList2D::Main().Clear();
+        engine.UnloadScene();
+        engine.RemoveModule(renderer.get());
+        engine.RemoveModule(&particles);
+        renderer.reset();
+        window.reset();
+    }
+
+    GameObject* Box(const std::string& name, Vector3 pos, Vector3 scale, Color c) {
+        auto* go = GameObject::Create(name);
+        go->transform()->localPosition = pos;
+        go->transform()->localScale = scale;
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = AssetLoader<Mesh>::Load("box");
+        r->material = Material::Create(name, c);
+        return go;
+    }
+
+    Pixel At(const std::shared_ptr<Texture>& img, int x, int y) {
+        const uint8_t* p = &img->pixels[(static_cast<size_t>(y) * img->width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // Average over a small square, so that one edge pixel cannot decide a check.
+    Pixel Around(const std::shared_ptr<Texture>& img, int x, int y, int r = 2) {
+        int sr = 0, sg = 0, sb = 0, n = 0;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                Pixel p = At(img, std::clamp(x + dx, 0, img->width - 1), std::clamp(y + dy, 0, img->height - 1));
+                sr += p.r;
+                sg += p.g;
+                sb += p.b;
+                ++n;
+            }
+        return {sr / n, sg / n, sb / n};
+    }
+    // Where a world point lands in the image (top-left origin).
+    std::pair<int, int> Project(Camera* cam, Vector3 world) {
+        Vector3 s = cam->WorldToScreenPoint(world);
+        return {static_cast<int>(s.x), kH - 1 - static_cast<int>(s.y)};
+    }
+
+    Engine engine;
+    ParticleModule particles;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<RenderModule> renderer;
+};
+}  // namespace
+
+TEST_F(WindowScene, LitShadowedBoxesParticlesAndUi) {
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform()->localPosition = {0, 5.5f, -12};
+    camGo->transform()->SetEulerAngles({20, 0, 0});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->fieldOfView = 55;
+
+    auto* sunGo = GameObject::Create("Sun");
+    sunGo->transform()->SetEulerAngles({50, 40, 0});
+    auto* sun = sunGo->AddComponent<Light>();
+    sun->intensity = 0.95f;
+
+    auto* settingsGo = GameObject::Create("Render Settings");
+    auto* rs = settingsGo->AddComponent<RenderSettings>();
+    rs->fogStartDistance = 40;
+    rs->fogEndDistance = 200;
+
+    auto* ground = GameObject::Create("Ground");
+    ground->transform()->localScale = {4, 1, 4};
+    auto* gr = ground->AddComponent<MeshRenderer>();
+    gr->mesh = AssetLoader<Mesh>::Load("plane");
+    gr->material = Material::Create("Ground", {0.55f, 0.62f, 0.50f, 1});
+
+    Box("Red", {-3, 0.75f, 0}, {1.5f, 1.5f, 1.5f}, {0.85f, 0.15f, 0.12f, 1});
+    Box("Blue", {2.5f, 0.5f, -1}, {1, 1, 1}, {0.15f, 0.3f, 0.9f, 1});
+    auto* tower = Box("Tower", {0, 2, 3}, {1.2f, 4, 1.2f}, {0.9f, 0.85f, 0.7f, 1});
+    auto* ballGo = GameObject::Create("Ball");
+    ballGo->transform()->localPosition = {4.5f, 1, 3};
+    auto* ball = ballGo->AddComponent<MeshRenderer>();
+    ball->mesh = AssetLoader<Mesh>::Load("sphere");
+    ball->material = Material::Create("Ball", {0.95f, 0.8f, 0.1f, 1});
+
+    auto* fireGo = GameObject::Create("Fire");
+    fireGo->transform()->localPosition = {-3.5f, 0.2f, -4};
+    fireGo->transform()->SetEulerAngles({-90, 0, 0});
+    auto* fire = fireGo->AddComponent<ParticleSystem>();
+    fire->rateOverTime = 50;
+    fire->startLifetime = 1.2f;
+    fire->startSpeed = 1.5f;
+    fire->startSize = 0.7f;
+    fire->shapeAngle = 15;
+    fire->shapeRadius = 0.3f;
+    fire->startColor = {1, 0.45f, 0.1f, 0.55f};
+    fire->colorOverLifetime = {{1, 1, 1, 1}, {1, 0.6f, 0.3f, 0.8f}, {1, 0.3f, 0.1f, 0}};
+    fire->sizeOverLifetime = {0.6f, 1, 0.3f};
+
+    for (int i = 0; i < 60; ++i) engine.Frame(1.0 / 60);
+    ASSERT_GT(fire->particleCount, 30);
+
+    auto& ui = DrawList2D::Main();
+    ui.Clear();
+    DrawQuad2D bar;
+    bar.p0 = {0, 0};
+    bar.p1 = {kW, 0};
+    bar.p2 = {kW, 40};
+    bar.p3 = {0, 40};
+    bar.color = {0.05f, 0.08f, 0.12f, 0.6f};
+    ui.AddQuad(bar);
+    DrawQuad2D badge = bar;
+    badge.p0 = {12, 8};
+    badge.p1 = {112, 8};
+    badge.p2 = {112, 32};
+    badge.p3 = {12, 32};
+    badge.color = {1, 0, 1, 1};
+    ui.AddQuad(badge);
+    // Over the red box, to show the UI is drawn over the world.
+    auto [rx, ry] = Project(cam, {-3, 0.75f, 0});
+    DrawQuad2D over = bar;
+    over.p0 = {rx - 6.0f, ry - 6.0f};
+    over.p1 = {rx + 6.0f, ry - 6.0f};
+    over.p2 = {rx + 6.0f, ry + 6.0f};
+    over.p3 = {rx - 6.0f, ry + 6.0f};
+    over.color = {0, 1, 0, 1};
+    over.texture = Texture::Solid(2, 2, 255, 255, 255, 255);
+    ui.AddQuad(over);
+    engine.Frame(1.0 / 60);
+
+    std::string path = (std::filesystem::temp_directory_path() / "skyguard_render_window.png").string();
+    ASSERT_TRUE(renderer->Screenshot(path));
+    std::string error;
+    auto img = Texture::LoadFile(path, &error);
+    ASSERT_TRUE(img) << error;
+    ASSERT_EQ(img->width, kW);
+    ASSERT_EQ(img->height, kH);
+
+    Pixel skyPx = Around(img, kW / 2, 55);
+    EXPECT_GT(skyPx.b, skyPx.r) << "sky at the top";
+
+    Pixel badgePx = Around(img, 60, 20);
+    EXPECT_GT(badgePx.r, 240);
+    EXPECT_LT(badgePx.g, 15);
+    EXPECT_GT(badgePx.b, 240);
+    Pixel overPx = At(img, rx, ry);
+    EXPECT_LT(overPx.r, 15) << "the 2D quad covers the red box";
+    EXPECT_GT(overPx.g, 240);
+
+    auto [bx, by] = Project(cam, {2.5f, 0.5f, -1.5f});
+    Pixel bluePx = Around(img, bx, by);
+    EXPECT_GT(bluePx.b, bluePx.r + 60) << "blue box front face";
+    auto [sx, sy] = Project(cam, {-3, 1.5f, 0.2f});
+    Pixel redTop = Around(img, sx, sy - 4);
+    EXPECT_GT(redTop.r, redTop.g + 60) << "red box top";
+
+    // The tower's shadow falls along the light onto the ground; compare it with open ground.
+    Vector3 d = sun->direction();
+    Vector3 top = tower->transform()->position() + Vector3(0, 1.0f, 0);
+    Vector3 shadowPoint = top + d * (top.y / -d.y);
+    auto [shx, shy] = Project(cam, shadowPoint);
+    auto [lx, ly] = Project(cam, {-1, 0, -6});
+    Pixel shadowPx = Around(img, shx, shy), litPx = Around(img, lx, ly);
+    EXPECT_LT(shadowPx.Luma() + 30, litPx.Luma()) << "shadow at " << shx << "," << shy;
+
+    auto [fx, fy] = Project(cam, {-3.5f, 1.2f, -4});
+    Pixel firePx = Around(img, fx, fy);
+    EXPECT_GT(firePx.r, 200) << "particles glow";
+    EXPECT_GT(firePx.r, firePx.b + 80);
+}
