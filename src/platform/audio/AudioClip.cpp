@@ -1,0 +1,259 @@
+#include "platform/audio/AudioClip.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/audio/SoundSynth.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Library {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips;
+    // Names already reported as broken: one log line per name, not one per scene load.
+    std::set<std::string> failed;
+};
+
+Library& TheLibrary() {
+    static Library library;
+    return library;
+}
+
+std::string SoundsDir() { return SceneFiles::AssetsRoot() + "/sounds"; }
+
+uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// Finds and builds a clip without touching the cache; `error` names the file when it fails.
+std::shared_ptr<AudioClip> LoadUncached(const std::string& name, std::string& error) {
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos) {
+        error = "\"" + name + "\" is not a sound name";
+        return nullptr;
+    }
+    std::string recipe = SoundsDir() + "/" + name + ".json";
+    std::error_code ec;
+    if (fs::exists(recipe, ec)) {
+        std::ifstream in(recipe, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in) {
+            error = "The sound recipe " + recipe + " cannot be read";
+            return nullptr;
+        }
+        std::string why;
+        auto clip = SoundSynth::Synthesize(text.str(), name, why);
+        if (!clip) error = "The sound recipe " + recipe + " cannot be used: " + why;
+        return clip;
+    }
+    std::string wav = SoundsDir() + "/" + name + ".wav";
+    if (fs::exists(wav, ec)) {
+        std::string why;
+        auto clip = AudioClip::ReadWav(wav, why);
+        if (!clip) {
+            error = "The sound file " + wav + " cannot be used: " + why;
+            return nullptr;
+        }
+        clip->name = name;
+        return clip;
+    }
+    return nullptr;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Silence(const std::string& name, double seconds, int sampleRate) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = sampleRate;
+    clip->samples.assign(static_cast<size_t>(std::max(0.0, seconds) * sampleRate + 0.5), 0.0f);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::ReadWav(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open the file";
+        return nullptr;
+    }
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), {});
+    if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0) {
+        error = "not a RIFF WAVE file";
+        return nullptr;
+    }
+    int format = 0, channels = 0, rate = 0, bits = 0;
+    const unsigned char* pcm = nullptr;
+    size_t pcmBytes = 0;
+    for (size_t pos = 12; pos + 8 <= data.size();) {
+        uint32_t size = U32(&data[pos + 4]);
+        const unsigned char* body = &data[pos + 8];
+        size_t avail = std::min<size_t>(size, data.size() - pos - 8);
+        if (std::memcmp(&data[pos], "fmt ", 4) == 0 && avail >= 16) {
+            format = U16(body);
+            channels = U16(body + 2);
+            rate = static_cast<int>(U32(body + 4));
+            bits = U16(body + 14);
+            // WAVE_FORMAT_EXTENSIBLE keeps the real format code at the start of its sub-format.
+            if (format == 0xFFFE && avail >= 26) format = U16(body + 24);
+        } else if (std::memcmp(&data[pos], "data", 4) == 0) {
+            pcm = body;
+            pcmBytes = avail;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    if (!format || !pcm) {
+        error = "no fmt or data chunk";
+        return nullptr;
+    }
+    bool isFloat = format == 3 && bits == 32;
+    if (!(format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !isFloat) {
+        error = "unsupported encoding (format " + std::to_string(format) + ", " + std::to_string(bits) + " bits)";
+        return nullptr;
+    }
+    if (channels < 1 || rate < 1000 || rate > 384000) {
+        error = "bad channel count or sample rate";
+        return nullptr;
+    }
+    size_t bytesPerSample = bits / 8;
+    size_t frames = pcmBytes / (bytesPerSample * channels);
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = fs::path(path).stem().string();
+    clip->sampleRate = rate;
+    clip->samples.resize(frames);
+    for (size_t f = 0; f < frames; ++f) {
+        double sum = 0;
+        for (int c = 0; c < channels; ++c) {
+            const unsigned char* p = pcm + (f * channels + c) * bytesPerSample;
+            double v = 0;
+            if (isFloat) {
+                float x;
+                std::memcpy(&x, p, 4);
+                v = x;
+            } else if (bits == 8) {
+                v = (p[0] - 128) / 128.0;
+            } else if (bits == 16) {
+                v = static_cast<int16_t>(U16(p)) / 32768.0;
+            } else if (bits == 24) {
+                int32_t x = (p[0] << 8) | (p[1] << 16) | (p[2] << 24);
+                v = x / 2147483648.0;
+            } else {
+                v = static_cast<int32_t>(U32(p)) / 2147483648.0;
+            }
+            sum += v;
+        }
+        clip->samples[f] = static_cast<float>(sum / channels);
+    }
+    return clip;
+}
+
+bool AudioClip::WriteWav(const std::string& path) const {
+    std::ofstream out(path, std::ios::binary);
+    if (!out) return false;
+    auto u32 = [&](uint32_t v) {
+        unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        out.write(reinterpret_cast<char*>(b), 4);
+    };
+    auto u16 = [&](uint16_t v) {
+        unsigned char b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        out.write(reinterpret_cast<char*>(b), 2);
+    };
+    uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<uint32_t>(sampleRate));
+    u32(static_cast<uint32_t>(sampleRate * 2));
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    for (float s : samples) u16(static_cast<uint16_t>(static_cast<int16_t>(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
+    return static_cast<bool>(out);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& name) {
+    Library& lib = TheLibrary();
+    {
+        std::lock_guard lock(lib.mutex);
+        auto it = lib.clips.find(name);
+        if (it != lib.clips.end()) return it->second;
+        if (lib.failed.count(name)) return nullptr;
+    }
+    std::string error;
+    auto clip = LoadUncached(name, error);
+    std::lock_guard lock(lib.mutex);
+    if (!clip) {
+        if (!error.empty() && lib.failed.insert(name).second) Debug::Log(error);
+        return nullptr;
+    }
+    return lib.clips.emplace(name, std::move(clip)).first->second;
+}
+
+void AudioClip::Preload(const std::vector<std::string>& names) {
+    Library& lib = TheLibrary();
+    std::vector<std::string> todo;
+    {
+        std::lock_guard lock(lib.mutex);
+        for (auto& n : names)
+            if (!lib.clips.count(n) && !lib.failed.count(n)) todo.push_back(n);
+    }
+    std::vector<std::shared_ptr<AudioClip>> built(todo.size());
+    std::vector<std::string> errors(todo.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < todo.size();) built[i] = LoadUncached(todo[i], errors[i]);
+    };
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    threads = std::min<unsigned>(threads, static_cast<unsigned>(todo.size()));
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    // Logging stays on the calling thread: log listeners are not thread-safe.
+    std::lock_guard lock(lib.mutex);
+    for (size_t i = 0; i < todo.size(); ++i) {
+        if (built[i])
+            lib.clips.emplace(todo[i], std::move(built[i]));
+        else if (!errors[i].empty() && lib.failed.insert(todo[i]).second)
+            Debug::Log(errors[i]);
+    }
+}
+
+std::vector<std::string> AudioClip::AvailableNames() {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(SoundsDir(), ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        auto ext = it->path().extension();
+        if (ext == ".json" || ext == ".wav") names.insert(it->path().stem().string());
+    }
+    return {names.begin(), names.end()};
+}
+
+void AudioClip::Register(std::shared_ptr<AudioClip> clip) {
+    if (!clip) return;
+    Library& lib = TheLibrary();
+    std::lock_guard lock(lib.mutex);
+    lib.failed.erase(clip->name);
+    lib.clips[clip->name] = std::move(clip);
+}
+
+void AudioClip::ClearCache() {
+    Library& lib = TheLibrary();
+    std::lock_guard lock(lib.mutex);
+    lib.clips.clear();
+    lib.failed.clear();
+}

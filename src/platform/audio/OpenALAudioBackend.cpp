@@ -1,0 +1,278 @@
+#include "platform/audio/OpenALAudioBackend.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Log.h"
+
+namespace {
+// OpenAL Soft mixes up to 256 mono sources by default; stay well below so that a flood of
+// one-shots cannot starve the music.
+constexpr size_t kMaxSources = 96;
+
+// AL rejects a pitch of 0; a stopped clock is approximated by a crawl.
+float AlPitch(float pitch) { return std::clamp(pitch, 0.001f, 16.0f); }
+float AlGain(float gain) { return std::clamp(gain, 0.0f, 1.0f); }
+ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
+ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+}  // namespace
+
+std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::OpenDevice(std::string& error) {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) {
+        error = "no audio output device could be opened";
+        return nullptr;
+    }
+    std::unique_ptr<OpenALAudioBackend> backend(new OpenALAudioBackend());
+    if (!backend->Init(device, false, 0, error)) return nullptr;
+    return backend;
+}
+
+std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::OpenLoopback(int sampleRate, std::string& error) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        error = "the OpenAL library has no loopback device";
+        return nullptr;
+    }
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !supported || !render) {
+        error = "the OpenAL loopback functions are missing";
+        return nullptr;
+    }
+    ALCdevice* device = open(nullptr);
+    if (!device) {
+        error = "the loopback device could not be opened";
+        return nullptr;
+    }
+    if (!supported(device, sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+        alcCloseDevice(device);
+        error = "the loopback device cannot render stereo float samples";
+        return nullptr;
+    }
+    std::unique_ptr<OpenALAudioBackend> backend(new OpenALAudioBackend());
+    backend->renderSamples_ = reinterpret_cast<void (*)(void*, void*, int)>(render);
+    if (!backend->Init(device, true, sampleRate, error)) return nullptr;
+    return backend;
+}
+
+bool OpenALAudioBackend::Init(void* devicePtr, bool loopback, int sampleRate, std::string& error) {
+    ALCdevice* device = Dev(devicePtr);
+    device_ = device;
+    loopback_ = loopback;
+    std::vector<ALCint> attrs;
+    if (loopback) {
+        attrs.insert(attrs.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                   ALC_FREQUENCY, sampleRate});
+    }
+    // Plain stereo panning: head-related filtering would colour non-positional game audio.
+    if (alcIsExtensionPresent(device, "ALC_SOFT_HRTF")) attrs.insert(attrs.end(), {ALC_HRTF_SOFT, ALC_FALSE});
+    if (loopback && alcIsExtensionPresent(device, "ALC_SOFT_output_limiter"))
+        attrs.insert(attrs.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
+    attrs.push_back(0);
+    ALCcontext* context = alcCreateContext(device, attrs.data());
+    context_ = context;
+    if (!context || !alcMakeContextCurrent(context)) {
+        error = "the audio device refused a context";
+        if (context) alcDestroyContext(context);
+        context_ = nullptr;
+        alcCloseDevice(device);
+        device_ = nullptr;
+        return false;
+    }
+    const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    deviceName_ = name ? name : "";
+    floatFormat_ = alIsExtensionPresent("AL_EXT_FLOAT32");
+    spatializeControl_ = alIsExtensionPresent("AL_SOFT_source_spatialize");
+    alDistanceModel(AL_NONE);
+    alGetError();
+    return true;
+}
+
+OpenALAudioBackend::~OpenALAudioBackend() {
+    if (!context_) return;
+    alcMakeContextCurrent(Ctx(context_));
+    for (auto& [id, v] : voices_) {
+        alSourceStop(v.source);
+        alSourcei(v.source, AL_BUFFER, 0);
+        freeSources_.push_back(v.source);
+    }
+    voices_.clear();
+    for (unsigned s : freeSources_) alDeleteSources(1, &s);
+    for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.buffer);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(Ctx(context_));
+    alcCloseDevice(Dev(device_));
+}
+
+std::string OpenALAudioBackend::Name() const {
+    return std::string(loopback_ ? "OpenAL loopback" : "OpenAL") +
+           (deviceName_.empty() ? "" : " (" + deviceName_ + ")");
+}
+
+unsigned OpenALAudioBackend::BufferFor(const std::shared_ptr<AudioClip>& clip) {
+    auto it = buffers_.find(clip.get());
+    if (it != buffers_.end()) {
+        if (it->second.clip.lock() == clip) return it->second.buffer;
+        // The address belongs to a new clip now; the old buffer is free since no voice held it.
+        alDeleteBuffers(1, &it->second.buffer);
+        buffers_.erase(it);
+    }
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    // AL refuses empty buffers; one silent sample stands in.
+    static const float silence = 0.0f;
+    const float* data = clip->samples.empty() ? &silence : clip->samples.data();
+    size_t n = std::max<size_t>(1, clip->samples.size());
+    if (floatFormat_) {
+        alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, data, static_cast<ALsizei>(n * sizeof(float)), clip->sampleRate);
+    } else {
+        std::vector<int16_t> pcm(n);
+        for (size_t i = 0; i < n; ++i) pcm[i] = static_cast<int16_t>(std::clamp(data[i], -1.0f, 1.0f) * 32767.0f);
+        alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(n * 2), clip->sampleRate);
+    }
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    buffers_[clip.get()] = {clip, buffer};
+    return buffer;
+}
+
+unsigned OpenALAudioBackend::TakeSource() {
+    if (!freeSources_.empty()) {
+        unsigned s = freeSources_.back();
+        freeSources_.pop_back();
+        return s;
+    }
+    if (sources_ >= kMaxSources) return 0;
+    ALuint s = 0;
+    alGenSources(1, &s);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    ++sources_;
+    // Non-positional: at the listener, no distance falloff, no panning.
+    alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(s, AL_POSITION, 0, 0, 0);
+    alSourcef(s, AL_ROLLOFF_FACTOR, 0);
+    if (spatializeControl_) alSourcei(s, AL_SOURCE_SPATIALIZE_SOFT, AL_FALSE);
+    return s;
+}
+
+void OpenALAudioBackend::Release(Voice voice) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    alSourceStop(it->second.source);
+    alSourcei(it->second.source, AL_BUFFER, 0);
+    freeSources_.push_back(it->second.source);
+    voices_.erase(it);
+}
+
+AudioBackend::Voice OpenALAudioBackend::Start(const std::shared_ptr<AudioClip>& clip, float gain, float pitch,
+                                              bool loop, double offset) {
+    if (!clip || !context_) return 0;
+    unsigned buffer = BufferFor(clip);
+    if (!buffer) return 0;
+    unsigned source = TakeSource();
+    if (!source) return 0;
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcef(source, AL_GAIN, AlGain(gain));
+    alSourcef(source, AL_PITCH, AlPitch(pitch));
+    alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (offset > 0) alSourcef(source, AL_SEC_OFFSET, static_cast<float>(std::min(offset, clip->length())));
+    alSourcePlay(source);
+    Voice id = next_++;
+    if (next_ == 0) next_ = 1;
+    voices_[id] = {source, clip};
+    return id;
+}
+
+void OpenALAudioBackend::SetGain(Voice voice, float gain) {
+    if (auto it = voices_.find(voice); it != voices_.end()) alSourcef(it->second.source, AL_GAIN, AlGain(gain));
+}
+
+void OpenALAudioBackend::SetPitch(Voice voice, float pitch) {
+    if (auto it = voices_.find(voice); it != voices_.end()) alSourcef(it->second.source, AL_PITCH, AlPitch(pitch));
+}
+
+void OpenALAudioBackend::SetLoop(Voice voice, bool loop) {
+    if (auto it = voices_.find(voice); it != voices_.end())
+        alSourcei(it->second.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
+void OpenALAudioBackend::Seek(Voice voice, double seconds) {
+    if (auto it = voices_.find(voice); it != voices_.end())
+        alSourcef(it->second.source, AL_SEC_OFFSET,
+                  static_cast<float>(std::clamp(seconds, 0.0, it->second.clip->length())));
+}
+
+void OpenALAudioBackend::SetPaused(Voice voice, bool paused) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    if (paused)
+        alSourcePause(it->second.source);
+    else
+        alSourcePlay(it->second.source);
+}
+
+void OpenALAudioBackend::Stop(Voice voice) { Release(voice); }
+
+bool OpenALAudioBackend::Alive(Voice voice) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return false;
+    ALint state = AL_STOPPED;
+    alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING || state == AL_PAUSED) return true;
+    Release(voice);
+    return false;
+}
+
+double OpenALAudioBackend::Position(Voice voice) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return 0.0;
+    ALfloat seconds = 0;
+    alGetSourcef(it->second.source, AL_SEC_OFFSET, &seconds);
+    return seconds;
+}
+
+void OpenALAudioBackend::Update() {
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
+        if (state == AL_STOPPED || state == AL_INITIAL) {
+            alSourcei(it->second.source, AL_BUFFER, 0);
+            freeSources_.push_back(it->second.source);
+            it = voices_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = buffers_.begin(); it != buffers_.end();) {
+        if (it->second.clip.expired()) {
+            alDeleteBuffers(1, &it->second.buffer);
+            it = buffers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!loopback_ && !disconnectReported_ && alcIsExtensionPresent(Dev(device_), "ALC_EXT_disconnect")) {
+        ALCint connected = 1;
+        alcGetIntegerv(Dev(device_), ALC_CONNECTED, 1, &connected);
+        if (!connected) {
+            disconnectReported_ = true;
+            Debug::Log("The audio device " + deviceName_ + " was disconnected; the game goes on without sound");
+        }
+    }
+}
+
+bool OpenALAudioBackend::Render(float* stereo, int frames) {
+    if (!loopback_ || !renderSamples_) return false;
+    renderSamples_(device_, stereo, frames);
+    return true;
+}

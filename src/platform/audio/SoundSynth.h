@@ -1,0 +1,14 @@
+#pragma once
+#include <memory>
+#include <string>
+
+class AudioClip;
+
+/// Builds clips from sound recipes: JSON files of oscillator layers, envelopes, pitch and filter
+/// sweeps, and note sequences for music (the format is described in assets/sounds/README.md).
+class SoundSynth {
+public:
+    /// Null on a malformed recipe, with the reason (naming the key at fault) in `error`.
+    static std::shared_ptr<AudioClip> Synthesize(const std::string& recipeText, const std::string& name,
+                                                 std::string& error);
+};
