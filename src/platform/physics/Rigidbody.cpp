@@ -1,0 +1,111 @@
+#include "platform/physics/Rigidbody.h"
+
+#include "platform/physics/PhysicsWorld.h"
+
+Rigidbody::Rigidbody() = default;
+
+Rigidbody::~Rigidbody() {
+    if (index_ >= 0)
+        if (PhysicsWorld* w = PhysicsWorld::Current()) w->Unregister(this);
+}
+
+void Rigidbody::OnActivated() {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->Register(this);
+}
+
+void Rigidbody::OnDeactivated() {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->Unregister(this);
+}
+
+Vector3 Rigidbody::position() const { return transform()->position(); }
+Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
+void Rigidbody::SetPosition(const Vector3& p) { transform()->SetPosition(p); }
+void Rigidbody::SetRotation(const Quaternion& q) { transform()->SetRotation(q); }
+void Rigidbody::MovePosition(const Vector3& p) { movePosition_ = p; }
+void Rigidbody::MoveRotation(const Quaternion& q) { moveRotation_ = glm::normalize(q); }
+
+void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    switch (mode) {
+        case ForceMode::Force:
+            force_ += force;
+            break;
+        case ForceMode::Acceleration:
+            accel_ += force;
+            break;
+        case ForceMode::Impulse:
+            impulse_ += force;
+            break;
+        case ForceMode::VelocityChange:
+            deltaV_ += force;
+            break;
+    }
+}
+
+void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) { AddForce(rotation() * force, mode); }
+
+void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+    switch (mode) {
+        case ForceMode::Force:
+            torque_ += torque;
+            break;
+        case ForceMode::Acceleration:
+            angularAccel_ += torque;
+            break;
+        case ForceMode::Impulse:
+            angularImpulse_ += torque;
+            break;
+        case ForceMode::VelocityChange:
+            angularDeltaV_ += torque;
+            break;
+    }
+}
+
+void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
+    AddForce(force, mode);
+    // The mass-free modes act like a force of mass times the vector at that point.
+    bool massFree = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
+    Vector3 lever = glm::cross(position - worldCenterOfMass(), massFree ? force * mass : force);
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration) {
+        torque_ += lever;
+    } else {
+        angularImpulse_ += lever;
+    }
+}
+
+void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosionPosition, float radius,
+                                  float upwardsModifier, ForceMode mode) {
+    Vector3 centre = worldCenterOfMass();
+    float distance = Vec3::Distance(centre, explosionPosition);
+    if (radius > 0 && distance > radius) return;
+    float falloff = radius > 0 ? 1.0f - distance / radius : 1.0f;
+    Vector3 from = explosionPosition - Vec3::up * upwardsModifier;
+    Vector3 dir = Vec3::Normalized(centre - from);
+    if (dir == Vec3::zero) dir = Vec3::up;
+    AddForce(dir * explosionForce * falloff, mode);
+}
+
+Vector3 Rigidbody::centerOfMass() const { return actor_ ? actor_->offset : Vec3::zero; }
+
+Vector3 Rigidbody::worldCenterOfMass() const { return position() + rotation() * centerOfMass(); }
+
+Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
+    return velocity + glm::cross(angularVelocity * Mathf::Deg2Rad, worldPoint - worldCenterOfMass());
+}
+
+bool Rigidbody::IsSleeping() const {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->IsSleeping(*this);
+}
+
+void Rigidbody::WakeUp() {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->WakeUp(*this);
+}
+
+void Rigidbody::Sleep() {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->Sleep(*this);
+}
+
+bool Rigidbody::SweepTest(const Vector3& direction, RaycastHit& hit, float maxDistance) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->BodySweep(*this, direction, maxDistance, hit);
+}

@@ -1,0 +1,120 @@
+#pragma once
+#include <optional>
+
+#include "platform/core/Object.h"
+
+struct RaycastHit;
+
+/// How AddForce and its variants treat the vector they are given.
+enum class ForceMode {
+    /// Newtons, applied over the next fixed step (mass matters).
+    Force,
+    /// Metres per second squared over the next fixed step (mass ignored).
+    Acceleration,
+    /// Newton-seconds, applied at once (mass matters).
+    Impulse,
+    /// Metres per second, applied at once (mass ignored).
+    VelocityChange,
+};
+
+/// Axes a rigid body may not move along or turn about, as bit flags.
+enum class RigidbodyConstraints {
+    None = 0,
+    FreezePositionX = 2,
+    FreezePositionY = 4,
+    FreezePositionZ = 8,
+    FreezeRotationX = 16,
+    FreezeRotationY = 32,
+    FreezeRotationZ = 64,
+    FreezePosition = 14,
+    FreezeRotation = 112,
+    FreezeAll = 126,
+};
+inline RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
+    return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
+}
+inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
+    return (static_cast<int>(set) & static_cast<int>(flag)) == static_cast<int>(flag);
+}
+
+/// A body moved by the physics world. Its colliders are those on its object and on children
+/// that have no rigid body of their own. After each fixed step the body's pose is written to
+/// the transform; a transform moved by code teleports the body at the next step. Fields may be
+/// written at any time and take effect at the next fixed step.
+class Rigidbody : public Component {
+public:
+    Rigidbody();
+    ~Rigidbody() override;
+
+    /// Kilograms.
+    float mass = 1.0f;
+    /// Linear damping: each fixed step of dt multiplies the velocity by max(0, 1 - drag * dt).
+    float drag = 0.0f;
+    /// The same for the angular velocity.
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    /// Moved only by its transform and MovePosition/MoveRotation; pushes dynamic bodies.
+    bool isKinematic = false;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    /// Metres per second, world space; updated after every fixed step.
+    Vector3 velocity{0, 0, 0};
+    /// Degrees per second about each world axis; updated after every fixed step.
+    Vector3 angularVelocity{0, 0, 0};
+
+    /// The pose the body has (its transform's world pose).
+    Vector3 position() const;
+    Quaternion rotation() const;
+    /// Teleports the body (and its transform) at once.
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    /// Moves the body to the pose during the next fixed step: a kinematic body sweeps there and
+    /// pushes what is in the way; a dynamic one is placed there.
+    void MovePosition(const Vector3& p);
+    void MoveRotation(const Quaternion& q);
+
+    void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+    /// A force given in the body's local axes.
+    void AddRelativeForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+    /// About world axes: newton-metres (Force), newton-metre-seconds (Impulse), or degrees per
+    /// second squared (Acceleration) and degrees per second (VelocityChange).
+    void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
+    /// A force at a world point: it also turns the body about its centre of mass.
+    void AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode = ForceMode::Force);
+    /// Pushes the body away from `explosionPosition`, fading linearly to nothing at `radius`
+    /// (radius 0: no fading); `upwardsModifier` lowers the apparent centre of the blast.
+    void AddExplosionForce(float explosionForce, const Vector3& explosionPosition, float radius,
+                           float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
+
+    /// Centre of mass in the body's local space, and in world space.
+    Vector3 centerOfMass() const;
+    Vector3 worldCenterOfMass() const;
+    /// Velocity of a world point moving with the body.
+    Vector3 GetPointVelocity(const Vector3& worldPoint) const;
+
+    bool IsSleeping() const;
+    void WakeUp();
+    void Sleep();
+
+    /// Sweeps the body's colliders along `direction` (static and kinematic geometry and other
+    /// bodies; never its own colliders). Colliders it already overlaps are not reported.
+    bool SweepTest(const Vector3& direction, RaycastHit& hit, float maxDistance = INFINITY);
+
+    void OnActivated() override;
+    void OnDeactivated() override;
+
+private:
+    friend class PhysicsWorld;
+    struct Actor* actor_ = nullptr;
+    int index_ = -1;
+    bool dirty_ = false;
+    Vector3 force_{0, 0, 0}, accel_{0, 0, 0}, impulse_{0, 0, 0}, deltaV_{0, 0, 0};
+    Vector3 torque_{0, 0, 0}, angularAccel_{0, 0, 0}, angularImpulse_{0, 0, 0}, angularDeltaV_{0, 0, 0};
+    std::optional<Vector3> movePosition_;
+    std::optional<Quaternion> moveRotation_;
+    Vector3 preStepVelocity_{0, 0, 0};
+    float appliedMass_ = -1, appliedDrag_ = -1, appliedAngularDrag_ = -1, appliedDt_ = 0;
+    bool appliedGravity_ = false, appliedKinematic_ = false;
+    RigidbodyConstraints appliedConstraints_ = RigidbodyConstraints::None;
+    Vector3 appliedVelocity_{0, 0, 0}, appliedAngularVelocity_{0, 0, 0};
+    Vector3 appliedGravityVector_{0, 0, 0};
+};

@@ -1,0 +1,389 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace {
+/// Writes down every contact callback its object receives.
+class ContactLog : public Behaviour {
+public:
+    std::vector<std::string> events;
+    Collision lastCollision;
+    void OnTriggerEnter(Collider& other) override { events.push_back("enter " + other.name()); }
+    void OnTriggerStay(Collider& other) override { events.push_back("stay " + other.name()); }
+    void OnTriggerExit(Collider& other) override { events.push_back("exit " + other.name()); }
+    void OnCollisionEnter(Collision& c) override {
+        events.push_back("hit " + c.gameObject->name);
+        lastCollision = c;
+    }
+    int Count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    PhysicsModule physics;
+    Engine engine;
+
+    void SetUp() override { engine.AddModule(&physics); }
+
+    /// One frame of 0.02 s: exactly one fixed step.
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.Frame(0.02);
+    }
+
+    GameObject* Box(const std::string& name, const Vector3& pos, const Vector3& size, int layer = 0) {
+        GameObject* go = GameObject::Create(name);
+        go->layer = layer;
+        go->transform()->localPosition = pos;
+        go->AddComponent<BoxCollider>()->size = size;
+        return go;
+    }
+
+    Rigidbody* Body(GameObject* go, float mass = 1.0f) {
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->mass = mass;
+        return rb;
+    }
+};
+
+TEST_F(PhysicsTest, CapsuleWithFrozenRotationFallsOntoBoxAndRestsUpright) {
+    Box("Ground", {0, 0, 0}, {10, 1, 10});
+    GameObject* robot = GameObject::Create("Robot");
+    // Pivot at the feet; it lands moving sideways, so friction at its foot would tip it over.
+    robot->transform()->localPosition = {-2.0f, 3.0f, 0.0f};
+    auto* capsule = robot->AddComponent<CapsuleCollider>();
+    capsule->center = {0, 1, 0};
+    capsule->radius = 0.5f;
+    capsule->height = 2.0f;
+    Rigidbody* rb = Body(robot, 3.0f);
+    rb->constraints = RigidbodyConstraints::FreezeRotation;
+    rb->velocity = {3, 0, 0};
+
+    Step(150);
+    Vector3 p = robot->transform()->position();
+    EXPECT_GT(p.x, -1.0f);
+    EXPECT_LT(p.x, 4.5f);
+    EXPECT_NEAR(p.y, 0.5f, 0.03f);
+    EXPECT_LT(Vec3::Magnitude(rb->velocity), 0.05f);
+    EXPECT_NEAR(Quat::Angle(robot->transform()->rotation(), Quat::identity), 0.0f, 0.01f);
+    EXPECT_NEAR(rb->worldCenterOfMass().y, 1.5f, 0.03f);
+}
+
+TEST_F(PhysicsTest, RaysHonourMasksTriggersAndStartInsideColliders) {
+    Box("Inside", {0, 0, 0}, {1, 1, 1});
+    Box("Trigger", {0, 0, 3}, {1, 1, 1})->GetComponent<BoxCollider>()->isTrigger = true;
+    Box("Masked", {0, 0, 5}, {1, 1, 1}, 8);
+    Box("NoRays", {0, 0, 7}, {1, 1, 1}, 2);
+    Box("Far", {0, 0, 10}, {1, 1, 1});
+
+    struct Case {
+        int mask;
+        QueryTriggerInteraction triggers;
+        const char* expected;
+        float distance;
+    } cases[] = {
+        {Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, "Trigger", 2.5f},
+        {Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore, "Masked", 4.5f},
+        {Physics::DefaultRaycastLayers & ~(1 << 8), QueryTriggerInteraction::Ignore, "Far", 9.5f},
+        {1 << 2, QueryTriggerInteraction::UseGlobal, "NoRays", 6.5f},
+        {1 << 5, QueryTriggerInteraction::UseGlobal, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        bool found = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, INFINITY, c.mask, c.triggers);
+        ASSERT_EQ(found, c.expected != nullptr) << c.mask;
+        if (!found) continue;
+        EXPECT_EQ(hit.gameObject()->name, c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    }
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 2.0f));
+    EXPECT_TRUE(Physics::Linecast({0, 0, 20}, {0, 0, 0}, Physics::AllLayers));
+}
+
+TEST_F(PhysicsTest, RaycastAllReturnsEveryColliderOnceNearestFirst) {
+    Box("Nine", {0, 0, 9}, {1, 1, 1});
+    Box("Three", {0, 0, 3}, {1, 1, 1});
+    Box("Six", {0, 0, 6}, {1, 1, 1});
+    // Two colliders of one kinematic body, one of them behind the other along the ray.
+    GameObject* body = GameObject::Create("Body");
+    body->transform()->localPosition = {0, 0, 13};
+    Body(body)->isKinematic = true;
+    for (auto [name, z] : {std::pair{"PartB", 2.0f}, std::pair{"PartA", -1.0f}}) {
+        GameObject* part = Box(name, {0, 0, 0}, {1, 1, 1});
+        part->transform()->SetParent(body->transform(), false);
+        part->transform()->localPosition = {0, 0, z};
+    }
+    auto hits = Physics::RaycastAll({0, 0, 0}, {0, 0, 1});
+    std::vector<std::string> names;
+    for (auto& h : hits) names.push_back(h.gameObject()->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Three", "Six", "Nine", "PartA", "PartB"}));
+    for (size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
+    EXPECT_NEAR(hits[3].distance, 11.5f, 1e-3f);
+    EXPECT_EQ(hits[4].rigidbody.get(), body->GetComponent<Rigidbody>());
+    EXPECT_EQ(hits[4].transform(), body->transform());
+    EXPECT_EQ(hits[0].rigidbody.get(), nullptr);
+}
+
+TEST_F(PhysicsTest, MovedBoxEntersStaysAndLeavesATriggerOnce) {
+    for (bool kinematic : {true, false}) {
+        SCOPED_TRACE(kinematic ? "kinematic body" : "collider without a body");
+        GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
+        zone->GetComponent<BoxCollider>()->isTrigger = true;
+        auto* zoneLog = zone->AddComponent<ContactLog>();
+        GameObject* mover = Box("Mover", {-4, 0, 0}, {1, 1, 1});
+        if (kinematic) Body(mover)->isKinematic = true;
+        auto* moverLog = mover->AddComponent<ContactLog>();
+
+        int framesInside = 0;
+        for (int f = 0; f < 80; ++f) {
+            mover->transform()->localPosition.x += 0.1f;  // as a tween moves it, once per frame
+            Step();
+            if (std::fabs(mover->transform()->localPosition.x) < 1.5f) ++framesInside;
+        }
+        ASSERT_FALSE(zoneLog->events.empty());
+        EXPECT_EQ(zoneLog->events.front(), "enter Mover");
+        EXPECT_EQ(zoneLog->events.back(), "exit Mover");
+        EXPECT_EQ(zoneLog->Count("enter Mover"), 1);
+        EXPECT_EQ(zoneLog->Count("exit Mover"), 1);
+        EXPECT_NEAR(zoneLog->Count("stay Mover"), framesInside - 1, 1);
+        EXPECT_EQ(moverLog->Count("enter Zone"), 1);
+        EXPECT_EQ(moverLog->Count("exit Zone"), 1);
+        EXPECT_EQ(zoneLog->events.size(), moverLog->events.size());
+        Object::Destroy(zone);
+        Object::Destroy(mover);
+        Step();
+    }
+}
+
+TEST_F(PhysicsTest, LayersEightAndNinePassThroughEachOtherOnceIgnored) {
+    for (bool ignore : {false, true}) {
+        SCOPED_TRACE(ignore ? "ignored" : "colliding");
+        Physics::IgnoreLayerCollision(8, 9, ignore);
+        GameObject* floor = Box("Floor", {0, 0, 0}, {4, 1, 4}, 9);
+        GameObject* crate = Box("Crate", {0, 2, 0}, {1, 1, 1}, 8);
+        Body(crate);
+        auto* log = crate->AddComponent<ContactLog>();
+        Step(60);
+        float y = crate->transform()->position().y;
+        if (ignore) {
+            EXPECT_LT(y, -2.0f);
+            EXPECT_TRUE(log->events.empty());
+        } else {
+            EXPECT_NEAR(y, 1.0f, 0.05f);
+            EXPECT_EQ(log->events, std::vector<std::string>{"hit Floor"});
+        }
+        EXPECT_EQ(Physics::GetIgnoreLayerCollision(9, 8), ignore);
+        Object::Destroy(floor);
+        Object::Destroy(crate);
+        Step();
+    }
+}
+
+TEST_F(PhysicsTest, GravitySwitchAndDragFollowTheFields) {
+    GameObject* go = GameObject::Create("Flyer");
+    go->transform()->localPosition = {0, 10, 0};
+    go->AddComponent<SphereCollider>();
+    Rigidbody* rb = Body(go);
+    Step(25);
+    EXPECT_NEAR(rb->velocity.y, -9.81f * 0.5f, 0.05f);
+
+    // Take-off: gravity off, an upward push, drag slowing it step by step.
+    rb->useGravity = false;
+    rb->drag = 1.4f;
+    rb->velocity = Vec3::up * 5.0f;
+    float y0 = go->transform()->position().y;
+    Step(50);
+    EXPECT_NEAR(rb->velocity.y, 5.0f * std::pow(1.0f - 1.4f * 0.02f, 50.0f), 0.01f);
+    EXPECT_GT(go->transform()->position().y, y0 + 2.0f);
+
+    // Released: it hovers where it is, asleep or not.
+    rb->drag = 50.0f;
+    Step(10);
+    float hover = go->transform()->position().y;
+    rb->drag = 0.0f;
+    Step(300);
+    EXPECT_NEAR(go->transform()->position().y, hover, 1e-3f);
+    rb->useGravity = true;
+    Step(10);
+    EXPECT_LT(go->transform()->position().y, hover - 0.05f);
+}
+
+TEST_F(PhysicsTest, ForceModesChangeVelocityAsDocumented) {
+    struct Case {
+        ForceMode mode;
+        float expectedDv;
+    } cases[] = {
+        {ForceMode::Force, 10.0f / 2.0f * 0.02f},
+        {ForceMode::Acceleration, 10.0f * 0.02f},
+        {ForceMode::Impulse, 10.0f / 2.0f},
+        {ForceMode::VelocityChange, 10.0f},
+    };
+    float z = 0;
+    for (const Case& c : cases) {
+        GameObject* go = GameObject::Create("Puck");
+        go->transform()->localPosition.z = z += 5;
+        go->AddComponent<SphereCollider>();
+        Rigidbody* rb = Body(go, 2.0f);
+        rb->useGravity = false;
+        rb->angularDrag = 0;
+        rb->AddForce({10, 0, 0}, c.mode);
+        Step();
+        EXPECT_NEAR(rb->velocity.x, c.expectedDv, 1e-4f) << static_cast<int>(c.mode);
+        Step();
+        EXPECT_NEAR(rb->velocity.x, c.expectedDv, 1e-4f) << "a force acts for one step only";
+        Object::Destroy(go);
+    }
+    GameObject* go = GameObject::Create("Spinner");
+    go->AddComponent<BoxCollider>();
+    Rigidbody* rb = Body(go);
+    rb->useGravity = false;
+    rb->AddForceAtPosition({0, 0, 10}, {1, 0, 0}, ForceMode::Impulse);
+    Step();
+    EXPECT_NEAR(rb->velocity.z, 10.0f, 1e-3f);
+    EXPECT_GT(std::fabs(rb->angularVelocity.y), 100.0f);
+    EXPECT_NEAR(rb->angularVelocity.x, 0.0f, 1e-3f);
+    Vector3 rim = rb->worldCenterOfMass() + Vector3(1, 0, 0);
+    EXPECT_NEAR(rb->GetPointVelocity(rim).z - rb->velocity.z,
+                glm::cross(rb->angularVelocity * Mathf::Deg2Rad, Vector3(1, 0, 0)).z, 1e-3f);
+}
+
+TEST_F(PhysicsTest, CollisionEnterReachesBothSidesAndTheBodyObject) {
+    GameObject* ground = Box("Ground", {0, 0, 0}, {10, 1, 10});
+    auto* groundLog = ground->AddComponent<ContactLog>();
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform()->localPosition = {0, 3, 0};
+    Body(crate);
+    auto* crateLog = crate->AddComponent<ContactLog>();
+    GameObject* shell = Box("Shell", {0, 0, 0}, {1, 1, 1});
+    shell->transform()->SetParent(crate->transform(), false);
+    auto* shellLog = shell->AddComponent<ContactLog>();
+
+    Step(100);
+    EXPECT_EQ(groundLog->events, std::vector<std::string>{"hit Shell"});
+    EXPECT_EQ(shellLog->events, std::vector<std::string>{"hit Ground"});
+    EXPECT_EQ(crateLog->events, std::vector<std::string>{"hit Ground"});
+    const Collision& c = crateLog->lastCollision;
+    EXPECT_EQ(c.rigidbody, nullptr);
+    EXPECT_EQ(c.transform, ground->transform());
+    ASSERT_GT(c.contactCount(), 0);
+    EXPECT_NEAR(c.GetContact(0).normal.y, 1.0f, 1e-3f);
+    EXPECT_EQ(c.GetContact(0).otherCollider, ground->GetComponent<Collider>());
+    // Fell 2 m: met the ground at about sqrt(2 g h), upwards relative to the crate.
+    EXPECT_NEAR(c.relativeVelocity.y, std::sqrt(2.0f * 9.81f * 2.0f), 0.4f);
+    EXPECT_EQ(groundLog->lastCollision.rigidbody, crate->GetComponent<Rigidbody>());
+    EXPECT_NEAR(groundLog->lastCollision.GetContact(0).normal.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(crate->transform()->position().y, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, TeleportsAndKinematicMovesReachTheWorld) {
+    GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    Rigidbody* rb = Body(crate);
+    Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    Step(30);
+    crate->transform()->SetPosition({10, 0.5f, 0});
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 5, 0}, Vec3::down, hit));
+    EXPECT_EQ(hit.collider.get(), crate->GetComponent<Collider>());
+    EXPECT_NEAR(crate->transform()->position().x, 10.0f, 0.01f);
+
+    // A kinematic paddle swept through the crate pushes it along.
+    GameObject* paddle = Box("Paddle", {7, 0.5f, 0}, {0.5f, 1, 3});
+    Rigidbody* prb = Body(paddle);
+    prb->isKinematic = true;
+    for (int f = 0; f < 50; ++f) {
+        prb->MovePosition(prb->position() + Vector3(0.1f, 0, 0));
+        Step();
+    }
+    EXPECT_NEAR(paddle->transform()->position().x, 12.0f, 1e-3f);
+    EXPECT_GT(crate->transform()->position().x, 12.4f);
+    EXPECT_FALSE(rb->isKinematic);
+
+    // A static collider moved by code is found at its new place.
+    GameObject* post = Box("Post", {-10, 0.5f, 0}, {1, 1, 1});
+    Step();
+    post->transform()->localPosition.z = 5;
+    Physics::SyncTransforms();
+    EXPECT_TRUE(Physics::Raycast({-10, 5, 5}, Vec3::down, hit) && hit.gameObject() == post);
+}
+
+TEST_F(PhysicsTest, CollidersLeaveTheWorldWhenDisabledDestroyedOrUnloaded) {
+    GameObject* a = Box("A", {0, 0, 5}, {1, 1, 1});
+    GameObject* b = Box("B", {0, 0, 8}, {1, 1, 1});
+    auto* c = a->AddComponent<SphereCollider>();
+    c->radius = 0.1f;
+    c->center = {0, 0, -2};
+    auto first = [] {
+        RaycastHit hit;
+        return Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit) ? hit.collider.get() : nullptr;
+    };
+    EXPECT_EQ(first(), c);
+    c->SetEnabled(false);
+    EXPECT_EQ(first(), a->GetComponent<BoxCollider>());
+    a->SetActive(false);
+    EXPECT_EQ(first(), b->GetComponent<BoxCollider>());
+    a->SetActive(true);
+    c->SetEnabled(true);
+    EXPECT_EQ(first(), c);
+    Object::Destroy(a);
+    Step();
+    EXPECT_EQ(first(), b->GetComponent<BoxCollider>());
+    // A body that loses a collider keeps working with the rest.
+    Rigidbody* rb = Body(b);
+    rb->useGravity = false;
+    auto* extra = b->AddComponent<SphereCollider>();
+    Step();
+    Object::Destroy(extra);
+    Step();
+    EXPECT_EQ(first(), b->GetComponent<BoxCollider>());
+    EXPECT_EQ(physics.ColliderCount(), 1);
+    engine.UnloadScene();
+    EXPECT_EQ(physics.ColliderCount(), 0);
+    EXPECT_EQ(physics.BodyCount(), 0);
+    EXPECT_EQ(first(), nullptr);
+}
+
+TEST_F(PhysicsTest, MeshCollidersHitOnTheirFrontSideAndSweepsSkipOverlaps) {
+    GameObject* floor = GameObject::Create("Floor");
+    floor->transform()->localScale = {2, 1, 2};
+    auto* mesh = floor->AddComponent<MeshCollider>();
+    mesh->SetTriangles({{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}}, {0, 1, 2, 0, 2, 3});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({8, 3, 8}, Vec3::down, hit));
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+    EXPECT_GE(hit.triangleIndex, 0);
+    EXPECT_FALSE(Physics::Raycast({8, -3, 8}, Vec3::up, hit)) << "the back of a mesh is not hit";
+    EXPECT_FALSE(Physics::Raycast({11, 3, 0}, Vec3::down, hit));
+
+    std::vector<Vector3> positions;
+    std::vector<int> indices;
+    mesh->AppendTriangles(positions, indices);
+    ASSERT_EQ(indices.size(), 6u);
+    Vector3 n =
+        glm::cross(positions[indices[1]] - positions[indices[0]], positions[indices[2]] - positions[indices[0]]);
+    EXPECT_GT(n.y, 0.0f);
+    EXPECT_NEAR(positions[2].x, 10.0f, 1e-4f);
+
+    ASSERT_TRUE(Physics::SphereCast({0, 0.2f, 0}, 0.5f, Vec3::up, hit, 10.0f) == false);
+    Box("Roof", {0, 4, 0}, {2, 1, 2});
+    ASSERT_TRUE(Physics::SphereCast({0, 0.2f, 0}, 0.5f, Vec3::up, hit, 10.0f));
+    EXPECT_EQ(hit.gameObject()->name, "Roof");
+    EXPECT_NEAR(hit.distance, 3.5f - 0.2f - 0.5f, 0.02f);
+    auto near = Physics::OverlapSphere({0, 3.2f, 0}, 0.5f);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(near[0]->name(), "Roof");
+}
+}  // namespace
