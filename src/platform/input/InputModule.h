@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/core/Engine.h"
+
+/// Hooks the input layer into the frame: turns the device events of the last frame into this
+/// frame's keys, pointers and axes at the start of the input phase.
+class InputModule : public EngineModule {
+public:
+    /// Starts from a clean input state.
+    InputModule();
+    void Input() override;
+};
