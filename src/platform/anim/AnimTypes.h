@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers Animation, Animator and the animation enumerations for scene data.
+void RegisterAnimTypes();
