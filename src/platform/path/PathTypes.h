@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers WaypointPath and PathFollower for scene data.
+void RegisterPathTypes();
