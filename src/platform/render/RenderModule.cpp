@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
@@ -32,11 +33,22 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUVTransform;
 uniform float uNormalBias;
+uniform vec3 uCameraPos;
+uniform int uFogMode;
+uniform vec4 uFogParams;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 out vec4 vShadow;
+out float vFog;
+
+float FogFactor(float d) {
+    if (uFogMode == 1) return clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+    if (uFogMode == 2) return exp(-uFogParams.x * d);
+    if (uFogMode == 3) return exp(-(uFogParams.x * d) * (uFogParams.x * d));
+    return 1.0;
+}
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
     mat3 m = mat3(iModel);
@@ -48,6 +60,7 @@ void main() {
     vUV = aUV * uUVTransform.xy + uUVTransform.zw;
     vColor = aColor;
     vShadow = uLightViewProj * vec4(w.xyz + normalize(n) * uNormalBias, 1.0);
+    vFog = FogFactor(length(uCameraPos - w.xyz));
     gl_Position = uViewProj * w;
 }
 )";
@@ -58,6 +71,7 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in vec4 vShadow;
+in float vFog;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
@@ -70,26 +84,18 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uShadowMode;
 uniform float uShadowStrength;
-uniform float uShadowTexel;
 uniform vec3 uCameraPos;
-uniform int uFogMode;
-uniform vec4 uFogParams;
 uniform vec3 uFogColor;
 uniform int uPointCount;
 uniform vec4 uPointPos[4];
 uniform vec3 uPointColor[4];
 out vec4 fragColor;
 
+// One filtered compare: the hardware's 2x2 percentage-closer filter softens the edge enough, and
+// software rasterisers pay for every extra tap on every pixel.
 float ShadowAt(vec3 p) {
     if (uShadowMode == 0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    if (uShadowMode == 1) return texture(uShadowMap, p);
-    float s = 0.0;
-    float o = uShadowTexel * 0.75;
-    s += texture(uShadowMap, p + vec3(-o, -o, 0.0));
-    s += texture(uShadowMap, p + vec3(o, -o, 0.0));
-    s += texture(uShadowMap, p + vec3(-o, o, 0.0));
-    s += texture(uShadowMap, p + vec3(o, o, 0.0));
-    return s * 0.25;
+    return texture(uShadowMap, p);
 }
 
 void main() {
@@ -107,7 +113,8 @@ void main() {
         vec3 v = normalize(uCameraPos - vWorld);
         vec3 h = normalize(toLight + v);
         float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
-        vec3 light = uAmbient + uLightColor * ndl * lit;
+        // Light from the sky above outweighs light bounced from below.
+        vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * ndl * lit;
         vec3 extra = uLightColor * spec * lit;
         for (int i = 0; i < uPointCount; ++i) {
             vec3 d = uPointPos[i].xyz - vWorld;
@@ -118,15 +125,7 @@ void main() {
         c = base.rgb * light + extra;
     }
     c += uEmission;
-    if (uFogMode > 0) {
-        float d = length(uCameraPos - vWorld);
-        float f = 1.0;
-        if (uFogMode == 1) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-        else if (uFogMode == 2) f = exp(-uFogParams.x * d);
-        else f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
-        c = mix(uFogColor, c, f);
-    }
-    fragColor = vec4(c, base.a);
+    fragColor = vec4(mix(uFogColor, c, vFog), base.a);
 }
 )";
 
@@ -146,6 +145,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vNdc = p;
+    // At the far plane, so that the depth test leaves only pixels nothing else covered.
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -322,12 +322,20 @@ struct Batch {
     int subMesh;
     size_t firstInstance;
     size_t count;
+    float nearest;
+    bool large;
 };
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
 
 double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 int FogModeOf(const RenderSettings& s) { return s.fog ? static_cast<int>(s.fogMode) + 1 : 0; }
@@ -613,13 +621,17 @@ struct RenderModule::Impl {
     }
 
     // Groups the visible opaque draws by mesh, sub-mesh and material so that each group is one
-    // instanced call; their matrices go into one buffer upload.
-    void BuildBatches(const std::vector<const Item*>& visible, bool depthOnly) {
+    // instanced call; their matrices go into one buffer upload. Software rasterisers skip hidden
+    // pixels only when nearer ones are already drawn: instances go near to far, and batches by
+    // their nearest instance, with the ground and other screen-filling meshes last.
+    void BuildBatches(const std::vector<const Item*>& visible, bool depthOnly, const Vector3& eye) {
         struct Key {
             Mesh* mesh;
             Material* material;
             int subMesh;
             const Item* item;
+            float dist;
+            bool large;
         };
         std::vector<Key> keys;
         keys.reserve(visible.size());
@@ -627,23 +639,31 @@ struct RenderModule::Impl {
             Mesh* mesh = it->renderer->mesh.get();
             for (int s = 0; s < mesh->SubMeshCount(); ++s) {
                 Material* mat = it->renderer->MaterialFor(s).get();
-                keys.push_back({mesh, depthOnly ? nullptr : mat, s, it});
+                float radius = Vec3::Magnitude(it->bounds.extents), centre = Vec3::Distance(eye, it->bounds.center);
+                keys.push_back(
+                    {mesh, depthOnly ? nullptr : mat, s, it, std::max(0.0f, centre - radius), radius > centre * 0.5f});
             }
         }
         std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
             if (a.material != b.material) return a.material < b.material;
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
-            return a.subMesh < b.subMesh;
+            if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+            return a.dist < b.dist;
         });
         instances.clear();
         batches.clear();
         for (const Key& k : keys) {
             if (batches.empty() || batches.back().mesh != k.mesh || batches.back().material != k.material ||
                 batches.back().subMesh != k.subMesh)
-                batches.push_back({k.mesh, k.material, k.subMesh, instances.size(), 0});
+                batches.push_back({k.mesh, k.material, k.subMesh, instances.size(), 0, k.dist, false});
             instances.push_back(k.item->model);
             ++batches.back().count;
+            batches.back().large = batches.back().large || k.large;
         }
+        std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+            if (a.large != b.large) return b.large;
+            return a.nearest < b.nearest;
+        });
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(Matrix4x4), instances.data(), GL_STREAM_DRAW);
     }
@@ -697,7 +717,7 @@ struct RenderModule::Impl {
         glClear(GL_DEPTH_BUFFER_BIT);
         shadowReady = true;
         if (casters.empty()) return;
-        BuildBatches(casters, true);
+        BuildBatches(casters, true, centre - sun->direction() * depthReach);
         depth.Use();
         glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
         glEnable(GL_DEPTH_TEST);
@@ -754,10 +774,9 @@ struct RenderModule::Impl {
         glUniform3f(lit["uLightDir"], dir.x, dir.y, dir.z);
         glUniform3f(lit["uLightColor"], lc.r * li, lc.g * li, lc.b * li);
         glUniform3f(lit["uAmbient"], rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
-        int shadowMode = (shadowReady && sun) ? (sun->shadows == LightShadows::Soft ? 2 : 1) : 0;
+        int shadowMode = (shadowReady && sun && sun->shadows != LightShadows::None) ? 1 : 0;
         glUniform1i(lit["uShadowMode"], shadowMode);
         glUniform1f(lit["uShadowStrength"], sun ? Mathf::Clamp01(sun->shadowStrength) : 0.0f);
-        glUniform1f(lit["uShadowTexel"], shadowSize ? 1.0f / shadowSize : 0.0f);
         glUniform1f(lit["uNormalBias"], shadowSize ? 0.02f * 2048.0f / shadowSize : 0.0f);
         glUniform1i(lit["uTex"], 0);
         glUniform1i(lit["uShadowMap"], 1);
@@ -793,7 +812,8 @@ struct RenderModule::Impl {
         glUniform3f(sky["uTop"], rs.skyTop.r, rs.skyTop.g, rs.skyTop.b);
         glUniform3f(sky["uHorizon"], rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b);
         glUniform3f(sky["uBottom"], rs.skyBottom.r, rs.skyBottom.g, rs.skyBottom.b);
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -901,12 +921,16 @@ struct RenderModule::Impl {
         glViewport(0, 0, w, h);
         glDisable(GL_SCISSOR_TEST);
         Matrix4x4 viewProj = cam.viewProjectionMatrix();
+        // Textures hold their top row first, OpenGL's images their bottom row: a camera drawing
+        // into a texture draws upside down (which turns the winding too) so that the UI and
+        // materials show it the right way up.
+        if (!mainView) viewProj = glm::scale(Matrix4x4(1.0f), Vector3(1, -1, 1)) * viewProj;
+        glFrontFace(mainView ? GL_CW : GL_CCW);
         glDepthMask(GL_TRUE);
         Color bg = cam.backgroundColor;
         switch (cam.clearFlags) {
             case CameraClearFlags::Skybox:
                 glClear(GL_DEPTH_BUFFER_BIT);
-                DrawSky(viewProj, rs);
                 break;
             case CameraClearFlags::SolidColor:
                 glClearColor(bg.r, bg.g, bg.b, 1);
@@ -948,17 +972,22 @@ struct RenderModule::Impl {
         glDisable(GL_BLEND);
         SetFrameUniforms(cam, viewProj, sun, rs);
         if (!opaque.empty()) {
-            BuildBatches(opaque, false);
+            BuildBatches(opaque, false, camPos);
             for (const Batch& b : batches) {
                 SetMaterial(b.material, true);
                 DrawBatch(b);
             }
         }
+        // Drawn after the opaque meshes, the sky shades only the pixels they left uncovered.
+        if (cam.clearFlags == CameraClearFlags::Skybox) {
+            DrawSky(viewProj, rs);
+            lit.Use();
+        }
         if (!transparent.empty()) {
             std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
             glDepthMask(GL_FALSE);
             for (auto& [d, it] : transparent) {
-                BuildBatches({it}, false);
+                BuildBatches({it}, false, camPos);
                 for (const Batch& b : batches) {
                     SetMaterial(b.material, true);
                     SetBlend(b.material
@@ -972,6 +1001,7 @@ struct RenderModule::Impl {
         }
         DrawEffects(cam, viewProj, frustum, rs);
         glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
     }
 
     void DrawUi(int w, int h) {
@@ -1019,6 +1049,7 @@ RenderModule* RenderModule::Current() { return current; }
 
 RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
     impl_->stats = &stats_;
+    msaaSamples = window.options().msaaSamples;
     ok_ = impl_->lit.Build(kLitVertex, kLitFragment, "lit") &&
           impl_->depth.Build(kDepthVertex, kDepthFragment, "depth") &&
           impl_->sky.Build(kSkyVertex, kSkyFragment, "sky") &&
@@ -1046,6 +1077,10 @@ RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), wi
     // z mirror into OpenGL's space (Camera's projections) turns that into clockwise on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
+    const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string name = gpu ? gpu : "";
+    softwareGl_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                  name.find("swrast") != std::string::npos;
 }
 
 RenderModule::~RenderModule() {
@@ -1061,13 +1096,14 @@ RenderModule::~RenderModule() {
 void RenderModule::Render() {
     if (!ok_) return;
     auto t0 = std::chrono::steady_clock::now();
+    double cpu0 = ThreadCpuMs();
     Impl& d = *impl_;
     stats_ = {};
     int w = std::max(1, window_.drawableWidth()), h = std::max(1, window_.drawableHeight());
     float scale = Mathf::Clamp(renderScale, 0.25f, 1.0f);
     int ww = std::max(1, static_cast<int>(std::lround(w * scale))),
         wh = std::max(1, static_cast<int>(std::lround(h * scale)));
-    int samples = window_.options().msaaSamples > 1 ? window_.options().msaaSamples : 0;
+    int samples = msaaSamples < 0 ? (softwareGl_ ? 0 : 4) : (msaaSamples > 1 ? msaaSamples : 0);
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::min(samples, static_cast<int>(maxSamples));
@@ -1125,12 +1161,12 @@ void RenderModule::Render() {
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
-    auto t1 = std::chrono::steady_clock::now();
     if (finishBeforePresent) glFinish();
     window_.Present();
-    auto t2 = std::chrono::steady_clock::now();
-    stats_.cpuMs = Ms(t0, t1);
-    stats_.waitMs = Ms(t1, t2);
+    // The driver blocks inside some calls (blits, reads, present) until its rasteriser threads
+    // are done: wall time this thread did not spend on the CPU is waiting.
+    stats_.cpuMs = ThreadCpuMs() - cpu0;
+    stats_.waitMs = std::max(0.0, Ms(t0, std::chrono::steady_clock::now()) - stats_.cpuMs);
 }
 
 std::vector<uint8_t> RenderModule::ReadPixels(int& width, int& height) {

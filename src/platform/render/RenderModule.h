@@ -15,9 +15,9 @@ struct RenderStats {
     int visibleRenderers = 0;
     int culledRenderers = 0;
     int particles = 0;
-    /// Milliseconds of CPU work in Render (culling, batching, issuing GL calls).
+    /// Milliseconds of this thread's CPU time in Render (culling, batching, issuing GL calls).
     double cpuMs = 0;
-    /// Milliseconds spent waiting for the driver to finish and present the frame.
+    /// Milliseconds of Render spent waiting for the driver (rasterising, resolving, presenting).
     double waitMs = 0;
 };
 
@@ -44,9 +44,12 @@ public:
     /// The world is drawn at this share of the window's size (0.25..1) and scaled up; the UI
     /// stays sharp. Lower it to hold the frame rate on software OpenGL.
     float renderScale = 1.0f;
+    /// Samples per pixel of the world's image (0 or 1: none; -1: 4 on a GPU, none on a software
+    /// rasteriser, where multisampling nearly doubles the frame time). Starts as the window's option.
+    int msaaSamples = -1;
     bool shadowsEnabled = true;
     /// Side of the shadow map in texels.
-    int shadowResolution = 2048;
+    int shadowResolution = 1024;
     /// Metres in front of the camera that get shadows.
     float shadowDistance = 80.0f;
     /// Wait for the driver before presenting, so that waitMs holds all of the GPU's work
@@ -63,4 +66,5 @@ private:
     Window& window_;
     RenderStats stats_;
     bool ok_ = false;
+    bool softwareGl_ = false;
 };

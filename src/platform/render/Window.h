@@ -13,8 +13,9 @@ struct WindowOptions {
     bool fullscreen = false;
     bool resizable = true;
     bool vsync = true;
-    /// Samples per pixel of the world's image (0 or 1: no multisampling); the renderer reads it.
-    int msaaSamples = 4;
+    /// Samples per pixel of the world's image (0 or 1: none; -1: the renderer's choice, 4 on a
+    /// GPU and none on a software rasteriser).
+    int msaaSamples = -1;
     /// No display at all: SDL's offscreen video driver over EGL (CI, scenario screenshots).
     bool offscreen = false;
 };

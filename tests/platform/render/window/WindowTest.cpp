@@ -136,6 +136,17 @@ TEST_F(WindowScene, LitShadowedBoxesParticlesAndUi) {
     fire->colorOverLifetime = {{1, 1, 1, 1}, {1, 0.6f, 0.3f, 0.8f}, {1, 0.3f, 0.1f, 0}};
     fire->sizeOverLifetime = {0.6f, 1, 0.3f};
 
+    auto* mapGo = GameObject::Create("Mini-map Camera");
+    mapGo->transform()->localPosition = {0, 30, 0};
+    mapGo->transform()->SetEulerAngles({90, 0, 0});
+    auto* mapCam = mapGo->AddComponent<Camera>();
+    mapCam->orthographic = true;
+    mapCam->orthographicSize = 8;
+    mapCam->clearFlags = CameraClearFlags::SolidColor;
+    mapCam->backgroundColor = {0.1f, 0.1f, 0.35f, 1};
+    mapCam->depth = 10;
+    mapCam->targetTexture = RenderTexture::Create("MiniMap", 96, 96);
+
     for (int i = 0; i < 60; ++i) engine.Frame(1.0 / 60);
     ASSERT_GT(fire->particleCount, 30);
 
@@ -165,6 +176,14 @@ TEST_F(WindowScene, LitShadowedBoxesParticlesAndUi) {
     over.color = {0, 1, 0, 1};
     over.texture = Texture::Solid(2, 2, 255, 255, 255, 255);
     ui.AddQuad(over);
+    DrawQuad2D map = bar;
+    map.p0 = {kW - 106.0f, kH - 106.0f};
+    map.p1 = {kW - 10.0f, kH - 106.0f};
+    map.p2 = {kW - 10.0f, kH - 10.0f};
+    map.p3 = {kW - 106.0f, kH - 10.0f};
+    map.color = {1, 1, 1, 1};
+    map.texture = AssetLoader<Texture>::Load("MiniMap");
+    ui.AddQuad(map);
     engine.Frame(1.0 / 60);
 
     std::string path = (std::filesystem::temp_directory_path() / "skyguard_render_window.png").string();
@@ -185,6 +204,13 @@ TEST_F(WindowScene, LitShadowedBoxesParticlesAndUi) {
     Pixel overPx = At(img, rx, ry);
     EXPECT_LT(overPx.r, 15) << "the 2D quad covers the red box";
     EXPECT_GT(overPx.g, 240);
+
+    // The mini-map looks down with +z at the top: the ball at x 4.5, z 3 shows up and right of
+    // its centre, 6 pixels a metre.
+    Pixel ballOnMap = Around(img, kW - 58 + 27, kH - 58 - 18, 1), mirrored = Around(img, kW - 58 + 27, kH - 58 + 18, 1);
+    EXPECT_GT(ballOnMap.r, 180);
+    EXPECT_LT(ballOnMap.b, 90);
+    EXPECT_GT(mirrored.g, mirrored.r) << "ground where the ball would be if the map were upside down";
 
     auto [bx, by] = Project(cam, {2.5f, 0.5f, -1.5f});
     Pixel bluePx = Around(img, bx, by);
