@@ -80,10 +80,10 @@ public:
 }  // namespace
 
 int main() {
+    Timed timed;  // outlives the engine, which calls it while unloading
     Engine engine;
     RegisterAnimTypes();
     TypeRegistry::Get().Type<Feet>("Feet").Op("Footstep", &Feet::Footstep);
-    Timed timed;
     engine.AddModule(&timed);
 
     std::vector<int> all(kBoneCount), upper = {1, 2, 3, 4, 5, 6, 7, 8};

@@ -60,6 +60,8 @@ AnimationState* Animation::GetState(const std::string& stateName) {
 
 bool Animation::Play() {
     if (!clip) return false;
+    // The default clip may have been set by code after the states were made.
+    if (!GetState(clip->name)) AddClip(clip, clip->name);
     return Play(clip->name);
 }
 

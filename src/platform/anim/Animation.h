@@ -15,7 +15,8 @@ class Animation : public Behaviour {
 public:
     /// The clip that Play() and playAutomatically play.
     std::shared_ptr<AnimationClip> clip;
-    /// Every clip it can play, known by the clip's name.
+    /// Every clip it can play, known by the clip's name (read at first use; later ones go through
+    /// AddClip).
     std::vector<std::shared_ptr<AnimationClip>> clips;
     /// Plays `clip` each time the component is enabled.
     bool playAutomatically = true;

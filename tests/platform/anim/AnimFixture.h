@@ -63,8 +63,8 @@ protected:
         return root;
     }
 
+    AnimationModule module;  // outlives the engine, which calls it while unloading
     Engine engine;
-    AnimationModule module;
     std::vector<std::string> log;
     int listener = 0;
 };

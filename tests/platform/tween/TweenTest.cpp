@@ -33,8 +33,8 @@ protected:
     void Run(int frames, double dt = kStep) {
         for (int i = 0; i < frames; ++i) engine.Frame(dt);
     }
+    TweenModule module;  // outlives the engine, which calls it while unloading
     Engine engine;
-    TweenModule module;
 };
 }  // namespace
 
