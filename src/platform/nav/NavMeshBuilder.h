@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Mathf.h"
+#include "platform/nav/NavMeshBuildSettings.h"
+#include "platform/nav/NavMeshData.h"
+
+/// Collects walkable geometry (explicit triangles, the scene's static colliders) and bakes it
+/// with Recast, or loads the bake from a cache file when geometry and settings are unchanged.
+class NavMeshBuilder {
+public:
+    /// World-space triangles, three indices each; walkable where cross(b - a, c - a) points up.
+    void AddTriangles(const std::vector<Vector3>& positions, const std::vector<int>& indices);
+    /// Every enabled, solid collider on an active object that no rigid body moves, on a layer of `layerMask`.
+    void AddSceneColliders(int layerMask = ~0);
+    void Clear();
+    size_t triangleCount() const { return indices_.size() / 3; }
+
+    /// Hash of the geometry and the settings: the cache key.
+    uint64_t InputHash(const NavMeshBuildSettings& settings) const;
+    /// Bakes now; null when there is nothing walkable.
+    std::shared_ptr<NavMeshData> Bake(const NavMeshBuildSettings& settings) const;
+    /// Returns `reuse` if it was baked from the same inputs, else the cache file's mesh if it
+    /// is sound and matches, else bakes and rewrites the file. An empty path means no file.
+    std::shared_ptr<NavMeshData> Build(const NavMeshBuildSettings& settings, const std::string& cacheFile,
+                                       const std::shared_ptr<NavMeshData>& reuse = nullptr);
+
+    /// How the last Build went.
+    struct Report {
+        bool fromCache = false;
+        bool baked = false;
+        /// Why a cache file was not used (missing, damaged, stale...), else empty.
+        std::string cacheProblem;
+        double seconds = 0;
+    };
+    const Report& lastReport() const { return report_; }
+
+private:
+    std::vector<float> vertices_;
+    std::vector<int> indices_;
+    Report report_;
+};

@@ -1,0 +1,50 @@
+#include "platform/nav/NavMeshSurface.h"
+
+#include <cctype>
+
+#include "platform/core/Engine.h"
+#include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavModule.h"
+
+void NavMeshSurface::AddTriangles(const std::vector<Vector3>& positions, const std::vector<int>& indices) {
+    int base = static_cast<int>(positions_.size());
+    positions_.insert(positions_.end(), positions.begin(), positions.end());
+    for (int i : indices) indices_.push_back(base + i);
+}
+
+void NavMeshSurface::ClearTriangles() {
+    positions_.clear();
+    indices_.clear();
+}
+
+NavMeshBuildSettings NavMeshSurface::Settings() const {
+    NavMeshBuildSettings s;
+    s.agentRadius = agentRadius;
+    s.agentHeight = agentHeight;
+    s.agentClimb = agentClimb;
+    s.agentSlope = agentSlope;
+    s.cellSize = cellSize;
+    s.cellHeight = cellHeight;
+    s.tileSize = tileSize;
+    return s;
+}
+
+void NavMeshSurface::BuildNavMesh() {
+    NavModule* module = NavModule::Current();
+    NavMeshBuilder builder;
+    if (useColliders) builder.AddSceneColliders(layerMask);
+    builder.AddTriangles(positions_, indices_);
+    std::string file;
+    if (module && !module->cacheFolder().empty()) {
+        std::string name = cacheName;
+        if (name.empty()) name = Engine::Exists() ? Engine::Get().sceneName() : "";
+        if (name.empty()) name = gameObject()->name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_') ch = '_';
+        file = module->cacheFolder() + "/navmesh-" + name + ".bin";
+    }
+    auto data = builder.Build(Settings(), file, module ? module->lastNavMesh() : nullptr);
+    fromCache = builder.lastReport().fromCache;
+    buildSeconds = static_cast<float>(builder.lastReport().seconds);
+    if (module) module->SetNavMesh(data);
+}

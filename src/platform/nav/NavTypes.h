@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers NavMeshAgent and NavMeshSurface with the type registry.
+void RegisterNavTypes();
