@@ -1,0 +1,19 @@
+#include "platform/ui/Image.h"
+
+void Image::Paint(UiPainter& painter) {
+    UiRect r = painter.frame().rect;
+    if (preserveAspect && sprite && sprite->region.z > 0 && sprite->region.w > 0) {
+        float aspect = sprite->region.z / sprite->region.w;
+        if (r.width / r.height > aspect) {
+            float w = r.height * aspect;
+            r.x += (r.width - w) * 0.5f;
+            r.width = w;
+        } else {
+            float h = r.width / aspect;
+            r.y += (r.height - h) * 0.5f;
+            r.height = h;
+        }
+    }
+    if (shadow) painter.DropShadow(r, color.a);
+    painter.FillSprite(sprite.get(), r, color, sliced, fillMethod, fillOrigin, fillAmount, fillClockwise);
+}

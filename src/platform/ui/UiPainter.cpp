@@ -1,0 +1,280 @@
+#include "platform/ui/UiPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/UiStyle.h"
+
+namespace {
+
+/// A quad in local space with the texture coordinates of its bottom-left and top-right corners.
+struct LocalQuad {
+    float x0, y0, x1, y1;
+    Vector2 uvMin, uvMax;
+};
+
+void SpriteQuads(const Sprite* s, const UiRect& r, bool sliced, std::vector<LocalQuad>& out) {
+    if (!s) {
+        out.push_back({r.x, r.y, r.xMax(), r.yMax(), {0, 1}, {1, 0}});
+        return;
+    }
+    if (!sliced || !s->hasBorder()) {
+        out.push_back({r.x, r.y, r.xMax(), r.yMax(), s->UV(0, 0), s->UV(1, 1)});
+        return;
+    }
+    float l = s->border.x / s->pixelsPerUnit, b = s->border.y / s->pixelsPerUnit;
+    float rr = s->border.z / s->pixelsPerUnit, t = s->border.w / s->pixelsPerUnit;
+    // Borders larger than the rectangle shrink together, so that rounded corners stay round.
+    float k = 1.0f;
+    if (l + rr > r.width && l + rr > 0) k = std::min(k, r.width / (l + rr));
+    if (b + t > r.height && b + t > 0) k = std::min(k, r.height / (b + t));
+    l *= k;
+    b *= k;
+    rr *= k;
+    t *= k;
+    float xs[4] = {r.x, r.x + l, r.xMax() - rr, r.xMax()};
+    float ys[4] = {r.y, r.y + b, r.yMax() - t, r.yMax()};
+    float fx[4] = {0, s->border.x / s->region.z, 1 - s->border.z / s->region.z, 1};
+    float fy[4] = {0, s->border.y / s->region.w, 1 - s->border.w / s->region.w, 1};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] - xs[i] <= 1e-5f || ys[j + 1] - ys[j] <= 1e-5f) continue;
+            out.push_back({xs[i], ys[j], xs[i + 1], ys[j + 1], s->UV(fx[i], fy[j]), s->UV(fx[i + 1], fy[j + 1])});
+        }
+    }
+}
+
+/// Cuts quads to [lo, hi] along one axis, interpolating their texture coordinates.
+void ClipQuads(std::vector<LocalQuad>& quads, int axis, float lo, float hi) {
+    std::vector<LocalQuad> kept;
+    for (const LocalQuad& q : quads) {
+        float a = axis == 0 ? q.x0 : q.y0, b = axis == 0 ? q.x1 : q.y1;
+        float na = std::max(a, lo), nb = std::min(b, hi);
+        if (nb - na <= 1e-6f) continue;
+        LocalQuad c = q;
+        float ua = axis == 0 ? q.uvMin.x : q.uvMin.y, ub = axis == 0 ? q.uvMax.x : q.uvMax.y;
+        float ta = (na - a) / (b - a), tb = (nb - a) / (b - a);
+        float nua = ua + (ub - ua) * ta, nub = ua + (ub - ua) * tb;
+        if (axis == 0) {
+            c.x0 = na;
+            c.x1 = nb;
+            c.uvMin.x = nua;
+            c.uvMax.x = nub;
+        } else {
+            c.y0 = na;
+            c.y1 = nb;
+            c.uvMin.y = nua;
+            c.uvMax.y = nub;
+        }
+        kept.push_back(c);
+    }
+    quads.swap(kept);
+}
+
+float Wrap2Pi(float a) {
+    const float twoPi = 2 * Mathf::PI;
+    a = std::fmod(a, twoPi);
+    return a < 0 ? a + twoPi : a;
+}
+}  // namespace
+
+void UiPainter::Begin(const UiFrame& frame, const Vector4& clip, float alpha, bool greyed) {
+    frame_ = frame;
+    clip_ = clip;
+    alpha_ = alpha;
+    greyed_ = greyed;
+    tint_ = {1, 1, 1, 1};
+}
+
+void UiPainter::ClipTo(const UiRect& local) {
+    UiRect b = UiFrame{local, frame_.toWindow}.WindowBounds();
+    float x0 = std::max(clip_.x, b.x), y0 = std::max(clip_.y, b.y);
+    float x1 = std::min(clip_.x + clip_.z, b.xMax()), y1 = std::min(clip_.y + clip_.w, b.yMax());
+    clip_ = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+Color UiPainter::Shade(Color c) const {
+    c.r *= tint_.r;
+    c.g *= tint_.g;
+    c.b *= tint_.b;
+    c.a *= tint_.a * alpha_;
+    if (greyed_) {
+        const UiStyle& st = UiStyle::Get();
+        float luma = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+        float k = st.disabledDesaturate;
+        c.r += (luma - c.r) * k;
+        c.g += (luma - c.g) * k;
+        c.b += (luma - c.b) * k;
+        c.a *= st.disabledAlpha;
+    }
+    return c;
+}
+
+void UiPainter::Quad(float x0, float y0, float x1, float y1, Vector2 uvMin, Vector2 uvMax, const Color& c,
+                     const std::shared_ptr<Texture>& texture, bool alphaOnly) {
+    DrawQuad2D q;
+    q.p0 = frame_.ToWindow({x0, y1});
+    q.p1 = frame_.ToWindow({x1, y1});
+    q.p2 = frame_.ToWindow({x1, y0});
+    q.p3 = frame_.ToWindow({x0, y0});
+    q.uv0 = {uvMin.x, uvMax.y};
+    q.uv1 = {uvMax.x, uvMax.y};
+    q.uv2 = {uvMax.x, uvMin.y};
+    q.uv3 = {uvMin.x, uvMin.y};
+    q.color = Shade(c);
+    if (q.color.a <= 0) return;
+    q.texture = texture;
+    q.alphaOnly = alphaOnly;
+    q.scissor = clip_;
+    list_.AddQuad(q);
+}
+
+void UiPainter::Rect(const UiRect& r, const Color& c) {
+    Quad(r.x, r.y, r.xMax(), r.yMax(), {0, 1}, {1, 0}, c, nullptr);
+}
+
+void UiPainter::DrawSprite(const Sprite* sprite, const UiRect& r, const Color& c, bool sliced) {
+    FillSprite(sprite, r, c, sliced, FillMethod::Horizontal, 0, 1.0f, true);
+}
+
+void UiPainter::FillSprite(const Sprite* sprite, const UiRect& r, const Color& c, bool sliced, FillMethod method,
+                           int origin, float amount, bool clockwise) {
+    amount = Mathf::Clamp01(amount);
+    if (amount <= 0 || r.width <= 0 || r.height <= 0) return;
+    std::shared_ptr<Texture> tex = sprite ? sprite->texture : nullptr;
+    if (method == FillMethod::Radial360 && amount < 1) {
+        // A fan from the centre over the part of the rectangle's outline the sweep covers;
+        // texture coordinates follow the position in the rectangle.
+        Vector2 ctr = r.center();
+        float hw = r.width * 0.5f, hh = r.height * 0.5f;
+        const float starts[4] = {-Mathf::PI / 2, 0, Mathf::PI / 2, Mathf::PI};
+        float a0 = starts[std::clamp(origin, 0, 3)];
+        float sweep = amount * 2 * Mathf::PI;
+        float dir = clockwise ? -1.0f : 1.0f;
+        std::vector<float> rel = {0.0f};
+        const Vector2 corners[4] = {{hw, hh}, {-hw, hh}, {-hw, -hh}, {hw, -hh}};
+        for (auto& k : corners) {
+            float ac = std::atan2(k.y, k.x);
+            float d = Wrap2Pi(dir * (ac - a0));
+            if (d > 1e-5f && d < sweep - 1e-5f) rel.push_back(d);
+        }
+        rel.push_back(sweep);
+        std::sort(rel.begin(), rel.end());
+        auto boundary = [&](float t) {
+            float a = a0 + dir * t;
+            Vector2 d(std::cos(a), std::sin(a));
+            float s = 1e9f;
+            if (std::fabs(d.x) > 1e-7f) s = std::min(s, hw / std::fabs(d.x));
+            if (std::fabs(d.y) > 1e-7f) s = std::min(s, hh / std::fabs(d.y));
+            return ctr + d * s;
+        };
+        auto uvAt = [&](Vector2 p) {
+            float fx = (p.x - r.x) / r.width, fy = (p.y - r.y) / r.height;
+            return sprite ? sprite->UV(fx, fy) : Vector2(fx, 1 - fy);
+        };
+        std::vector<UiVertex> v;
+        Color shaded = c;
+        for (size_t i = 0; i + 1 < rel.size(); ++i) {
+            Vector2 p0 = boundary(rel[i]), p1 = boundary(rel[i + 1]);
+            v.push_back({ctr, uvAt(ctr), shaded});
+            v.push_back({p0, uvAt(p0), shaded});
+            v.push_back({p1, uvAt(p1), shaded});
+        }
+        Triangles(v, tex);
+        return;
+    }
+    std::vector<LocalQuad> quads;
+    SpriteQuads(sprite, r, sliced, quads);
+    if (amount < 1) {
+        if (method == FillMethod::Horizontal) {
+            float w = r.width * amount;
+            if (origin == 1) {
+                ClipQuads(quads, 0, r.xMax() - w, r.xMax());
+            } else {
+                ClipQuads(quads, 0, r.x, r.x + w);
+            }
+        } else {
+            float h = r.height * amount;
+            if (origin == 1) {
+                ClipQuads(quads, 1, r.yMax() - h, r.yMax());
+            } else {
+                ClipQuads(quads, 1, r.y, r.y + h);
+            }
+        }
+    }
+    for (const LocalQuad& q : quads) Quad(q.x0, q.y0, q.x1, q.y1, q.uvMin, q.uvMax, c, tex);
+}
+
+void UiPainter::DropShadow(const UiRect& r, float opacity) {
+    const UiStyle& st = UiStyle::Get();
+    auto shadow = Sprite::Get("shadow");
+    float blur = st.shadowBlur;
+    UiRect s{r.x - blur, r.y - blur - st.shadowOffset, r.width + 2 * blur, r.height + 2 * blur};
+    DrawSprite(shadow.get(), s, Color{0, 0, 0, st.shadowAlpha * opacity}, true);
+}
+
+void UiPainter::Glyphs(const TextLayoutResult& layout, Vector2 topLeft, float unitsPerPixel, const Color& c) {
+    auto atlas = Font::Atlas();
+    const bool snap = frame_.axisAligned();
+    Color shaded = Shade(c);
+    if (shaded.a <= 0) return;
+    for (const LaidGlyph& g : layout.glyphs) {
+        if (g.width <= 0 || g.height <= 0) continue;
+        float x0 = topLeft.x + g.x * unitsPerPixel;
+        float yTop = topLeft.y - g.y * unitsPerPixel;
+        float x1 = x0 + g.width * unitsPerPixel;
+        float yBottom = yTop - g.height * unitsPerPixel;
+        DrawQuad2D q;
+        q.p0 = frame_.ToWindow({x0, yTop});
+        q.p1 = frame_.ToWindow({x1, yTop});
+        q.p2 = frame_.ToWindow({x1, yBottom});
+        q.p3 = frame_.ToWindow({x0, yBottom});
+        if (snap) {
+            // Whole pixels keep glyph bitmaps crisp.
+            Vector2 d(std::round(q.p0.x) - q.p0.x, std::round(q.p0.y) - q.p0.y);
+            q.p0 += d;
+            q.p1 += d;
+            q.p2 += d;
+            q.p3 += d;
+        }
+        q.uv0 = g.uv0;
+        q.uv1 = {g.uv1.x, g.uv0.y};
+        q.uv2 = g.uv1;
+        q.uv3 = {g.uv0.x, g.uv1.y};
+        q.color = shaded;
+        q.texture = atlas;
+        q.alphaOnly = true;
+        q.scissor = clip_;
+        list_.AddQuad(q);
+    }
+}
+
+const TextLayoutResult& UiPainter::Label(TextLayoutCache& cache, const std::string& text, const UiRect& r,
+                                         float fontSize, TextAnchor alignment, const Color& c, Font::Face face,
+                                         bool wrap) {
+    static const TextLayoutResult empty;
+    Font* font = Font::Get(face);
+    float ps = pixelScale();
+    if (!font || ps <= 0) return empty;
+    TextLayoutSettings s;
+    s.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * ps)));
+    s.width = r.width * ps;
+    s.height = r.height * ps;
+    s.alignment = alignment;
+    s.wrap = wrap;
+    const TextLayoutResult& l = cache.Get(*font, text, s);
+    Glyphs(l, {r.x, r.yMax()}, 1.0f / ps, c);
+    return l;
+}
+
+void UiPainter::Triangles(const std::vector<UiVertex>& vertices, const std::shared_ptr<Texture>& texture,
+                          bool alphaOnly) {
+    if (vertices.empty()) return;
+    std::vector<DrawVertex2D> out;
+    out.reserve(vertices.size());
+    for (const UiVertex& v : vertices) out.push_back({frame_.ToWindow(v.position), v.uv, Shade(v.color)});
+    list_.AddTriangles(texture, alphaOnly, clip_, out);
+}

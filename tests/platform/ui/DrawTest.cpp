@@ -1,0 +1,212 @@
+#include "UiFixture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+/// Every triangle drawn this frame (three window-pixel vertices each), with its batch.
+struct Tri {
+    DrawVertex2D v[3];
+    const DrawBatch2D* batch;
+    float Area() const {
+        Vector2 a = v[1].pos - v[0].pos, b = v[2].pos - v[0].pos;
+        return std::fabs(a.x * b.y - a.y * b.x) * 0.5f;
+    }
+};
+
+class DrawTest : public UiTest {
+protected:
+    std::vector<Tri> Drawn(const Color& c) {
+        std::vector<Tri> out;
+        for (const DrawBatch2D& b : DrawList2D::Main().batches())
+            for (size_t i = 0; i + 2 < b.vertices.size(); i += 3) {
+                if (!Same(b.vertices[i].color, c)) continue;
+                out.push_back({{b.vertices[i], b.vertices[i + 1], b.vertices[i + 2]}, &b});
+            }
+        return out;
+    }
+    static bool Same(const Color& a, const Color& b) {
+        return std::fabs(a.r - b.r) < 1e-4f && std::fabs(a.g - b.g) < 1e-4f && std::fabs(a.b - b.b) < 1e-4f &&
+               std::fabs(a.a - b.a) < 1e-4f;
+    }
+    static UiRect Bounds(const std::vector<Tri>& tris) {
+        Vector2 lo(1e9f), hi(-1e9f);
+        for (auto& t : tris)
+            for (auto& v : t.v) {
+                lo = glm::min(lo, v.pos);
+                hi = glm::max(hi, v.pos);
+            }
+        return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+    static float Area(const std::vector<Tri>& tris) {
+        float a = 0;
+        for (auto& t : tris) a += t.Area();
+        return a;
+    }
+    Image* Bar(Color c, const char* sprite = nullptr) {
+        GameObject* go = Element("Bar", canvas, {0, 0}, {400, 40});
+        auto* img = go->AddComponent<Image>();
+        img->color = c;
+        if (sprite) img->sprite = Sprite::Get(sprite);
+        return img;
+    }
+};
+
+TEST_F(DrawTest, LinearFillsCutTheImageFromTheirOrigin) {
+    const Color red{1, 0, 0, 1};
+    Image* img = Bar(red);
+    struct Case {
+        FillMethod method;
+        int origin;
+        float amount;
+        UiRect expected;
+    };
+    const Case cases[] = {
+        {FillMethod::Horizontal, 0, 0.5f, {440, 340, 200, 40}}, {FillMethod::Horizontal, 1, 0.25f, {740, 340, 100, 40}},
+        {FillMethod::Vertical, 0, 0.5f, {440, 360, 400, 20}},   {FillMethod::Vertical, 1, 0.25f, {440, 340, 400, 10}},
+        {FillMethod::Horizontal, 0, 1.0f, {440, 340, 400, 40}},
+    };
+    for (const Case& c : cases) {
+        img->fillMethod = c.method;
+        img->fillOrigin = c.origin;
+        img->fillAmount = c.amount;
+        Frame();
+        auto tris = Drawn(red);
+        ASSERT_EQ(tris.size(), 2u) << c.amount;  // one quad
+        UiRect b = Bounds(tris);
+        EXPECT_NEAR(b.x, c.expected.x, 1e-3);
+        EXPECT_NEAR(b.y, c.expected.y, 1e-3);
+        EXPECT_NEAR(b.width, c.expected.width, 1e-3);
+        EXPECT_NEAR(b.height, c.expected.height, 1e-3);
+    }
+    img->fillAmount = 0;
+    Frame();
+    EXPECT_TRUE(Drawn(red).empty());
+}
+
+TEST_F(DrawTest, ASlicedSpriteKeepsItsCornersAndIsCutLikeAPlainOne) {
+    const Color blue{0, 0, 1, 1};
+    Image* img = Bar(blue, "button");
+    ASSERT_TRUE(img->sprite->hasBorder());
+    Frame();
+    auto full = Drawn(blue);
+    EXPECT_EQ(full.size(), 18u);  // nine quads
+    img->fillAmount = 0.5f;
+    Frame();
+    auto half = Drawn(blue);
+    UiRect b = Bounds(half);
+    EXPECT_NEAR(b.x, 440, 1e-3);
+    EXPECT_NEAR(b.width, 200, 1e-3);
+    EXPECT_NEAR(Area(half), 200 * 40, 1e-1);
+    EXPECT_EQ(half.front().batch->texture, img->sprite->texture);
+}
+
+TEST_F(DrawTest, RadialFillsAreFansOfTrianglesSweepingFromTheirOrigin) {
+    const Color green{0, 1, 0, 1};
+    GameObject* go = Element("Dial", canvas, {0, 0}, {200, 200});
+    auto* img = go->AddComponent<Image>();
+    img->color = green;
+    img->fillMethod = FillMethod::Radial360;
+    struct Case {
+        int origin;
+        bool clockwise;
+        float amount;
+        UiRect bounds;  // window pixels; the dial spans 540..740 x 260..460
+    };
+    const Case cases[] = {
+        {2, true, 0.25f, {640, 260, 100, 100}},   // from the top, clockwise: the upper-right quarter
+        {2, false, 0.25f, {540, 260, 100, 100}},  // counter-clockwise: the upper-left quarter
+        {0, true, 0.5f, {540, 260, 100, 200}},    // from the bottom, clockwise: the left half
+        {1, true, 0.125f, {640, 360, 100, 100}},  // from the right, an eighth: below the centre line
+    };
+    for (const Case& c : cases) {
+        img->fillOrigin = c.origin;
+        img->fillClockwise = c.clockwise;
+        img->fillAmount = c.amount;
+        Frame();
+        auto tris = Drawn(green);
+        ASSERT_FALSE(tris.empty());
+        EXPECT_NEAR(Area(tris), 200 * 200 * c.amount, 1.0) << c.origin << " " << c.amount;
+        UiRect b = Bounds(tris);
+        EXPECT_NEAR(b.x, c.bounds.x, 1e-2) << c.origin << " " << c.amount;
+        EXPECT_NEAR(b.y, c.bounds.y, 1e-2) << c.origin << " " << c.amount;
+        if (c.origin == 1) {
+            EXPECT_NEAR(b.yMax(), 460, 1e-2);
+            EXPECT_NEAR(b.xMax(), 740, 1e-2);
+        } else {
+            EXPECT_NEAR(b.width, c.bounds.width, 1e-2);
+            EXPECT_NEAR(b.height, c.bounds.height, 1e-2);
+        }
+    }
+}
+
+TEST_F(DrawTest, ADisabledButtonAndItsLabelAreGreyedAndGroupsFade) {
+    const Color orange{1.0f, 0.5f, 0.0f, 1.0f};
+    GameObject* go = Element("Rocket", canvas, {0, 0}, {200, 80});
+    auto* img = go->AddComponent<Image>();
+    img->color = orange;
+    auto* button = go->AddComponent<Button>();
+    GameObject* label = Element("Label", go, {0, 0}, {200, 80});
+    auto* text = label->AddComponent<Text>();
+    text->text = "Fire";
+    text->color = Color{1, 1, 0, 1};
+
+    auto drawnColours = [&] {
+        std::vector<Color> out;
+        for (const DrawBatch2D& b : DrawList2D::Main().batches())
+            if (!b.vertices.empty()) out.push_back(b.vertices[0].color);
+        return out;
+    };
+    Frame();
+    auto normal = drawnColours();
+    ASSERT_EQ(normal.size(), 2u);  // the image, then the glyphs
+    EXPECT_TRUE(Same(normal[0], orange));
+    EXPECT_TRUE(Same(normal[1], text->color));
+
+    button->interactable = false;
+    Frame();
+    auto greyed = drawnColours();
+    ASSERT_EQ(greyed.size(), 2u);
+    for (const Color& c : greyed) {
+        float spread = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+        EXPECT_LT(spread, 0.2f);  // nearly grey
+        EXPECT_LT(c.a, 0.7f);     // and see-through
+    }
+
+    button->interactable = true;
+    go->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Frame();
+    auto faded = drawnColours();
+    ASSERT_EQ(faded.size(), 2u);
+    EXPECT_NEAR(faded[0].a, 0.5f, 1e-4);
+    EXPECT_NEAR(faded[1].a, 0.5f, 1e-4);
+}
+
+TEST_F(DrawTest, PressedButtonsShrinkAndDrawingFollowsHierarchyAndCanvasOrder) {
+    const Color a{1, 0, 0, 1}, b{0, 1, 0, 1}, c{0, 0, 1, 1};
+    GameObject* top = MakeCanvas("Top", 3);
+    Element("C", top, {0, 0}, {50, 50})->AddComponent<Image>()->color = c;
+    Element("A", canvas, {0, 0}, {100, 100})->AddComponent<Image>()->color = a;
+    GameObject* bgo = Element("B", canvas, {0, 0}, {100, 100});
+    bgo->AddComponent<Image>()->color = b;
+    bgo->AddComponent<Button>();
+    Frame();
+    std::vector<Color> order;
+    for (const DrawBatch2D& batch : DrawList2D::Main().batches())
+        for (size_t i = 0; i < batch.vertices.size(); i += 6) order.push_back(batch.vertices[i].color);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_TRUE(Same(order[0], a));
+    EXPECT_TRUE(Same(order[1], b));
+    EXPECT_TRUE(Same(order[2], c));
+
+    Input::InjectTouch(1, PointerEventType::Down, {680, 400});
+    Frame();
+    auto pressed = Drawn(Color{b.r, b.g * UiStyle::Get().pressedTint.g, b.b, 1});
+    ASSERT_EQ(pressed.size(), 2u);
+    EXPECT_NEAR(Bounds(pressed).width, 100 * UiStyle::Get().pressedScale, 1e-3);
+    EXPECT_NEAR(Bounds(pressed).center().x, 640, 1e-3);
+}
+
+}  // namespace
