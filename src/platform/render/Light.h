@@ -4,6 +4,7 @@
 #include "platform/core/Object.h"
 
 enum class LightType { Directional, Point };
+/// Whether the light casts shadows; both kinds filter the shadow's edge over 2x2 texels.
 enum class LightShadows { None, Hard, Soft };
 
 /// A light. The first enabled directional light lights the world (and casts the shadows);

@@ -83,6 +83,7 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uShadowMode;
+uniform int uReceiveShadows;
 uniform float uShadowStrength;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
@@ -94,7 +95,7 @@ out vec4 fragColor;
 // One filtered compare: the hardware's 2x2 percentage-closer filter softens the edge enough, and
 // software rasterisers pay for every extra tap on every pixel.
 float ShadowAt(vec3 p) {
-    if (uShadowMode == 0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    if (uShadowMode == 0 || uReceiveShadows == 0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     return texture(uShadowMap, p);
 }
 
@@ -324,6 +325,7 @@ struct Batch {
     size_t count;
     float nearest;
     bool large;
+    bool receiveShadows;
 };
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
@@ -632,6 +634,7 @@ struct RenderModule::Impl {
             const Item* item;
             float dist;
             bool large;
+            bool receive;
         };
         std::vector<Key> keys;
         keys.reserve(visible.size());
@@ -640,22 +643,23 @@ struct RenderModule::Impl {
             for (int s = 0; s < mesh->SubMeshCount(); ++s) {
                 Material* mat = it->renderer->MaterialFor(s).get();
                 float radius = Vec3::Magnitude(it->bounds.extents), centre = Vec3::Distance(eye, it->bounds.center);
-                keys.push_back(
-                    {mesh, depthOnly ? nullptr : mat, s, it, std::max(0.0f, centre - radius), radius > centre * 0.5f});
+                keys.push_back({mesh, depthOnly ? nullptr : mat, s, it, std::max(0.0f, centre - radius),
+                                radius > centre * 0.5f, depthOnly || it->renderer->receiveShadows});
             }
         }
         std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
             if (a.material != b.material) return a.material < b.material;
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
             if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+            if (a.receive != b.receive) return a.receive;
             return a.dist < b.dist;
         });
         instances.clear();
         batches.clear();
         for (const Key& k : keys) {
             if (batches.empty() || batches.back().mesh != k.mesh || batches.back().material != k.material ||
-                batches.back().subMesh != k.subMesh)
-                batches.push_back({k.mesh, k.material, k.subMesh, instances.size(), 0, k.dist, false});
+                batches.back().subMesh != k.subMesh || batches.back().receiveShadows != k.receive)
+                batches.push_back({k.mesh, k.material, k.subMesh, instances.size(), 0, k.dist, false, k.receive});
             instances.push_back(k.item->model);
             ++batches.back().count;
             batches.back().large = batches.back().large || k.large;
@@ -730,6 +734,7 @@ struct RenderModule::Impl {
     }
 
     void SetMaterial(Material* m, bool receiveShadows) {
+        glUniform1i(lit["uReceiveShadows"], receiveShadows ? 1 : 0);
         static Material fallback;
         if (!m) m = &fallback;
         glUniform4f(lit["uColor"], m->color.r, m->color.g, m->color.b, m->color.a);
@@ -746,7 +751,6 @@ struct RenderModule::Impl {
         } else {
             glEnable(GL_CULL_FACE);
         }
-        (void)receiveShadows;
     }
 
     void SetBlend(BlendMode mode) {
@@ -974,7 +978,7 @@ struct RenderModule::Impl {
         if (!opaque.empty()) {
             BuildBatches(opaque, false, camPos);
             for (const Batch& b : batches) {
-                SetMaterial(b.material, true);
+                SetMaterial(b.material, b.receiveShadows);
                 DrawBatch(b);
             }
         }
@@ -989,7 +993,7 @@ struct RenderModule::Impl {
             for (auto& [d, it] : transparent) {
                 BuildBatches({it}, false, camPos);
                 for (const Batch& b : batches) {
-                    SetMaterial(b.material, true);
+                    SetMaterial(b.material, b.receiveShadows);
                     SetBlend(b.material
                                  ? (b.material->blend == BlendMode::Opaque ? BlendMode::Transparent : b.material->blend)
                                  : BlendMode::Transparent);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +16,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -178,4 +180,15 @@ TEST(RenderTypes, SceneFileBuildsRenderComponents) {
     } catch (const SceneLoadError& e) {
         EXPECT_NE(std::string(e.what()).find("MeshRenderer.mesh"), std::string::npos) << e.what();
     }
+}
+
+TEST(Window, WithoutADisplayItSaysWhatToUseInOneLine) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "a display is there";
+    std::string error;
+    auto w = Window::Create(WindowOptions{}, &error);
+    EXPECT_FALSE(w);
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    EXPECT_NE(error.find("xvfb-run"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
 }

@@ -26,8 +26,9 @@ protected:
         int frames = static_cast<int>(seconds * 60 + 0.5);
         for (int i = 0; i < frames; ++i) engine.Frame(1.0 / 60);
     }
-    Engine engine;
+    // Declared first so that it outlives the engine, which tells its modules about the unload.
     ParticleModule module;
+    Engine engine;
 };
 }  // namespace
 
