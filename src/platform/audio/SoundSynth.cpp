@@ -44,6 +44,8 @@ struct Layer {
     double repeatInterval = 0, pitchJitter = 0, timeJitter = 0, gainDecay = 1;
     double drive = 0;
     bool hasStart = false, hasDuration = false;
+    // A bed in a loop: no start, length, decay or repeat of its own.
+    bool bed = false;
 };
 
 struct Instrument {
@@ -250,6 +252,7 @@ Layer ParseLayer(const json& j, const std::string& where) {
         l.tremoloDepth = std::clamp(Num(*it, "depth", 0.5, where), 0.0, 1.0);
     }
     if (auto it = j.find("filter"); it != j.end()) l.filter = ParseFilter(*it, where + ".filter");
+    l.bed = !l.hasStart && !l.hasDuration && !j.contains("decay") && !j.contains("repeat");
     if (auto it = j.find("repeat"); it != j.end()) {
         std::string w = where + ".repeat";
         CheckKeys(*it, {"count", "interval", "pitchJitter", "timeJitter", "gainDecay"}, w);
@@ -329,15 +332,19 @@ std::vector<NoteEvent> ParseNotes(const std::string& text, double step, double t
         pos = end;
         if (token.empty() || token == "|") continue;
         double gain = 1;
-        while (!token.empty() && (token.back() == '!' || token.back() == '?')) {
-            gain *= token.back() == '!' ? 1.4 : 0.4;
-            token.pop_back();
-        }
+        auto marks = [&](std::string& t) {
+            while (!t.empty() && (t.back() == '!' || t.back() == '?')) {
+                gain *= t.back() == '!' ? 1.4 : 0.4;
+                t.pop_back();
+            }
+        };
+        marks(token);
         double beats = step;
         size_t colon = token.find(':');
         if (colon != std::string::npos) {
             beats = ParseBeats(token.substr(colon + 1), where);
             token = token.substr(0, colon);
+            marks(token);
         }
         if (beats <= 0) throw SynthError("a note of no length in " + where);
         if (token != "r" && token != "-") {
@@ -397,8 +404,10 @@ void RenderVoice(const Voice& v, std::vector<float>& out, int sr, double loopSec
     Svf svf;
     const FilterSpec& F = L.filter;
     bool filtered = F.type != FilterType::None;
-    double c0 = F.cutoffRatio > 0 ? F.cutoffRatio * std::max(v.noteFreq, 20.0) : F.cutoff;
-    double c1 = F.cutoffEnd > 0 ? (F.cutoffRatio > 0 ? F.cutoffEnd / F.cutoff * c0 : F.cutoffEnd) : c0;
+    // Jittered copies move their filter with their pitch, so noise bursts vary too.
+    double base = F.cutoffRatio > 0 ? std::max(v.noteFreq, 20.0) * v.pitchScale : v.pitchScale;
+    double c0 = (F.cutoffRatio > 0 ? F.cutoffRatio : F.cutoff) * base;
+    double c1 = F.cutoffEnd > 0 ? F.cutoffEnd * base : c0;
     double cSweep = (F.sweep > 0 ? F.sweep : gate) * sr;
     double cutoff = c0;
     double cutMul = (c1 != c0 && cSweep > 0) ? std::pow(c1 / c0, 16.0 / cSweep) : 1.0;
@@ -420,18 +429,21 @@ void RenderVoice(const Voice& v, std::vector<float>& out, int sr, double loopSec
     double drive = L.drive > 0 ? L.drive : 0, driveNorm = drive > 0 ? 1.0 / std::tanh(drive) : 1.0;
     double vibDepth = L.vibratoDepth * 0.057762265;  // semitones to a frequency factor (ln 2 / 12)
     double gain = L.gain * v.gain;
+    const double invSr = 1.0 / sr;
+    const double vibStep = vibRate * invSr, tremStep = tremRate * invSr;
+    const double invAttack = attackN ? 1.0 / attackN : 0.0, invFade = fadeN ? 1.0 / fadeN : 0.0;
 
     for (size_t i = 0; i < count; ++i) {
         if (v.continuous) {
             if (i < fadeN)
-                level = static_cast<double>(i) / fadeN;
+                level = static_cast<double>(i) * invFade;
             else if (i >= loopN && fadeN > 0)
-                level = std::max(0.0, 1.0 - static_cast<double>(i - loopN) / fadeN);
+                level = std::max(0.0, 1.0 - static_cast<double>(i - loopN) * invFade);
             else
                 level = 1.0;
         } else if (i < gateN) {
             if (i < attackN) {
-                level = static_cast<double>(i) / attackN;
+                level = static_cast<double>(i) * invAttack;
             } else if (i < holdEnd) {
                 level = 1.0;
             } else {
@@ -447,10 +459,10 @@ void RenderVoice(const Voice& v, std::vector<float>& out, int sr, double loopSec
         double f = freq;
         if (vibDepth != 0) {
             f *= 1.0 + vibDepth * sine.At(vibPhase);
-            vibPhase += vibRate / sr;
+            vibPhase += vibStep;
             if (vibPhase >= 1.0) vibPhase -= 1.0;
         }
-        double dt = f / sr;
+        double dt = f * invSr;
         double s = 0;
         switch (L.wave) {
             case Wave::Sine:
@@ -482,7 +494,7 @@ void RenderVoice(const Voice& v, std::vector<float>& out, int sr, double loopSec
                 break;
         }
         phase += dt;
-        if (phase >= 1.0) phase -= std::floor(phase);
+        if (phase >= 1.0) phase -= phase < 2.0 ? 1.0 : std::floor(phase);
         if (freqMul != 1.0 && i < sweepSamples)
             freq *= freqMul;
         else if (freqStep != 0.0 && i < sweepSamples)
@@ -499,7 +511,7 @@ void RenderVoice(const Voice& v, std::vector<float>& out, int sr, double loopSec
         double amp = gain * level;
         if (L.tremoloDepth > 0) {
             amp *= 1.0 - L.tremoloDepth * (0.5 - 0.5 * sine.At(tremPhase < 0.75 ? tremPhase + 0.25 : tremPhase - 0.75));
-            tremPhase += tremRate / sr;
+            tremPhase += tremStep;
             if (tremPhase >= 1.0) tremPhase -= 1.0;
         }
         dst[i] += static_cast<float>(s * amp);
@@ -689,7 +701,7 @@ std::shared_ptr<AudioClip> Build(const json& root, const std::string& name) {
     };
 
     for (const Layer& l : layers) {
-        if (loop && !l.hasStart && !l.hasDuration) {
+        if (loop && l.bed) {
             voices.push_back({&l, 0.0, length + std::min(0.2, length / 8), 0.0, 1.0, 1.0, ++voiceSeed, true});
             continue;
         }

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/SoundSynth.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneData.h"
+
+namespace {
+std::shared_ptr<AudioClip> Synth(const std::string& recipe) {
+    std::string error;
+    auto clip = SoundSynth::Synthesize(recipe, "test", error);
+    EXPECT_NE(clip, nullptr) << error;
+    return clip;
+}
+
+/// Sign changes per second between two times: twice the frequency of a plain tone.
+double Crossings(const AudioClip& c, double from, double to) {
+    size_t a = static_cast<size_t>(from * c.sampleRate), b = static_cast<size_t>(to * c.sampleRate);
+    int n = 0;
+    for (size_t i = a + 1; i < b && i < c.samples.size(); ++i)
+        if ((c.samples[i - 1] < 0) != (c.samples[i] < 0)) ++n;
+    return n / (to - from);
+}
+
+double Rms(const AudioClip& c, double from, double to) {
+    size_t a = static_cast<size_t>(from * c.sampleRate), b = std::min(c.samples.size(), size_t(to * c.sampleRate));
+    double sum = 0;
+    for (size_t i = a; i < b; ++i) sum += double(c.samples[i]) * c.samples[i];
+    return b > a ? std::sqrt(sum / (b - a)) : 0;
+}
+
+double LoudestDb(const AudioClip& c) {
+    // A clip shorter than the window counts as padded with silence.
+    double best = c.length() < 0.05 ? Rms(c, 0, c.length()) * std::sqrt(c.length() / 0.05) : 0;
+    for (double t = 0; t + 0.05 <= c.length(); t += 0.01) best = std::max(best, Rms(c, t, t + 0.05));
+    return 20 * std::log10(best);
+}
+
+float Peak(const AudioClip& c) {
+    float p = 0;
+    for (float x : c.samples) p = std::max(p, std::fabs(x));
+    return p;
+}
+}  // namespace
+
+TEST(SoundSynth, AFaultyRecipeIsRefusedWithTheKeyAtFault) {
+    struct Case {
+        const char* recipe;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"layers": [{"wave": "sine", "freqq": 440}]})", "unknown key \"freqq\" in layers[0]"},
+        {R"({"layers": [{"wave": "cello"}]})", "unknown wave \"cello\""},
+        {R"({"layers": [{"wave": "sine", "freq": "high"}]})", "\"freq\" in layers[0] must be a number"},
+        {R"({"layers": [{"filter": {"type": "notch"}}]})", "unknown filter type \"notch\""},
+        {R"({"loop": true, "layers": [{"freq": 100}]})", "a looping recipe needs \"length\" or \"bars\""},
+        {R"({"instruments": {"p": {"layers": []}}, "tracks": [{"instrument": "p", "notes": "H4"}]})",
+         "bad note \"H4\""},
+        {R"({"tracks": [{"instrument": "violin", "notes": "A4"}]})", "unknown instrument \"violin\""},
+        {R"({"length": 2, "layers": []})", "no layers and no notes"},
+        {R"({"layers": [ )", "malformed JSON"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(SoundSynth::Synthesize(c.recipe, "bad", error), nullptr) << c.recipe;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+    }
+}
+
+TEST(SoundSynth, TonesSweepsAndEnvelopesComeOutAsWritten) {
+    auto tone = Synth(R"({"layers": [{"wave": "sine", "freq": 440, "duration": 1, "attack": 0.01}]})");
+    EXPECT_NEAR(tone->length(), 1.01, 0.01);
+    EXPECT_NEAR(Crossings(*tone, 0.1, 0.9), 880, 4);
+
+    for (const char* wave : {"saw", "square", "triangle"}) {
+        auto w = Synth(std::string(R"({"layers": [{"wave": ")") + wave + R"(", "freq": 220, "duration": 0.5}]})");
+        EXPECT_NEAR(Crossings(*w, 0.1, 0.4), 440, 8) << wave;
+    }
+
+    auto sweep = Synth(R"({"layers": [{"wave": "sine", "freq": 2000, "freqEnd": 200, "duration": 1}]})");
+    EXPECT_GT(Crossings(*sweep, 0.0, 0.2), 3 * Crossings(*sweep, 0.8, 1.0));
+
+    auto pluck = Synth(R"({"layers": [{"wave": "sine", "freq": 300, "decay": 0.3, "sustain": 0}]})");
+    EXPECT_GT(Rms(*pluck, 0.0, 0.05), 10 * Rms(*pluck, 0.25, 0.3));
+
+    // Held at the sustain level, then released.
+    auto held = Synth(
+        R"({"layers": [{"wave": "sine", "freq": 300, "decay": 0.1, "sustain": 0.5, "duration": 0.6, "release": 0.2}]})");
+    EXPECT_NEAR(Rms(*held, 0.3, 0.5) / (Peak(*held) / std::sqrt(2.0)), 0.5, 0.05);
+    EXPECT_LT(Rms(*held, 0.76, 0.8), 0.05 * Rms(*held, 0.3, 0.5));
+
+    auto filtered =
+        Synth(R"({"layers": [{"wave": "noise", "duration": 1, "filter": {"type": "lowpass", "cutoff": 300}}]})");
+    EXPECT_LT(Crossings(*filtered, 0.1, 0.9), 1500);
+    auto hiss =
+        Synth(R"({"layers": [{"wave": "noise", "duration": 1, "filter": {"type": "highpass", "cutoff": 6000}}]})");
+    EXPECT_GT(Crossings(*hiss, 0.1, 0.9), 8000);
+}
+
+TEST(SoundSynth, LoudnessIsTheLoudest50msAndPeaksStayUnderTheCeiling) {
+    for (int target : {-24, -16, -10}) {
+        auto clip = Synth(R"({"loudness": )" + std::to_string(target) +
+                          R"(, "layers": [{"wave": "saw", "freq": 110, "decay": 0.5, "sustain": 0}]})");
+        EXPECT_NEAR(LoudestDb(*clip), target, target > -12 ? 1.0 : 0.2);
+        EXPECT_LE(Peak(*clip), std::pow(10.0f, -0.5f / 20.0f));
+    }
+}
+
+TEST(SoundSynth, NotesFollowTheTempoAndLoopsWrapTheirTails) {
+    auto tune = Synth(R"({"tempo": 60, "instruments": {"sine": {"layers": [{"attack": 0.01, "release": 0.01}]}},
+        "tracks": [{"instrument": "sine", "notes": "A4:1 A5:1 | r:1/2 A3:1/2"}]})");
+    EXPECT_NEAR(Crossings(*tune, 0.1, 0.9), 880, 6);
+    EXPECT_NEAR(Crossings(*tune, 1.1, 1.9), 1760, 6);
+    EXPECT_LT(Rms(*tune, 2.05, 2.45), 1e-3);
+    EXPECT_NEAR(Crossings(*tune, 2.6, 2.95), 440, 12);
+
+    // One bar at 120: 2 s exactly; the note ringing past the end is heard at the start.
+    auto loop = Synth(R"({"loop": true, "tempo": 120, "bars": 1,
+        "instruments": {"bell": {"layers": [{"wave": "sine", "decay": 2.0, "sustain": 0, "release": 1.0}]}},
+        "tracks": [{"instrument": "bell", "notes": "r:3 A4:1"}]})");
+    EXPECT_EQ(loop->samples.size(), 88200u);
+    EXPECT_GT(Rms(*loop, 0.0, 0.1), 0.1 * Rms(*loop, 1.5, 1.6));
+    EXPECT_NEAR(Crossings(*loop, 0.0, 0.1), 880, 30);
+
+    // A bed meets itself at the loop point: the step across the seam is an ordinary step.
+    auto bed = Synth(R"({"loop": true, "length": 0.75, "layers": [{"wave": "sine", "freq": 441}]})");
+    const auto& s = bed->samples;
+    size_t n = s.size();
+    double predicted = 2 * s[n - 1] - s[n - 2];
+    EXPECT_LT(std::fabs(s[0] - predicted), 0.01);
+}
+
+TEST(SoundSynth, TheSameRecipeGivesTheSameSamples) {
+    const char* recipe = R"({"seed": 4, "layers": [{"wave": "noise", "decay": 0.2, "sustain": 0,
+        "repeat": {"count": 5, "interval": 0.05, "timeJitter": 0.8, "pitchJitter": 0.3}}]})";
+    EXPECT_EQ(Synth(recipe)->samples, Synth(recipe)->samples);
+}
+
+TEST(SoundSynth, EverySoundTheGameNamesIsShippedAndSoundsRight) {
+    Debug::SetEcho(false);
+    SceneFiles::SetAssetsRoot(std::string(SKYGUARD_SOURCE_DIR) + "/assets");
+    const std::vector<std::string> music = {"mm", "ss", "gp"};
+    const std::vector<std::string> loops = {"warningBeep", "spark",     "cutScene1", "cutScene2", "cutScene3",
+                                            "cutScene4",   "cutScene6", "cutScene7", "cutScene8", "cutScene9",
+                                            "carEngine",   "miniGun",   "jetThrust"};
+    const std::vector<std::string> shots = {
+        "robotOff",      "ignitionFailure", "buttonClick",   "blast",       "enemyDie",      "stamp",
+        "coin",          "robotDeath",      "carCrash",      "dialogueBox", "levelComplete", "levelFail",
+        "ouch",          "flyTakeOff",      "claimReward",   "scroll",      "rocketLaunch",  "enemyFire",
+        "robotFootstep", "explosion",       "explosionSmall"};
+    std::vector<std::string> all = music;
+    all.insert(all.end(), loops.begin(), loops.end());
+    all.insert(all.end(), shots.begin(), shots.end());
+    AudioClip::Preload(all);
+    for (const std::string& name : all) {
+        auto clip = AudioClip::Load(name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_EQ(clip->name, name);
+        EXPECT_LE(Peak(*clip), 0.95f) << name;
+        EXPECT_GT(LoudestDb(*clip), -30) << name;
+        EXPECT_LT(LoudestDb(*clip), -9) << name;
+    }
+    for (const std::string& name : music) {
+        auto clip = AudioClip::Load(name);
+        EXPECT_GE(clip->length(), 8.0) << name;
+        EXPECT_LE(clip->length(), 20.0) << name;
+    }
+    for (const std::string& name : loops) {
+        const auto& s = AudioClip::Load(name)->samples;
+        double step = 0;
+        for (size_t i = 1; i < s.size(); ++i) step = std::max(step, double(std::fabs(s[i] - s[i - 1])));
+        EXPECT_LE(std::fabs(s.front() - s.back()), step) << name << ": a click at the loop point";
+    }
+    auto click = AudioClip::Load("buttonClick");
+    EXPECT_LT(click->length(), 0.1);
+    auto blast = AudioClip::Load("blast");
+    EXPECT_GT(Rms(*blast, 0.0, 0.2), 4 * Rms(*blast, blast->length() - 0.3, blast->length()));
+    Debug::SetEcho(true);
+}
+
+TEST(AudioClipFiles, WavFilesOfEveryCommonEncodingReadAsMono) {
+    auto dir = std::filesystem::temp_directory_path() / "skyguard-wav-test";
+    std::filesystem::create_directories(dir);
+    auto write = [&](const std::string& name, int format, int channels, int bits, const std::vector<uint8_t>& data) {
+        std::string path = (dir / name).string();
+        std::ofstream out(path, std::ios::binary);
+        auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4);
+        u32(static_cast<uint32_t>(36 + 8 + 4 + data.size()));
+        out.write("WAVE", 4);
+        out.write("LIST", 4);  // a chunk the reader must skip
+        u32(4);
+        out.write("INFO", 4);
+        out.write("fmt ", 4);
+        u32(16);
+        u16(static_cast<uint16_t>(format));
+        u16(static_cast<uint16_t>(channels));
+        u32(22050);
+        u32(22050 * channels * bits / 8);
+        u16(static_cast<uint16_t>(channels * bits / 8));
+        u16(static_cast<uint16_t>(bits));
+        out.write("data", 4);
+        u32(static_cast<uint32_t>(data.size()));
+        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        return path;
+    };
+    float half = 0.5f;
+    std::vector<uint8_t> f32(4);
+    std::memcpy(f32.data(), &half, 4);
+    f32.insert(f32.end(), f32.begin(), f32.end());
+    struct Case {
+        std::string file;
+        size_t frames;
+        float first;
+    };
+    const Case cases[] = {
+        {write("u8.wav", 1, 1, 8, {192, 64}), 2, 0.5f},
+        {write("s16stereo.wav", 1, 2, 16, {0x00, 0x40, 0x00, 0x00, 0x00, 0xC0, 0x00, 0xC0}), 2, 0.25f},
+        {write("s24.wav", 1, 1, 24, {0x00, 0x00, 0x40}), 1, 0.5f},
+        {write("f32.wav", 3, 1, 32, f32), 2, 0.5f},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto clip = AudioClip::ReadWav(c.file, error);
+        ASSERT_NE(clip, nullptr) << c.file << ": " << error;
+        EXPECT_EQ(clip->sampleRate, 22050);
+        EXPECT_EQ(clip->samples.size(), c.frames) << c.file;
+        EXPECT_NEAR(clip->samples[0], c.first, 1e-3) << c.file;
+    }
+
+    auto tone = Synth(R"({"layers": [{"wave": "sine", "freq": 500, "duration": 0.2}]})");
+    std::string path = (dir / "tone.wav").string();
+    ASSERT_TRUE(tone->WriteWav(path));
+    std::string error;
+    auto back = AudioClip::ReadWav(path, error);
+    ASSERT_NE(back, nullptr) << error;
+    ASSERT_EQ(back->samples.size(), tone->samples.size());
+    for (size_t i = 0; i < tone->samples.size(); i += 97) EXPECT_NEAR(back->samples[i], tone->samples[i], 1e-4);
+
+    std::ofstream(dir / "junk.wav") << "not a wave file at all";
+    EXPECT_EQ(AudioClip::ReadWav((dir / "junk.wav").string(), error), nullptr);
+    EXPECT_EQ(error, "not a RIFF WAVE file");
+    std::filesystem::remove_all(dir);
+}
