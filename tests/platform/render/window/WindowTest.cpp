@@ -12,6 +12,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/render/Window.h"
 
 namespace {
@@ -147,7 +148,18 @@ TEST_F(WindowScene, LitShadowedBoxesParticlesAndUi) {
     mapCam->depth = 10;
     mapCam->targetTexture = RenderTexture::Create("MiniMap", 96, 96);
 
-    for (int i = 0; i < 60; ++i) engine.Frame(1.0 / 60);
+    auto* rocket = GameObject::Create("Rocket");
+    auto* trail = rocket->AddComponent<TrailRenderer>();
+    trail->time = 2;
+    trail->startWidth = 0.4f;
+    trail->endWidth = 0.4f;
+    trail->startColor = {0.1f, 1, 1, 1};
+    trail->endColor = {0.1f, 1, 1, 1};
+
+    for (int i = 0; i < 60; ++i) {
+        rocket->transform()->localPosition = {-6 + i * 0.1f, 4.5f, 6};
+        engine.Frame(1.0 / 60);
+    }
     ASSERT_GT(fire->particleCount, 30);
 
     auto& ui = DrawList2D::Main();
@@ -227,6 +239,12 @@ TEST_F(WindowScene, LitShadowedBoxesParticlesAndUi) {
     auto [lx, ly] = Project(cam, {-1, 0, -6});
     Pixel shadowPx = Around(img, shx, shy), litPx = Around(img, lx, ly);
     EXPECT_LT(shadowPx.Luma() + 30, litPx.Luma()) << "shadow at " << shx << "," << shy;
+
+    auto [tx, ty] = Project(cam, {-3, 4.5f, 6});
+    Pixel trailPx = At(img, tx, ty);
+    EXPECT_GT(trailPx.g, 200) << "trail";
+    EXPECT_GT(trailPx.b, 200);
+    EXPECT_LT(trailPx.r, 120);
 
     auto [fx, fy] = Project(cam, {-3.5f, 1.2f, -4});
     Pixel firePx = Around(img, fx, fy);
