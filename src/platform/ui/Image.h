@@ -7,7 +7,8 @@
 
 /// A sprite (or a plain rectangle without one) over the element's rectangle, tinted by its
 /// colour. `fillAmount` below 1 cuts it: horizontally (origin 0 left, 1 right), vertically
-/// (0 bottom, 1 top) or radially around the centre (0 bottom, 1 right, 2 top, 3 left).
+/// (0 bottom, 1 top) or radially around the centre (0 bottom, 1 right, 2 top, 3 left); a
+/// sliced sprite filled linearly keeps its corners at the cut end.
 class Image : public Graphic {
 public:
     std::shared_ptr<Sprite> sprite;

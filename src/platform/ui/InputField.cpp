@@ -6,6 +6,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiStyle.h"
 
@@ -127,13 +128,47 @@ void InputField::Refresh() {
     }
 }
 
+bool InputField::CaretVisible() const {
+    double blink = std::max(0.05f, UiStyle::Get().caretBlinkSeconds);
+    return std::fmod(Time::unscaledTime() - focusTime_, 2 * blink) < blink;
+}
+
+void InputField::PaintCaretIn(UiPainter& painter, Text& shown) {
+    if (!isFocused() || !CaretVisible()) return;
+    UiFrame tf;
+    if (!UiLayout::Compute(*shown.gameObject(), tf)) return;
+    float ps = tf.pixelScale();
+    if (ps <= 0) return;
+    const TextLayoutResult& l = shown.Layout(tf.rect, ps);
+    float penX = 0, top = 0;
+    if (!text.empty() && !l.glyphs.empty()) {
+        int i = std::clamp(caret_, 0, static_cast<int>(l.glyphs.size()));
+        const LaidGlyph& g = l.glyphs[std::min(i, static_cast<int>(l.glyphs.size()) - 1)];
+        penX = i < static_cast<int>(l.glyphs.size()) ? g.penX : g.penX + g.advance;
+        top = l.lines[g.line].top;
+    } else if (!l.lines.empty()) {
+        // An empty field shows the placeholder; the caret sits where the text would start.
+        penX = l.glyphs.empty() ? 0 : l.glyphs.front().penX;
+        top = l.lines.front().top;
+    }
+    // Through window space into the field's own space, where the painter draws.
+    Vector2 a = painter.frame().ToLocal(tf.ToWindow({tf.rect.x + penX / ps, tf.rect.yMax() - top / ps}));
+    Vector2 b =
+        painter.frame().ToLocal(tf.ToWindow({tf.rect.x + penX / ps, tf.rect.yMax() - (top + l.lineHeight) / ps}));
+    const UiStyle& st = UiStyle::Get();
+    painter.Rect({a.x, std::min(a.y, b.y), st.caretWidth, std::fabs(a.y - b.y)}, st.Palette("caret"));
+}
+
 void InputField::Paint(UiPainter& painter) {
     const UiStyle& st = UiStyle::Get();
     const UiRect& r = painter.frame().rect;
     bool focused = isFocused();
     if (!GetComponent<Graphic>())
         painter.DrawSprite(Sprite::Get("field").get(), r, focused ? st.Palette("focus") : st.Palette("fieldBorder"));
-    if (textComponent) return;
+    if (Text* shown = textComponent.get()) {
+        PaintCaretIn(painter, *shown);
+        return;
+    }
     UiRect area{r.x + kTextPadding, r.y, std::max(0.0f, r.width - 2 * kTextPadding), r.height};
     painter.ClipTo(area);
     float ps = painter.pixelScale();
@@ -157,13 +192,9 @@ void InputField::Paint(UiPainter& painter) {
     float scroll = std::max(0.0f, caretPx - area.width * ps + 2);
     Color c = empty ? st.Palette("textMuted") : st.Palette("text");
     painter.Glyphs(l, {area.x - scroll / ps, area.yMax()}, 1.0f / ps, c);
-    if (focused) {
-        double t = Time::unscaledTime() - focusTime_;
-        double blink = std::max(0.05f, st.caretBlinkSeconds);
-        if (std::fmod(t, 2 * blink) < blink) {
-            float h = fontSize * 1.15f;
-            float x = area.x + (caretPx - scroll) / ps;
-            painter.Rect({x, r.center().y - h * 0.5f, st.caretWidth, h}, st.Palette("caret"));
-        }
+    if (focused && CaretVisible()) {
+        float h = fontSize * 1.15f;
+        float x = area.x + (caretPx - scroll) / ps;
+        painter.Rect({x, r.center().y - h * 0.5f, st.caretWidth, h}, st.Palette("caret"));
     }
 }

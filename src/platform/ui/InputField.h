@@ -46,6 +46,8 @@ public:
 
 private:
     void Changed();
+    bool CaretVisible() const;
+    void PaintCaretIn(UiPainter& painter, Text& shown);
     int caret_ = 0;
     double focusTime_ = 0;
     TextLayoutCache layout_;

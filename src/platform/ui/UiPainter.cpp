@@ -187,6 +187,21 @@ void UiPainter::FillSprite(const Sprite* sprite, const UiRect& r, const Color& c
         return;
     }
     std::vector<LocalQuad> quads;
+    if (amount < 1 && sliced && sprite && sprite->hasBorder()) {
+        // A sliced sprite (a rounded bar) is drawn into the filled part, so that its cut end is
+        // rounded like the other.
+        UiRect part = r;
+        if (method == FillMethod::Horizontal) {
+            part.width = r.width * amount;
+            if (origin == 1) part.x = r.xMax() - part.width;
+        } else {
+            part.height = r.height * amount;
+            if (origin == 1) part.y = r.yMax() - part.height;
+        }
+        SpriteQuads(sprite, part, true, quads);
+        for (const LocalQuad& q : quads) Quad(q.x0, q.y0, q.x1, q.y1, q.uvMin, q.uvMax, c, tex);
+        return;
+    }
     SpriteQuads(sprite, r, sliced, quads);
     if (amount < 1) {
         if (method == FillMethod::Horizontal) {

@@ -44,7 +44,9 @@ public:
     /// null draws a plain rectangle.
     void DrawSprite(const Sprite* sprite, const UiRect& r, const Color& c, bool sliced = true);
     /// As DrawSprite, cut to `amount` (0..1) of its area by the fill method. Horizontal origins:
-    /// 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left.
+    /// 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left. A
+    /// sliced sprite filled linearly is drawn whole into the filled part (a bar keeps its
+    /// rounded ends).
     void FillSprite(const Sprite* sprite, const UiRect& r, const Color& c, bool sliced, FillMethod method, int origin,
                     float amount, bool clockwise);
     /// A soft drop shadow under a rectangle.

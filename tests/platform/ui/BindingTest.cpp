@@ -1,7 +1,15 @@
 #include "UiFixture.h"
 #include "platform/core/SceneData.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/TouchPad.h"
 
 namespace {
 
@@ -113,6 +121,51 @@ TEST_F(BindingTest, ABindingToNothingFailsTheLoadNamingTheField) {
             EXPECT_NE(m.find(c.message), std::string::npos) << m;
         }
     }
+}
+
+TEST_F(BindingTest, EveryControlLoadsFromSceneData) {
+    const char* scene = R"({"objects": [{"name": "Game", "components": [{"type": "Recorder"}]},
+      {"name": "UI", "components": [{"type": "Canvas", "sortingOrder": 2}, {"type": "CanvasGroup", "alpha": 0.5}],
+       "children": [
+        {"name": "Title", "components": [{"type": "RectTransform"},
+          {"type": "Text", "text": "Héros", "style": "Title", "alignment": "UpperLeft", "color": "#FFB020"}]},
+        {"name": "Timer", "components": [{"type": "RectTransform"},
+          {"type": "Image", "sprite": "pill", "fillMethod": "Radial360", "fillOrigin": 2, "fillAmount": 0.4}]},
+        {"name": "Map", "components": [{"type": "RectTransform"}, {"type": "RawImage", "texture": "white"}]},
+        {"name": "Age", "components": [{"type": "RectTransform"},
+          {"type": "Dropdown", "options": ["Age", "18"], "value": 1,
+           "onValueChanged": [{"target": "/Game:Recorder", "operation": "Count"}]}]},
+        {"name": "Name", "components": [{"type": "RectTransform"},
+          {"type": "InputField", "placeholder": "Name", "characterLimit": 12,
+           "onEndEdit": [{"target": "/Game:Recorder", "operation": "Words"}]}]},
+        {"name": "Terms", "components": [{"type": "RectTransform"},
+          {"type": "Toggle", "graphic": "/UI/Terms/Check:Image"}],
+         "children": [{"name": "Check", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]},
+        {"name": "Stick", "components": [{"type": "RectTransform"},
+          {"type": "Joystick", "knob": "/UI/Stick/Knob:RectTransform", "movementRange": 60}],
+         "children": [{"name": "Knob", "components": [{"type": "RectTransform"}]}]},
+        {"name": "Pad", "components": [{"type": "RectTransform"}, {"type": "TouchPad", "mode": "Offset"}]}
+      ]}]})";
+    engine.LoadSceneNow(*SceneFiles::ParseScene(scene, "all.json"));
+    auto* title = engine.FindByPath("/UI/Title")->GetComponent<Text>();
+    EXPECT_EQ(title->text, "Héros");
+    EXPECT_EQ(title->style, TextStyle::Title);
+    EXPECT_EQ(title->alignment, TextAnchor::UpperLeft);
+    auto* timer = engine.FindByPath("/UI/Timer")->GetComponent<Image>();
+    EXPECT_EQ(timer->sprite, Sprite::Get("pill"));
+    EXPECT_EQ(timer->fillMethod, FillMethod::Radial360);
+    EXPECT_TRUE(engine.FindByPath("/UI/Map")->GetComponent<RawImage>()->texture);
+    EXPECT_EQ(engine.FindByPath("/UI/Age")->GetComponent<Dropdown>()->options.size(), 2u);
+    EXPECT_EQ(engine.FindByPath("/UI/Terms")->GetComponent<Toggle>()->graphic.get(),
+              engine.FindByPath("/UI/Terms/Check")->GetComponent<Image>());
+    EXPECT_EQ(engine.FindByPath("/UI/Stick")->GetComponent<Joystick>()->knob.get(),
+              engine.FindByPath("/UI/Stick/Knob")->GetComponent<RectTransform>());
+    EXPECT_EQ(engine.FindByPath("/UI/Pad")->GetComponent<TouchPad>()->mode, TouchPadMode::Offset);
+    EXPECT_EQ(UiDriver::FindBound("Recorder", "Words"), engine.FindByPath("/UI/Name")->GetComponent<InputField>());
+    Frame();
+
+    std::string bad = std::string(scene).replace(std::string(scene).find("\"pill\""), 6, "\"pil\"");
+    EXPECT_THROW(engine.LoadSceneNow(*SceneFiles::ParseScene(bad, "bad.json")), SceneLoadError);
 }
 
 TEST_F(BindingTest, AMissingArgumentIsLoggedNotThrown) {

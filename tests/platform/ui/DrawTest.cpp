@@ -86,7 +86,7 @@ TEST_F(DrawTest, LinearFillsCutTheImageFromTheirOrigin) {
     EXPECT_TRUE(Drawn(red).empty());
 }
 
-TEST_F(DrawTest, ASlicedSpriteKeepsItsCornersAndIsCutLikeAPlainOne) {
+TEST_F(DrawTest, ASlicedSpriteKeepsItsCornersAndFillsByShortening) {
     const Color blue{0, 0, 1, 1};
     Image* img = Bar(blue, "button");
     ASSERT_TRUE(img->sprite->hasBorder());
@@ -96,6 +96,7 @@ TEST_F(DrawTest, ASlicedSpriteKeepsItsCornersAndIsCutLikeAPlainOne) {
     img->fillAmount = 0.5f;
     Frame();
     auto half = Drawn(blue);
+    EXPECT_EQ(half.size(), 18u);  // still nine quads: the cut end is rounded too
     UiRect b = Bounds(half);
     EXPECT_NEAR(b.x, 440, 1e-3);
     EXPECT_NEAR(b.width, 200, 1e-3);
