@@ -26,6 +26,8 @@ AudioModule::AudioModule(std::unique_ptr<AudioBackend> backend) : backend_(std::
 }
 
 AudioModule::~AudioModule() {
+    // A module that dies before its engine must not be called by it any more.
+    if (Engine::Exists()) Engine::Get().RemoveModule(this);
     if (&AudioBackend::Current() == backend_.get()) AudioBackend::SetCurrent(nullptr);
 }
 

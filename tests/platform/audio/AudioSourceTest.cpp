@@ -49,8 +49,8 @@ protected:
         for (int i = 0; i < n; ++i) engine.Frame(kFrame);
     }
 
-    Engine engine;
     AudioModule audio;
+    Engine engine;
     NullAudioBackend* null = nullptr;
     GameObject* object = nullptr;
     AudioSource* source = nullptr;
@@ -249,8 +249,8 @@ TEST(AudioSourceScene, SceneDataNamesClipsAndScenariosCallOperations) {
     RegisterAudioTypes();
     SceneFiles::SetAssetsRoot(std::string(SKYGUARD_SOURCE_DIR) + "/assets");
     AudioClip::Register(AudioClip::Silence("testTone", 2.0));
-    Engine engine;
     AudioModule audio;
+    Engine engine;
     engine.AddModule(&audio);
     const char* scene = R"({"objects": [
         {"name": "Sound", "components": [

@@ -170,8 +170,7 @@ TEST_F(PlayerPrefsTest, AnUnusableFileIsSetAsideWithItsSideFilesAndAFreshStoreWo
     const Case cases[] = {
         {"garbage bytes",
          [](const std::string& f) {
-             WriteBytes(
-                 f, std::string("\x13\x37 not a database at all, just noise \xff\xfe", 44) + std::string(4096, 'x'));
+             WriteBytes(f, std::string("\x13\x37 not a database at all, just noise \xff\xfe") + std::string(4096, 'x'));
              WriteBytes(f + "-wal", "stale side file");
          },
          true},
