@@ -6,7 +6,7 @@
 
 namespace {
 /// Finds the object and component a binding names; throws FieldError with the reason.
-void Resolve(UiBinding& b, LoadContext& ctx) {
+void Resolve(const UiBinding& b, LoadContext& ctx) {
     auto [path, type] = detail::SplitReference(b.target);
     GameObject* go = ctx.FindObject(path);
     if (!go) throw FieldError("UI binding target \"" + b.target + "\" resolves to nothing");
@@ -60,7 +60,7 @@ void UiBinding::Invoke(const Value* value) const {
         // A binding added by code after loading: resolve it against the scene as it is now.
         try {
             detail::ImmediateContext ctx;
-            Resolve(const_cast<UiBinding&>(*this), ctx);
+            Resolve(*this, ctx);
         } catch (const FieldError& e) {
             Debug::Log(e.what());
             return;
@@ -93,6 +93,7 @@ void UiBinding::Invoke(const Value* value) const {
 }
 
 void UiEvent::AddListener(const Object* owner, std::function<void(const Value*)> fn) {
+    std::erase_if(listeners_, [](const Listener& l) { return l.owner.expired(); });
     listeners_.push_back({owner->Handle(), owner, std::move(fn)});
 }
 

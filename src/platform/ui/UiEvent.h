@@ -15,11 +15,11 @@ struct UiBinding {
     Value argument;
     bool hasArgument = false;
 
-    /// Resolved when the scene is built.
-    Ref<Component> component;
-    Ref<GameObject> object;
+    /// Resolved when the scene is built (or, for a binding made in code, when first invoked).
+    mutable Ref<Component> component;
+    mutable Ref<GameObject> object;
     /// The registered type of the target ("GameObject" for an object).
-    std::string typeName;
+    mutable std::string typeName;
 
     /// Whether this entry calls TYPE.OPERATION (with that argument, when one is given). A string
     /// argument also matches the text of a number or boolean argument.
