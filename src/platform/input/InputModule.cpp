@@ -4,4 +4,8 @@
 
 InputModule::InputModule() { ::Input::Reset(); }
 
+InputModule::~InputModule() {
+    if (Engine::Exists()) Engine::Get().RemoveModule(this);
+}
+
 void InputModule::Input() { ::Input::Update(); }

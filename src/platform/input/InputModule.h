@@ -7,5 +7,7 @@ class InputModule : public EngineModule {
 public:
     /// Starts from a clean input state.
     InputModule();
+    /// Leaves the engine if it is still running.
+    ~InputModule() override;
     void Input() override;
 };

@@ -58,6 +58,7 @@ UiModule::UiModule() {
 
 UiModule::~UiModule() {
     if (current == this) current = nullptr;
+    if (Engine::Exists()) Engine::Get().RemoveModule(this);
 }
 
 UiModule* UiModule::Get() { return current; }

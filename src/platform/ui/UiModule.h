@@ -32,6 +32,7 @@ struct UiHit {
 class UiModule : public EngineModule {
 public:
     UiModule();
+    /// Leaves the engine if it is still running.
     ~UiModule() override;
     /// The live module, if any.
     static UiModule* Get();
