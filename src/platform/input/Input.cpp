@@ -293,6 +293,9 @@ void Process(const SDL_Event& e, std::vector<SDL_Event>& deferred) {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
             Vector2 pos(e.tfinger.x * s.windowW, e.tfinger.y * s.windowH);
             if (e.type == SDL_FINGERDOWN) {
+                // A finger that goes down again without having been lifted ends its old press.
+                if (auto old = s.fingerIds.find(e.tfinger.fingerId); old != s.fingerIds.end())
+                    PointerUp(old->second, pos);
                 int id = AllocatePointerId();
                 s.fingerIds[e.tfinger.fingerId] = id;
                 PointerDown(id, pos);

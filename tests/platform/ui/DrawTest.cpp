@@ -2,6 +2,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -208,6 +209,25 @@ TEST_F(DrawTest, PressedButtonsShrinkAndDrawingFollowsHierarchyAndCanvasOrder) {
     ASSERT_EQ(pressed.size(), 2u);
     EXPECT_NEAR(Bounds(pressed).width, 100 * UiStyle::Get().pressedScale, 1e-3);
     EXPECT_NEAR(Bounds(pressed).center().x, 640, 1e-3);
+}
+
+TEST_F(DrawTest, AMaskClipsTheDrawingAndThePointerOfItsChildren) {
+    GameObject* list = Element("List", canvas, {0, 0}, {200, 100});
+    list->AddComponent<RectMask2D>();
+    GameObject* card = Element("Card", list, {0, -80}, {180, 100});  // hangs out below the list
+    auto* img = card->AddComponent<Image>();
+    img->color = Color{0.2f, 0.4f, 0.6f, 1};
+    card->AddComponent<Button>();
+    Frame();
+    auto tris = Drawn(img->color);
+    ASSERT_FALSE(tris.empty());
+    const Vector4& clip = tris.front().batch->scissor;
+    EXPECT_NEAR(clip.x, 540, 1e-3);
+    EXPECT_NEAR(clip.y, 310, 1e-3);
+    EXPECT_NEAR(clip.z, 200, 1e-3);
+    EXPECT_NEAR(clip.w, 100, 1e-3);
+    EXPECT_EQ(ui.HitTest({640, 400}).element, card);     // inside both
+    EXPECT_EQ(ui.HitTest({640, 430}).element, nullptr);  // on the card, outside the mask
 }
 
 }  // namespace
