@@ -1,1 +1,35 @@
-int main() { return 0; }
+#include <cstdio>
+
+#include "app/App.h"
+#include "app/CommandLine.h"
+#include "app/ScenarioRunner.h"
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!ParseCommandLine(argc, argv, options, error)) {
+        std::fprintf(stderr, "skyguard: %s\n%s", error.c_str(), Usage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", Usage().c_str());
+        return 0;
+    }
+    if (!options.script.empty()) {
+        std::string text;
+        if (!ScenarioRunner::ReadFile(options.script, text, error)) {
+            std::fprintf(stderr, "skyguard: %s\n%s", error.c_str(), Usage().c_str());
+            return 2;
+        }
+    }
+    App app(options);
+    if (!app.Init(error)) {
+        std::fprintf(stderr, "skyguard: %s\n%s", error.c_str(), Usage().c_str());
+        return 2;
+    }
+    if (!options.script.empty()) {
+        ScenarioRunner runner(app);
+        return runner.Run(options.script);
+    }
+    return app.Run();
+}

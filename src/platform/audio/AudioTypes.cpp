@@ -13,6 +13,7 @@ void RegisterAudioTypes() {
         .Field("loop", &AudioSource::loop)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .State("time", &AudioSource::time)
+        .Property("isPlaying", &AudioSource::isPlaying)
         .Op("Play", &AudioSource::Play)
         .Op("Pause", &AudioSource::Pause)
         .Op("UnPause", &AudioSource::UnPause)

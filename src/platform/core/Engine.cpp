@@ -148,8 +148,11 @@ void Engine::Frame(double unscaledDt) {
         try {
             LoadSceneNow(name);
         } catch (const SceneLoadError& e) {
-            Debug::Log(e.what());
-            if (onSceneLoadFailed) onSceneLoadFailed(e);
+            if (onSceneLoadFailed) {
+                onSceneLoadFailed(e);
+            } else {
+                Debug::Log(e.what());
+            }
         }
     }
     for (auto* m : modules_) m->Render();

@@ -1,0 +1,57 @@
+// Prints how long GamePlay.json takes to build from disk, how long a full reload takes (as the
+// game does on every screen change), and what memory is held after 100 reloads.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app/Registration.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Event.h"
+#include "platform/core/SceneData.h"
+
+namespace {
+long ResidentKiB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string assets = argc > 1 ? argv[1] : SKYGUARD_SOURCE_DIR "/assets";
+    SceneFiles::SetAssetsRoot(assets);
+    RegisterAllTypes();
+    Engine engine;
+    using Clock = std::chrono::steady_clock;
+
+    auto t0 = Clock::now();
+    engine.LoadSceneNow("GamePlay");
+    auto t1 = Clock::now();
+    std::printf("GamePlay.json from disk: %.2f ms (%zu objects)\n", Ms(t1 - t0), engine.ObjectCount());
+
+    engine.Frame(1.0 / 60);
+    long before = ResidentKiB();
+    const int reloads = 100;
+    double total = 0, worst = 0;
+    for (int i = 0; i < reloads; ++i) {
+        engine.LoadScene("GamePlay");
+        auto a = Clock::now();
+        engine.Frame(1.0 / 60);
+        double ms = Ms(Clock::now() - a);
+        total += ms;
+        worst = std::max(worst, ms);
+    }
+    long after = ResidentKiB();
+    std::printf("full reload (a frame that reloads GamePlay): mean %.2f ms, worst %.2f ms\n", total / reloads, worst);
+    std::printf("after %d reloads: %zu objects, %zu live behaviours, %zu routines, %zu pending destroys\n", reloads,
+                engine.ObjectCount(), engine.LiveBehaviourCount(), engine.routines().Count(),
+                engine.PendingDestroyCount());
+    std::printf("resident memory: %ld KiB after the first load, %ld KiB after %d reloads (%+ld KiB)\n", before, after,
+                reloads, after - before);
+    return 0;
+}

@@ -1,0 +1,280 @@
+#include "app/App.h"
+
+#include <epoxy/gl.h>
+
+#include <SDL.h>
+
+#include <unistd.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/Registration.h"
+#include "platform/anim/AnimationModule.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneData.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputModule.h"
+#include "platform/nav/NavModule.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/render/ParticleModule.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Window.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/tween/TweenModule.h"
+#include "platform/ui/UiDriver.h"
+#include "platform/ui/UiModule.h"
+#include "session/GameConstants.h"
+
+namespace fs = std::filesystem;
+
+#ifndef SKYGUARD_ASSETS_DIR
+#define SKYGUARD_ASSETS_DIR "assets"
+#endif
+
+/// The engine's subsystems as this run uses them, in the order they join the frame.
+struct AppModules {
+    std::unique_ptr<Window> window;
+    InputModule input;
+    PhysicsModule physics;
+    NavModule nav;
+    TweenModule tweens;
+    AnimationModule animation;
+    ParticleModule particles;
+    std::unique_ptr<AudioModule> audio;
+    UiModule ui;
+    std::unique_ptr<RenderModule> render;
+
+    void AddTo(Engine& engine) {
+        engine.AddModule(&input);
+        engine.AddModule(&physics);
+        engine.AddModule(&nav);
+        engine.AddModule(&tweens);
+        engine.AddModule(&animation);
+        engine.AddModule(&particles);
+        engine.AddModule(audio.get());
+        // The UI fills its draw list in Render, before the renderer draws it.
+        engine.AddModule(&ui);
+        if (render) engine.AddModule(render.get());
+    }
+};
+
+namespace {
+std::string FindAssets(const Options& o) {
+    std::vector<std::string> candidates;
+    if (!o.assetsDir.empty()) return o.assetsDir;
+    if (const char* env = std::getenv("SKYGUARD_ASSETS")) candidates.push_back(env);
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        candidates.push_back((exe.parent_path() / "assets").string());
+        candidates.push_back((exe.parent_path().parent_path() / "assets").string());
+    }
+    candidates.push_back(SKYGUARD_ASSETS_DIR);
+    for (auto& c : candidates)
+        if (fs::exists(fs::path(c) / "scenes" / "Boot.json")) return c;
+    return {};
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/skyguard";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/skyguard";
+    return ".skyguard";
+}
+
+bool PrepareDataDir(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        error = "the data folder " + dir + " cannot be used: " + (ec ? ec.message() : "it is not a folder");
+        return false;
+    }
+    if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) {
+        error = "the data folder " + dir + " cannot be used: it is not readable and writable";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+App::App(Options options) : options_(std::move(options)) {}
+
+App::~App() { Shutdown(); }
+
+bool App::Init(std::string& error) {
+    std::string assets = FindAssets(options_);
+    if (assets.empty()) {
+        error = "cannot find the game's assets folder (scenes/Boot.json); pass --assets DIR";
+        return false;
+    }
+    SceneFiles::SetAssetsRoot(assets);
+
+    if (options_.dataDir.empty() && !options_.script.empty()) {
+        // A scenario starts from a fresh install unless it names a data folder.
+        char tmpl[] = "/tmp/skyguard-scenario-XXXXXX";
+        if (!::mkdtemp(tmpl)) {
+            error = "cannot make a temporary data folder for the scenario";
+            return false;
+        }
+        dataDir_ = tmpl;
+        removeDataDirAtExit_ = true;
+    } else {
+        dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+    }
+    if (!PrepareDataDir(dataDir_, error)) return false;
+    Application::dataPath = dataDir_;
+    Debug::OpenFile(dataDir_ + "/log.txt");
+
+    if (!options_.settingsFile.empty() && !fs::exists(options_.settingsFile)) {
+        error = "the settings file " + options_.settingsFile + " cannot be read";
+        return false;
+    }
+    if (!Settings::Load(assets + "/settings.toml", options_.settingsFile, error)) return false;
+
+    PlayerPrefs::Open(dataDir_ + "/prefs.sqlite");
+    RegisterAllTypes();
+    if (options_.seed) Random::InitState(*options_.seed);
+
+    engine_ = std::make_unique<Engine>();
+    modules_ = std::make_unique<AppModules>();
+    Screen::SetSize(options_.width, options_.height);
+    if (!Headless()) {
+        WindowOptions w;
+        w.width = options_.width;
+        w.height = options_.height;
+        w.fullscreen = options_.fullscreen;
+        w.offscreen = options_.offscreen;
+        modules_->window = Window::Create(w, &error);
+        if (!modules_->window) return false;
+        Debug::Log("OpenGL " + modules_->window->glDescription());
+        modules_->render = std::make_unique<RenderModule>(*modules_->window);
+        if (!modules_->render->ok()) {
+            error = "the renderer could not start (see the log): run with --headless, or under xvfb-run";
+            return false;
+        }
+    }
+    // Offscreen runs are for screenshots: they keep the null audio of headless ones.
+    modules_->audio = std::make_unique<AudioModule>(Headless() || options_.offscreen ? AudioModule::Output::Null
+                                                                                     : AudioModule::Output::Device);
+    // A window shows the first scene sooner with every clip made up front, on all cores.
+    if (!Headless()) AudioClip::Preload(AudioClip::AvailableNames());
+    modules_->AddTo(*engine_);
+    modules_->nav.SetCacheFolder(dataDir_ + "/cache");
+    Input::SetWindowSize(Screen::width(), Screen::height());
+    engine_->onSceneLoadFailed = [this](const SceneLoadError& e) {
+        fatal_ = e.what();
+        Debug::SetEcho(false);  // the app prints it once on its way out; the log file keeps it
+        Debug::Log(fatal_);
+        Debug::SetEcho(true);
+    };
+    Application::allowLaunch = !Headless();
+
+    if (options_.level) {
+        GameConstants::currentLevel = *options_.level;
+        GameConstants::currentRobot = options_.robot.value_or(0);
+        GameConstants::PlayLevel = true;
+    }
+    return true;
+}
+
+bool App::Boot(std::string& error) {
+    try {
+        engine_->LoadSceneNow(options_.scene.empty() ? "Boot" : options_.scene);
+    } catch (const SceneLoadError& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+bool App::CanRender() const { return modules_ && modules_->render; }
+
+bool App::Running() const {
+    if (modules_ && modules_->window && modules_->window->closeRequested()) return false;
+    return fatal_.empty() && !engine_->quitRequested();
+}
+
+void App::Frame() {
+    double dt = HeadlessFrame;
+    if (!Headless()) {
+        auto now = static_cast<unsigned long long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
+        dt = lastTicks_ ? static_cast<double>(now - lastTicks_) / 1e6 : HeadlessFrame;
+        lastTicks_ = now;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (modules_->window) modules_->window->HandleEvent(event);
+            Input::HandleEvent(event);
+        }
+    }
+    engine_->Frame(dt);
+}
+
+bool App::Screenshot(const std::string& path, std::string& error) {
+    if (!CanRender()) {
+        error = "no renderer in this run: screenshots need --window or --offscreen";
+        return false;
+    }
+    if (!modules_->render->Screenshot(path)) {
+        error = "the screenshot " + path + " cannot be written";
+        return false;
+    }
+    return true;
+}
+
+int App::Run() {
+    std::string error;
+    if (!Boot(error)) {
+        std::fprintf(stderr, "skyguard: %s\n", error.c_str());
+        return 1;
+    }
+    long long frames = 0;
+    while (Running()) {
+        if (options_.frames && frames >= *options_.frames) break;
+        if (options_.seconds && Time::unscaledTime() + 1e-9 >= *options_.seconds) break;
+        Frame();
+        ++frames;
+    }
+    int code = 0;
+    if (!fatal_.empty()) {
+        std::fprintf(stderr, "skyguard: %s\n", fatal_.c_str());
+        code = 1;
+    }
+    if (!options_.screenshot.empty() && !Screenshot(options_.screenshot, error)) {
+        std::fprintf(stderr, "skyguard: %s\n", error.c_str());
+        code = 1;
+    }
+    return code;
+}
+
+void App::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    if (engine_) {
+        engine_->ForEachObject([](GameObject* go) {
+            if (!go->activeInHierarchy()) return;
+            for (auto* b : go->GetComponents<Behaviour>())
+                if (b->isActiveAndEnabled()) b->OnApplicationQuit();
+        });
+        engine_->UnloadScene();
+        engine_.reset();
+    }
+    modules_.reset();
+    if (SDL_WasInit(0)) SDL_Quit();
+    PlayerPrefs::Close();
+    Debug::CloseFile();
+    if (removeDataDirAtExit_) {
+        std::error_code ec;
+        fs::remove_all(dataDir_, ec);
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+
+class Engine;
+struct AppModules;
+
+/// The running game: data folder, log, settings, stored keys, the engine with its modules and
+/// the frame loop, headless or in a window.
+class App {
+public:
+    explicit App(Options options);
+    ~App();
+
+    /// Prepares everything before the first frame. Returns false with a one-line message.
+    bool Init(std::string& error);
+    /// Loads the boot scene, which leads into "GamePlay".
+    bool Boot(std::string& error);
+    /// One frame: events, the engine's frame, presenting. Headless frames are 1/60 s.
+    void Frame();
+    /// The whole run of `skyguard` without a scenario; returns the exit code.
+    int Run();
+    /// False once the window is closed or the game asked to quit.
+    bool Running() const;
+    bool Headless() const { return options_.IsHeadless(); }
+    bool CanRender() const;
+    /// Writes a PNG of the last frame; false with a message when nothing renders.
+    bool Screenshot(const std::string& path, std::string& error);
+    const Options& options() const { return options_; }
+    const std::string& dataDir() const { return dataDir_; }
+    /// The scene could not be loaded: the run must stop with this message.
+    const std::string& fatalError() const { return fatal_; }
+
+    static constexpr double HeadlessFrame = 1.0 / 60.0;
+
+private:
+    void Shutdown();
+    Options options_;
+    std::string dataDir_;
+    bool removeDataDirAtExit_ = false;
+    std::string fatal_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<AppModules> modules_;
+    bool shutDown_ = false;
+    unsigned long long lastTicks_ = 0;
+};

@@ -1,0 +1,134 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+bool ParseInt(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return errno == 0 && end == s.c_str() + s.size();
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size();
+}
+}  // namespace
+
+std::string Usage() {
+    return "usage: skyguard [options]\n"
+           "  --data-dir DIR       stored keys, log and analytics (default: $XDG_DATA_HOME/skyguard)\n"
+           "  --settings FILE      settings overriding assets/settings.toml\n"
+           "  --level N [--robot K] start straight in play with level N and robot K\n"
+           "  --headless           no window and no audio device; frames of 1/60 s as fast as possible\n"
+           "  --script FILE        run a scenario (headless unless --window); exit 0 on pass, 1 on failure\n"
+           "  --seed N             seed of the random generator\n"
+           "  --seconds S          stop after S seconds\n"
+           "  --frames N           stop after N frames\n"
+           "  --screenshot FILE    write a PNG of the last frame on exit\n"
+           "  --window             with --script: run the scenario in a real window\n"
+           "  --offscreen          render without any display, for screenshots in CI\n"
+           "  --fullscreen         fullscreen window\n"
+           "  --size WxH           window size (default 1280x720)\n"
+           "  --fly-cam            free-flying camera to look around the city\n"
+           "  --scene NAME         start in assets/scenes/NAME.json instead of the boot scene\n"
+           "  --help               this text\n";
+}
+
+bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        double d = 0;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (arg == "--settings") {
+            if (!value(o.settingsFile)) return false;
+        } else if (arg == "--assets") {
+            if (!value(o.assetsDir)) return false;
+        } else if (arg == "--level" || arg == "--robot") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, n) || n < 0 || (arg == "--robot" && n > 4) || n > 1000) {
+                error = arg + " takes a whole number" + (arg == "--robot" ? " from 0 to 4" : "") + ", not '" + v + "'";
+                return false;
+            }
+            (arg == "--level" ? o.level : o.robot) = static_cast<int>(n);
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--script") {
+            if (!value(o.script)) return false;
+        } else if (arg == "--seed") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, n) || n < 0) {
+                error = "--seed takes a whole number, not '" + v + "'";
+                return false;
+            }
+            o.seed = static_cast<unsigned long long>(n);
+        } else if (arg == "--seconds") {
+            if (!value(v)) return false;
+            if (!ParseDouble(v, d) || d < 0) {
+                error = "--seconds takes a number of seconds, not '" + v + "'";
+                return false;
+            }
+            o.seconds = d;
+        } else if (arg == "--frames") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, n) || n < 0) {
+                error = "--frames takes a whole number, not '" + v + "'";
+                return false;
+            }
+            o.frames = n;
+        } else if (arg == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (arg == "--window") {
+            o.window = true;
+        } else if (arg == "--offscreen") {
+            o.offscreen = true;
+        } else if (arg == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (arg == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (arg == "--fly-cam") {
+            o.flyCam = true;
+        } else if (arg == "--size") {
+            if (!value(v)) return false;
+            auto x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 160 ||
+                h < 120 || w > 16384 || h > 16384) {
+                error = "--size takes WIDTHxHEIGHT, like 1280x720, not '" + v + "'";
+                return false;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    if (o.robot && !o.level) {
+        error = "--robot goes with --level";
+        return false;
+    }
+    if (o.headless && (o.window || o.offscreen)) {
+        error = "--headless cannot go with --window or --offscreen";
+        return false;
+    }
+    return true;
+}

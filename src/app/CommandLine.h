@@ -1,0 +1,35 @@
+#pragma once
+#include <optional>
+#include <string>
+
+/// The options of the `skyguard` command.
+struct Options {
+    std::string dataDir;
+    std::string settingsFile;
+    std::string assetsDir;
+    std::optional<int> level;
+    std::optional<int> robot;
+    bool headless = false;
+    std::string script;
+    std::optional<unsigned long long> seed;
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    std::string screenshot;
+    bool window = false;
+    bool offscreen = false;
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+    bool flyCam = false;
+    /// Start in this scene instead of the boot scene (test grounds, debugging).
+    std::string scene;
+    bool help = false;
+
+    /// A scenario runs headless unless --window (or --offscreen) asks for rendering.
+    bool IsHeadless() const { return headless || (!script.empty() && !window && !offscreen); }
+};
+
+/// Parses argv. On a bad option returns false with a one-line message in `error`.
+bool ParseCommandLine(int argc, char** argv, Options& out, std::string& error);
+/// The usage text printed with --help and after an error.
+std::string Usage();

@@ -1,0 +1,28 @@
+#include "app/Registration.h"
+
+#include "menus/MenusTypes.h"
+#include "platform/anim/AnimTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/nav/NavTypes.h"
+#include "platform/path/PathTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/tween/TweenTypes.h"
+#include "platform/ui/UiTypes.h"
+#include "session/SessionTypes.h"
+
+void RegisterAllTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterAudioTypes();
+    RegisterRenderTypes();
+    RegisterPhysicsTypes();
+    RegisterNavTypes();
+    RegisterAnimTypes();
+    RegisterTweenTypes();
+    RegisterPathTypes();
+    RegisterUiTypes();
+    RegisterSessionTypes();
+    RegisterMenusTypes();
+}

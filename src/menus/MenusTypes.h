@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the menu screens and the sound manager.
+void RegisterMenusTypes();

@@ -1,0 +1,98 @@
+#include "menus/SoundManager.h"
+
+#include "platform/core/Random.h"
+#include "platform/store/PlayerPrefs.h"
+#include "session/MyPlayerPrefs.h"
+
+void SoundManager::Awake() {
+    instance = this;
+    musicValue = PlayerPrefs::GetFloat(MyPlayerPrefs::musicValue, 0.4f);
+    soundValue = PlayerPrefs::GetFloat(MyPlayerPrefs::fxValue, 0.8f);
+}
+
+void SoundManager::musicValueChanged(float val) {
+    musicValue = val;
+    PlayerPrefs::SetFloat(MyPlayerPrefs::musicValue, val);
+    if (mm) mm->volume = val;
+}
+
+void SoundManager::soundValueChanged(float val) {
+    soundValue = val;
+    PlayerPrefs::SetFloat(MyPlayerPrefs::fxValue, val);
+}
+
+void SoundManager::Switch(const Ref<AudioSource>& source, bool check, float volume) {
+    if (!source) return;
+    if (check) {
+        source->volume = volume;
+        source->Play();
+    } else {
+        source->Pause();
+    }
+}
+
+void SoundManager::OneShot(const Ref<AudioSource>& source) {
+    if (!source) return;
+    source->volume = soundValue;
+    source->Play();
+}
+
+void SoundManager::SetMainMenuMusic(bool check) { Switch(mm, check, musicValue); }
+void SoundManager::SetSelectionScreenMusic(bool check) { Switch(ss, check, musicValue); }
+void SoundManager::SetGp(bool check) { Switch(gp, check, musicValue); }
+void SoundManager::PlayWarningBeepSound(bool check) { Switch(warningBeep, check, musicValue); }
+void SoundManager::PlaySparkSound(bool check) { Switch(spark, check, musicValue); }
+void SoundManager::PlayRobotOffSound(bool check) { Switch(robotOff, check, musicValue); }
+void SoundManager::SetCutScene1(bool check) { Switch(cutScene1, check, soundValue); }
+void SoundManager::SetCutScene2(bool check) { Switch(cutScene2, check, soundValue); }
+void SoundManager::SetCutScene3(bool check) { Switch(cutScene3, check, soundValue); }
+void SoundManager::SetCutScene4(bool check) { Switch(cutScene4, check, soundValue); }
+void SoundManager::SetCutScene6(bool check) { Switch(cutScene6, check, soundValue); }
+void SoundManager::SetCutScene7(bool check) { Switch(cutScene7, check, soundValue); }
+void SoundManager::SetCutScene8(bool check) { Switch(cutScene8, check, soundValue); }
+void SoundManager::SetCutScene9(bool check) { Switch(cutScene9, check, soundValue); }
+void SoundManager::SetIgnitionFailureSound(bool check) { Switch(ignitionFailure, check, soundValue); }
+void SoundManager::SetCarEngineSound(bool check) { Switch(carEngine, check, soundValue); }
+
+void SoundManager::PlayButtonClickSound() { OneShot(buttonClickSound); }
+void SoundManager::PlayBlastSound() { OneShot(blastSound); }
+void SoundManager::PlayEnemyDieSound() { OneShot(enemyDieSound); }
+void SoundManager::PlayStampSound() { OneShot(stampSound); }
+void SoundManager::PlaycoinSound() { OneShot(coinSound); }
+void SoundManager::PlayRobotDeathSound() { OneShot(robotDeath); }
+void SoundManager::PlayCarCrashSound() { OneShot(carCrash); }
+void SoundManager::PlayDialogueBoxSound() { OneShot(dialogueBox); }
+void SoundManager::PlayLevelCompleteSound() { OneShot(levelComplete); }
+void SoundManager::PlayLevelFailSound() { OneShot(levelFail); }
+void SoundManager::PlayOuchSound() { OneShot(ouch); }
+void SoundManager::PlayFlyTakeOffSound() { OneShot(flyTakeOff); }
+void SoundManager::PlayClaimRewardSound() { OneShot(claimReward); }
+void SoundManager::PlayScrollSound() { OneShot(scrollSound); }
+
+void SoundManager::SetMiniGunFiredSound(bool check) {
+    if (levelCompleted || !miniGunSound) return;
+    if (!check) {
+        miniGunSound->Stop();
+    } else if (!miniGunSound->isPlaying()) {
+        miniGunSound->volume = soundValue;
+        miniGunSound->Play();
+    }
+}
+
+void SoundManager::SetRocketFiredSound(bool check) {
+    if (!rocketSound) return;
+    if (!check) {
+        rocketSound->Stop();
+    } else if (!playRocketSoundOnce) {
+        rocketSound->volume = soundValue;
+        rocketSound->Play();
+        playRocketSoundOnce = true;
+    }
+}
+
+void SoundManager::PlayEnemyFireSound() {
+    if (playerDied || !enemyFireSound) return;
+    enemyFireSound->volume = soundValue / 3.0f;
+    enemyFireSound->pitch = Random::Range(0.86f, 1.0f);
+    if (enemyFireSound->volume > 0.0f) enemyFireSound->PlayOneShot(enemyFireSound->clip, 0.2f);
+}

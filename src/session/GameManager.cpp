@@ -1,0 +1,77 @@
+#include "session/GameManager.h"
+
+#include "menus/DailyRewardManager.h"
+#include "menus/SoundManager.h"
+#include "platform/ads/AdService.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "session/GameConstants.h"
+
+namespace {
+void Activate(const Ref<GameObject>& obj) {
+    if (obj) obj->SetActive(true);
+}
+}  // namespace
+
+void GameManager::Awake() {
+    if (GameConstants::TakeToSs) {
+        SetLevelSelection();
+    } else if (!GameConstants::PlayLevel || GameConstants::takeToMm) {
+        SetMm();
+    } else {
+        SetGame();
+    }
+}
+
+void GameManager::OnEnable() {
+    DailyRewardManager::OnClaimReward.Add(this, &GameManager::OnClaimReward);
+    AdService::OnRewardedVideoCompleted.Add(this, &GameManager::RewardedVideoComplete);
+}
+
+void GameManager::OnDisable() {
+    DailyRewardManager::OnClaimReward.Remove(this, &GameManager::OnClaimReward);
+    AdService::OnRewardedVideoCompleted.Remove(this, &GameManager::RewardedVideoComplete);
+}
+
+void GameManager::SetLevelSelection() {
+    GameConstants::PlayLevel = false;
+    if (SoundManager::instance) SoundManager::instance->SetSelectionScreenMusic(true);
+    GameConstants::TakeToSs = false;
+    GameConstants::takeToMm = false;
+    for (auto& obj : ssDetails) Activate(obj);
+}
+
+void GameManager::SetGame() {
+    GameConstants::PlayLevel = false;
+    Activate(Environment);
+    Activate(levelHandler);
+    Activate(mainCam);
+    Activate(npcManager);
+    Activate(gpUiManager);
+    Activate(gpManager);
+    Activate(character);
+}
+
+void GameManager::SetMm() {
+    GameConstants::takeToMm = false;
+    Activate(mainMenu);
+}
+
+void GameManager::OnClaimReward() { Activate(dailyAwardDialogue); }
+
+void GameManager::HandTo(const Ref<Behaviour>& screen, const char* operation, const char* fieldName) {
+    if (!screen || !CallOperation(*screen, operation)) {
+        Debug::Log(std::string("GameManager: ") + fieldName + " cannot take the rewarded video");
+    }
+}
+
+void GameManager::RewardedVideoComplete() {
+    if (GameConstants::unlockNextLevel) {
+        HandTo(levelEndHandler, "RewardedVideoComplete", "levelEndHandler");
+    } else if (GameConstants::addCoins) {
+        GameConstants::addCoins = false;
+        HandTo(robotSelectionHandler, "RewardedVideoComplete", "robotSelectionHandler");
+    } else {
+        HandTo(levelSelectionScript, "startWatchVideoLevel", "levelSelectionScript");
+    }
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Object.h"
+
+/// The first boot step: shows the splash and asks for the next scene.
+class SplashVideo : public Behaviour {
+public:
+    std::string sceneToLoad;
+    void Start() override;
+};

@@ -1,0 +1,5 @@
+#include "session/dummyLoading.h"
+
+#include "platform/core/Engine.h"
+
+void dummyLoading::Start() { SceneManager::LoadScene("GamePlay"); }

@@ -1,0 +1,8 @@
+#pragma once
+#include "platform/core/Object.h"
+
+/// The second boot step: loads "GamePlay".
+class dummyLoading : public Behaviour {
+public:
+    void Start() override;
+};

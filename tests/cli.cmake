@@ -1,0 +1,31 @@
+# The command line refuses bad input with one line and the usage, and a non-zero exit. Each test
+# runs through a wrapper that prints the exit code, so that the code is checked with the message.
+function(skyguard_exit_test name code regex)
+  add_test(NAME cli.${name}
+    COMMAND sh -c "\"$<TARGET_FILE:skyguard>\" \"$@\" 2>&1; echo \"exit=$?\"" skyguard ${ARGN})
+  set_tests_properties(cli.${name} PROPERTIES LABELS cli
+    PASS_REGULAR_EXPRESSION "${regex}(.|\n)*exit=${code}" ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+skyguard_exit_test(unknown_option 2 "skyguard: unknown option '--fly'\nusage: skyguard" --fly)
+skyguard_exit_test(missing_value 2 "skyguard: --level needs a value\nusage:" --level)
+skyguard_exit_test(bad_robot 2 "skyguard: --robot takes a whole number from 0 to 4, not '9'" --level 3 --robot 9)
+skyguard_exit_test(missing_scenario 2 "skyguard: the scenario /nonexistent/x.scn cannot be read\nusage:"
+  --script /nonexistent/x.scn)
+skyguard_exit_test(bad_data_dir 2 "skyguard: the data folder /proc/skyguard cannot be used: [^\n]*\nusage:"
+  --headless --frames 1 --data-dir /proc/skyguard)
+skyguard_exit_test(help 0 "usage: skyguard" --help)
+skyguard_exit_test(headless_boot 0 "Loading\\.\\.\\.Loading"
+  --headless --seconds 5 --data-dir ${CMAKE_BINARY_DIR}/cli-data --assets ${CMAKE_SOURCE_DIR}/assets)
+skyguard_exit_test(bad_scene 1
+  "skyguard: [^\n]*/scenes/Boot.json: /Splash/Logo: SplashVideo.sceneToLod: unknown field\n"
+  --headless --frames 1 --data-dir ${CMAKE_BINARY_DIR}/cli-data --assets ${CMAKE_SOURCE_DIR}/tests/fixtures/bad-scene)
+
+# A damaged store is set aside (never deleted) and the game goes on with the defaults.
+add_test(NAME cli.damaged_prefs COMMAND sh -c "
+  d=\"$1\"; rm -rf \"$d\"; mkdir -p \"$d\" && printf 'not a database at all' > \"$d/prefs.sqlite\" &&
+  \"$2\" --headless --frames 3 --data-dir \"$d\" --assets \"$3\" 2>&1; echo \"exit=$?\";
+  ls \"$d\" | grep -c '^prefs.sqlite.damaged' | sed 's/^/set-aside=/'" x
+  ${CMAKE_BINARY_DIR}/cli-damaged $<TARGET_FILE:skyguard> ${CMAKE_SOURCE_DIR}/assets)
+set_tests_properties(cli.damaged_prefs PROPERTIES LABELS cli
+  PASS_REGULAR_EXPRESSION "exit=0\nset-aside=1" ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
