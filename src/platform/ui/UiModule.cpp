@@ -10,6 +10,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -346,7 +347,7 @@ void UiModule::Input() {
     Vector2 window = Canvas::WindowSize();
     ::Input::SetWindowSize(static_cast<int>(window.x), static_cast<int>(window.y));
     ::Input::Update();
-    for (Selectable* s : std::vector<Selectable*>(Selectable::Live())) s->Refresh();
+    Refresh();
     Build(false);
     if (haveCanvas_) ::Input::SetCanvasScale(mainScale_);
     for (const PointerEvent& e : std::vector<PointerEvent>(::Input::pointerEvents())) Route(e);
@@ -362,9 +363,22 @@ void UiModule::Input() {
     for (TouchPad* t : std::vector<TouchPad*>(TouchPad::Live())) t->EndFrame();
 }
 
-void UiModule::Paint() {
+void UiModule::Refresh() {
+    // Outer groups first: they size the groups inside them.
+    std::vector<std::pair<int, LayoutGroup*>> groups;
+    for (LayoutGroup* g : LayoutGroup::Live()) {
+        int depth = 0;
+        for (Transform* t = g->transform(); t; t = t->parent()) ++depth;
+        groups.emplace_back(depth, g);
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [depth, g] : groups) g->Apply();
     for (Selectable* s : std::vector<Selectable*>(Selectable::Live())) s->Refresh();
     for (Joystick* j : Joystick::Live()) j->Refresh();
+}
+
+void UiModule::Paint() {
+    Refresh();
     Build(true);
     std::unordered_map<const Graphic*, Color> tints;
     for (Selectable* s : Selectable::Live())

@@ -85,6 +85,8 @@ private:
         Vector2 last{0, 0};
     };
 
+    /// Places what follows values: layout groups' children, sliders' parts, knobs, captions.
+    void Refresh();
     void Build(bool forPaint);
     void Walk(GameObject* go, const UiFrame& frame, WalkState st, size_t layer, bool forPaint);
     void EnsureBuilt();

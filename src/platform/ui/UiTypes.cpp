@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
@@ -25,6 +26,7 @@ void RegisterUiTypes() {
     r.Enum<TextStyle>({"Normal", "Title", "Subtitle", "Caption"});
     r.Enum<SliderDirection>({"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"});
     r.Enum<TouchPadMode>({"Delta", "Offset"});
+    r.Enum<LayoutDirection>({"Horizontal", "Vertical", "Grid"});
 
     r.Type<Canvas>("Canvas")
         .Field("referenceResolution", &Canvas::referenceResolution)
@@ -37,6 +39,16 @@ void RegisterUiTypes() {
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
         .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
     r.Type<RectMask2D>("RectMask2D");
+    r.Type<LayoutGroup>("LayoutGroup")
+        .Field("direction", &LayoutGroup::direction)
+        .Field("spacing", &LayoutGroup::spacing)
+        .Field("paddingLeft", &LayoutGroup::paddingLeft)
+        .Field("paddingRight", &LayoutGroup::paddingRight)
+        .Field("paddingTop", &LayoutGroup::paddingTop)
+        .Field("paddingBottom", &LayoutGroup::paddingBottom)
+        .Field("cellSize", &LayoutGroup::cellSize)
+        .Field("columns", &LayoutGroup::columns)
+        .Field("childAlignment", &LayoutGroup::childAlignment);
     r.Type<RectTransform>("RectTransform")
         .Field("anchorMin", &RectTransform::anchorMin)
         .Field("anchorMax", &RectTransform::anchorMax)

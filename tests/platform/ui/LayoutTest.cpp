@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "platform/ui/LayoutGroup.h"
 
 namespace {
 
@@ -105,6 +106,37 @@ TEST_F(LayoutTest, SetPositionPutsThePivotOnACanvasPoint) {
     EXPECT_NEAR(got.y, want.y, 1e-3);
     EXPECT_NEAR(want.x, 640 + 250, 1e-3);
     EXPECT_NEAR(want.y, 360 - 200, 1e-3);
+}
+
+TEST_F(LayoutTest, LayoutGroupsPlaceRowsAndGridsOfChildren) {
+    GameObject* panel = Element("Levels", canvas, {0, 0}, {400, 300});
+    auto* grid = panel->AddComponent<LayoutGroup>();
+    grid->direction = LayoutDirection::Grid;
+    grid->cellSize = {100, 60};
+    grid->columns = 3;
+    grid->childAlignment = TextAnchor::UpperCenter;
+    std::vector<GameObject*> cards;
+    for (int i = 0; i < 6; ++i) cards.push_back(Element("Card" + std::to_string(i), panel, {0, 0}, {10, 10}));
+    cards[5]->SetActive(false);  // hidden cards take no place
+    Frame();
+    auto centre = [](GameObject* go) { return go->GetComponent<RectTransform>()->WindowRect().center(); };
+    EXPECT_NEAR(centre(cards[0]).x, 530, 1e-3);
+    EXPECT_NEAR(centre(cards[0]).y, 240, 1e-3);
+    EXPECT_NEAR(centre(cards[4]).x, 640, 1e-3);
+    EXPECT_NEAR(centre(cards[4]).y, 310, 1e-3);
+    EXPECT_NEAR(cards[2]->GetComponent<RectTransform>()->WindowRect().width, 100, 1e-3);
+
+    GameObject* row = Element("Row", canvas, {0, 0}, {400, 100});
+    auto* across = row->AddComponent<LayoutGroup>();
+    across->childAlignment = TextAnchor::MiddleRight;
+    across->paddingRight = 20;
+    std::vector<GameObject*> items;
+    for (float w : {50.0f, 80.0f, 50.0f}) items.push_back(Element("Item", row, {0, 0}, {w, 40}));
+    Frame();
+    EXPECT_NEAR(centre(items[0]).x, 645, 1e-3);
+    EXPECT_NEAR(centre(items[1]).x, 720, 1e-3);
+    EXPECT_NEAR(centre(items[2]).x, 795, 1e-3);
+    EXPECT_NEAR(centre(items[2]).y, 360, 1e-3);
 }
 
 }  // namespace
