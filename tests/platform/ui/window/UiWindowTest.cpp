@@ -186,10 +186,14 @@ TEST_F(UiWindow, EveryControlKindOverTheWorld) {
     GameObject* name = Element("Name", panel, {0.5f, 0.5f}, {-110, 30}, {300, 52});
     auto* nameField = name->AddComponent<InputField>();
     nameField->text = "Zoé Müller";
-    GameObject* email = Element("Email", panel, {0.5f, 0.5f}, {-110, -35}, {300, 52});
+    GameObject* email = Element("Email", panel, {0.5f, 0.5f}, {0, -35}, {520, 52});
     email->AddComponent<InputField>()->placeholder = "E-mail";
-    GameObject* terms = Element("Terms", panel, {0.5f, 0.5f}, {80, -35}, {44, 44});
+    GameObject* terms = Element("Terms", panel, {0.5f, 0.5f}, {-238, -100}, {44, 44});
     terms->AddComponent<Toggle>()->isOn = true;
+    Text* termsText =
+        Label(Element("TermsText", panel, {0.5f, 0.5f}, {-10, -100}, {380, 44}), "I accept the terms", 24);
+    termsText->alignment = TextAnchor::MiddleLeft;
+    termsText->color = st.Palette("textMuted");
     GameObject* age = Element("Age", panel, {0.5f, 0.5f}, {150, 30}, {180, 52});
     auto* ageDrop = age->AddComponent<Dropdown>();
     ageDrop->options = {"Age", "18", "30", "50"};
