@@ -1,8 +1,10 @@
 #include "session/SessionTypes.h"
 
 #include "platform/core/Registry.h"
+#include "platform/ui/Image.h"
 #include "session/GameConstants.h"
 #include "session/GameManager.h"
+#include "session/LoadingHandler.h"
 #include "session/SplashVideo.h"
 #include "session/dummyLoading.h"
 
@@ -48,4 +50,7 @@ void RegisterSessionTypes() {
 
     r.Type<SplashVideo>("SplashVideo").Field("sceneToLoad", &SplashVideo::sceneToLoad);
     r.Type<dummyLoading>("dummyLoading");
+    r.Type<LoadingHandler>("LoadingHandler")
+        .Field("LoadingLayer", &LoadingHandler::LoadingLayer)
+        .Field("alphaDecreaseAmount", &LoadingHandler::alphaDecreaseAmount);
 }
