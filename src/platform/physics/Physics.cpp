@@ -3,8 +3,10 @@
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {
-PhysicsWorld::QueryFilter Filter(PhysicsWorld& w, int layerMask, QueryTriggerInteraction triggers) {
+PhysicsWorld::QueryFilter Filter(PhysicsWorld& w, int layerMask, QueryTriggerInteraction triggers,
+                                 const Rigidbody* ignore = nullptr) {
     PhysicsWorld::QueryFilter f;
+    f.ignoreOwner = ignore;
     f.layerMask = layerMask;
     f.hitTriggers = triggers == QueryTriggerInteraction::Collide ||
                     (triggers == QueryTriggerInteraction::UseGlobal && w.queriesHitTriggers);
@@ -68,16 +70,17 @@ bool Physics::Linecast(const Vector3& start, const Vector3& end, int layerMask, 
 }
 
 bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
-                         float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+                         float maxDistance, int layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
     PhysicsWorld* w = PhysicsWorld::Current();
     if (!w) return false;
     btSphereShape sphere(std::max(radius, 1e-4f));
     btTransform from(btQuaternion::getIdentity(), btVector3(origin.x, origin.y, origin.z));
-    return w->Sweep(sphere, from, direction, maxDistance, Filter(*w, layerMask, triggers), hit);
+    return w->Sweep(sphere, from, direction, maxDistance, Filter(*w, layerMask, triggers, ignore), hit);
 }
 
 bool Physics::CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
-                          RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+                          RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                          const Rigidbody* ignore) {
     PhysicsWorld* w = PhysicsWorld::Current();
     if (!w) return false;
     Vector3 axis = point2 - point1;
@@ -86,7 +89,7 @@ bool Physics::CapsuleCast(const Vector3& point1, const Vector3& point2, float ra
     Vector3 mid = (point1 + point2) * 0.5f;
     btCapsuleShape capsule(std::max(radius, 1e-4f), length);
     btTransform from(btQuaternion(q.x, q.y, q.z, q.w), btVector3(mid.x, mid.y, mid.z));
-    return w->Sweep(capsule, from, direction, maxDistance, Filter(*w, layerMask, triggers), hit);
+    return w->Sweep(capsule, from, direction, maxDistance, Filter(*w, layerMask, triggers, ignore), hit);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float radius, int layerMask,

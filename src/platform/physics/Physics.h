@@ -49,14 +49,17 @@ public:
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static bool Linecast(const Vector3& start, const Vector3& end, int layerMask = DefaultRaycastLayers,
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    /// Sweeps a sphere; colliders it overlaps at the start are not reported.
+    /// Sweeps a sphere; colliders it overlaps at the start are not reported, nor the colliders
+    /// of `ignore` (a body sweeping its own shape).
     static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                            float maxDistance = INFINITY, int layerMask = DefaultRaycastLayers,
-                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                           const Rigidbody* ignore = nullptr);
     /// Sweeps a capsule whose cap centres are point1 and point2.
     static bool CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
                             RaycastHit& hit, float maxDistance = INFINITY, int layerMask = DefaultRaycastLayers,
-                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                            const Rigidbody* ignore = nullptr);
     /// Every collider touching or inside the sphere.
     static std::vector<Collider*> OverlapSphere(const Vector3& position, float radius, int layerMask = AllLayers,
                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

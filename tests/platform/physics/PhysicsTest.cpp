@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,40 @@ TEST_F(PhysicsTest, RaysHonourMasksTriggersAndStartInsideColliders) {
     }
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 2.0f));
     EXPECT_TRUE(Physics::Linecast({0, 0, 20}, {0, 0, 0}, Physics::AllLayers));
+}
+
+TEST_F(PhysicsTest, RaysAgreeWithSweptPointsThroughAFieldOfTurnedBoxes) {
+    std::mt19937 rng(7);
+    auto u = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    for (int i = 0; i < 60; ++i) {
+        std::string name = "B";
+        name += std::to_string(i);
+        GameObject* go = Box(name, {u(-15, 15), u(-15, 15), u(-15, 15)}, {u(0.3f, 4), u(0.3f, 4), u(0.3f, 4)});
+        go->transform()->localRotation = Quat::Euler(u(0, 360), u(0, 360), u(0, 360));
+        if (i % 5 == 0) go->AddComponent<SphereCollider>()->radius = u(0.2f, 1.5f);
+    }
+    int hits = 0;
+    for (int r = 0; r < 400; ++r) {
+        Vector3 from{u(-20, 20), u(-20, 20), u(-20, 20)}, to{u(-20, 20), u(-20, 20), u(-20, 20)};
+        Vector3 dir = to - from;
+        float len = Vec3::Magnitude(dir);
+        RaycastHit ray, swept;
+        bool a = Physics::Raycast(from, dir, ray, len);
+        // A point-sized sweep takes Bullet's own path through the same world; it sees box edges
+        // rounded by the 4 cm collision margin, where rays see the sharp box.
+        bool b = Physics::SphereCast(from, 1e-4f, dir, swept, len);
+        ASSERT_EQ(a, b) << "ray " << r;
+        if (!a) continue;
+        ++hits;
+        EXPECT_EQ(ray.collider.get(), swept.collider.get()) << "ray " << r;
+        EXPECT_NEAR(ray.distance, swept.distance, 0.04f) << "ray " << r;
+        EXPECT_GT(glm::dot(ray.normal, swept.normal), 0.5f) << "ray " << r;
+        EXPECT_LT(glm::dot(ray.normal, dir), 0.0f) << "ray " << r;
+        auto all = Physics::RaycastAll(from, dir, len);
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all.front().collider.get(), ray.collider.get());
+    }
+    EXPECT_GT(hits, 60);
 }
 
 TEST_F(PhysicsTest, RaycastAllReturnsEveryColliderOnceNearestFirst) {
