@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Registration.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/SceneData.h"
@@ -29,10 +30,15 @@ int main(int argc, char** argv) {
     Engine engine;
     using Clock = std::chrono::steady_clock;
 
+    // Sound clips are made once per run from their recipes; time them apart from the scene.
+    auto s0 = Clock::now();
+    for (const auto& name : AudioClip::AvailableNames()) AudioClip::Load(name);
+    std::printf("sound clips made from recipes (once per run, one core): %.1f ms\n", Ms(Clock::now() - s0));
+
     auto t0 = Clock::now();
     engine.LoadSceneNow("GamePlay");
     auto t1 = Clock::now();
-    std::printf("GamePlay.json from disk: %.2f ms (%zu objects)\n", Ms(t1 - t0), engine.ObjectCount());
+    std::printf("GamePlay.json read from disk and built: %.2f ms (%zu objects)\n", Ms(t1 - t0), engine.ObjectCount());
 
     engine.Frame(1.0 / 60);
     long before = ResidentKiB();

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "app/Registration.h"
+#include "city/FlyCam.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioModule.h"
@@ -25,6 +26,7 @@
 #include "platform/input/InputModule.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ParticleModule.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Screen.h"
@@ -156,6 +158,8 @@ bool App::Init(std::string& error) {
         modules_->window = Window::Create(w, &error);
         if (!modules_->window) return false;
         Debug::Log("OpenGL " + modules_->window->glDescription());
+        if (!options_.offscreen && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            Debug::Log(std::string("No gamepad support: ") + SDL_GetError());
         modules_->render = std::make_unique<RenderModule>(*modules_->window);
         if (!modules_->render->ok()) {
             error = "the renderer could not start (see the log): run with --headless, or under xvfb-run";
@@ -187,6 +191,13 @@ bool App::Init(std::string& error) {
 }
 
 bool App::Boot(std::string& error) {
+    if (options_.flyCam) {
+        // Every load gets the free camera on its main camera, so that reloads keep it.
+        engine_->onSceneLoaded = [](const std::string&) {
+            Camera* cam = Camera::main() ? Camera::main() : Camera::WorldCamera();
+            if (cam && !cam->GetComponent<FlyCam>()) cam->gameObject()->AddComponent<FlyCam>();
+        };
+    }
     try {
         engine_->LoadSceneNow(options_.scene.empty() ? "Boot" : options_.scene);
     } catch (const SceneLoadError& e) {
