@@ -9,6 +9,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/tween/TweenTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "robot/RobotTypes.h"
 #include "session/SessionTypes.h"
 
 void RegisterAllTypes() {
@@ -25,4 +26,5 @@ void RegisterAllTypes() {
     RegisterUiTypes();
     RegisterSessionTypes();
     RegisterMenusTypes();
+    RegisterRobotTypes();
 }

@@ -102,10 +102,7 @@ void NavModule::Update(float dt) {
         if (a->crowdIndex_ < 0) continue;
         // Moved by code since the last update: take the agent there.
         if (a->updatePosition && Vec3::Distance(a->transform()->position(), a->lastWritten_) > 1e-3f) {
-            Vector3 keep = a->destination_;
-            bool had = a->hasDestination_ && !a->arrived_;
             a->Place(a->transform()->position());
-            if (had && a->onMesh_) a->SetDestination(keep);
             if (a->crowdIndex_ < 0) continue;
         }
         a->ApplyParams(false);

@@ -102,14 +102,14 @@ TEST_F(NavTest, AgentWalksAroundTheWallAndKnowsWhenItIsOffTheMesh) {
     EXPECT_NEAR(agent->transform()->position().y, 0.0f, 0.3f);
 }
 
-TEST_F(NavTest, StoppedAgentsHoldAndAgentsAvoidEachOther) {
+TEST_F(NavTest, AgentsHoldWhenStoppedFollowTeleportsAndAvoidEachOther) {
     BuildLevel();
     NavMeshAgent* a = Agent("A", {-12, 0, 12});
     NavMeshAgent* b = Agent("B", {12, 0, 12});
     a->SetDestination({12, 0, 12});
     b->SetDestination({-12, 0, 12});
     float closest = 100;
-    for (int f = 0; f < 60 * 15; ++f) {
+    for (int f = 0; f < 60 * 20; ++f) {
         engine.Frame(1.0 / 60);
         closest = std::min(closest, Vec3::Distance(a->transform()->position(), b->transform()->position()));
         if (f == 60) {
@@ -121,6 +121,11 @@ TEST_F(NavTest, StoppedAgentsHoldAndAgentsAvoidEachOther) {
             EXPECT_TRUE(a->isStopped);
             a->Resume();
             b->Resume();
+        }
+        if (f == 420) b->transform()->SetPosition({4, 0, -14});  // teleported: it walks on from there
+        if (f == 421) {
+            EXPECT_LT(Across(b->transform()->position(), {4, 0, -14}), 0.2f);
+            EXPECT_TRUE(b->hasPath() || b->pathPending());
         }
     }
     EXPECT_GT(closest, 0.8f) << "two agents of radius 0.5 passed through each other";
