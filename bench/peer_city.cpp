@@ -138,7 +138,9 @@ int main(int argc, char** argv) {
     NavMeshBuildSettings navSettings;
     navSettings.agentRadius = kRadius;
     navSettings.agentHeight = 2 * (kRadius + kHalfCylinder);
+    auto n0 = Clock::now();
     nav.SetNavMesh(navInput.Bake(navSettings));
+    double bakeMs = Ms(n0, Clock::now());
     if (!nav.navMesh()) {
         std::fprintf(stderr, "navigation mesh bake failed\n");
         return 1;
@@ -231,11 +233,12 @@ int main(int argc, char** argv) {
     };
     std::printf(
         "peer_city engine=skyguard mode=headless seed=%u enemies=%d boxes=%d rays=%d frames=%d "
-        "nav=street_navmesh_calculate_path buildings=%zu build_ms=%.1f frame_ms=%s physics_ms=%s script_ms=%s "
+        "nav=street_navmesh_calculate_path buildings=%zu build_ms=%.1f nav_bake_ms=%.1f frame_ms=%s physics_ms=%s "
+        "script_ms=%s "
         "enemies_ms=%s rays_ms=%s sim_ms=%s render_ms=0.000/0.000 other_ms=%s render_fps=%.1f ray_hits=%lld "
         "hit_rate=%.1f%% paths=%d boxes_above_1m=%d boxes_lost=%d boxes_asleep=%d enemy_dist_start=%.1f "
         "enemy_dist_end=%.1f%s\n",
-        opt.seed, opt.enemies, opt.boxes, opt.rays, opt.frames, layout.buildings.size(), Ms(b0, b1),
+        opt.seed, opt.enemies, opt.boxes, opt.rays, opt.frames, layout.buildings.size(), Ms(b0, b1), bakeMs,
         pair(frame).c_str(), pair(physicsMs).c_str(), pair(script).c_str(), pair(enemyMs).c_str(), pair(rayMs).c_str(),
         pair(sim).c_str(), pair(other).c_str(), 1000.0 * opt.frames / total, hits,
         100.0 * static_cast<double>(hits) / (static_cast<double>(opt.frames) * opt.rays), pathCalls, above, lost,
