@@ -29,3 +29,13 @@ add_test(NAME cli.damaged_prefs COMMAND sh -c "
   ${CMAKE_BINARY_DIR}/cli-damaged $<TARGET_FILE:skyguard> ${CMAKE_SOURCE_DIR}/assets)
 set_tests_properties(cli.damaged_prefs PROPERTIES LABELS cli
   PASS_REGULAR_EXPRESSION "exit=0\nset-aside=1" ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+
+# The scenario runner checks its own commands against a small fixture screen.
+add_test(NAME scenario.runner_commands
+  COMMAND skyguard --script ${CMAKE_SOURCE_DIR}/tests/fixtures/runner/runner.scn
+  --assets ${CMAKE_SOURCE_DIR}/tests/fixtures/runner)
+set_tests_properties(scenario.runner_commands PROPERTIES LABELS scenario
+  ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+skyguard_exit_test(failing_scenario 1
+  "failing.scn:4: click /UI/Locked\n  failed: /UI/Locked is not interactable"
+  --script ${CMAKE_SOURCE_DIR}/tests/fixtures/runner/failing.scn --assets ${CMAKE_SOURCE_DIR}/tests/fixtures/runner)

@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -109,6 +110,47 @@ bool SplitIndex(const std::string& field, std::string& name, long& index) {
     return true;
 }
 
+const std::vector<std::string>& KnownCommands() {
+    static const std::vector<std::string> commands = {"prefs",
+                                                      "session",
+                                                      "boot",
+                                                      "wait",
+                                                      "frames",
+                                                      "wait-game",
+                                                      "until-log",
+                                                      "until-active",
+                                                      "click",
+                                                      "down",
+                                                      "up",
+                                                      "type",
+                                                      "choose",
+                                                      "slide",
+                                                      "toggle",
+                                                      "axis",
+                                                      "key",
+                                                      "call",
+                                                      "set",
+                                                      "teleport",
+                                                      "expect-log",
+                                                      "expect-no-log",
+                                                      "expect-log-match",
+                                                      "expect-no-log-match",
+                                                      "expect-active",
+                                                      "expect-inactive",
+                                                      "expect-pref",
+                                                      "expect-session",
+                                                      "expect-field",
+                                                      "expect-no-pref",
+                                                      "expect-timescale",
+                                                      "expect-text",
+                                                      "expect-playing",
+                                                      "expect-silent",
+                                                      "expect-interactable",
+                                                      "expect-not-interactable",
+                                                      "screenshot"};
+    return commands;
+}
+
 bool Truthy(const Value& v) { return v.IsBool() ? v.AsBool() : (v.IsNumber() ? v.AsNumber() != 0 : false); }
 }  // namespace
 
@@ -135,6 +177,25 @@ int ScenarioRunner::Run(const std::string& file) {
     if (!ReadFile(file, text, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
+    }
+    // A misspelt command fails the run before anything is played, not halfway through it.
+    {
+        std::istringstream check(text);
+        std::string raw;
+        int n = 0;
+        const auto& known = KnownCommands();
+        while (std::getline(check, raw)) {
+            ++n;
+            std::string line = Trim(raw);
+            if (line.empty() || line[0] == '#') continue;
+            std::string rest = line;
+            std::string command = NextWord(rest);
+            if (std::find(known.begin(), known.end(), command) == known.end()) {
+                std::fprintf(stderr, "%s:%d: %s\n  failed: unknown command '%s'\n", file.c_str(), n, line.c_str(),
+                             command.c_str());
+                return 1;
+            }
+        }
     }
     std::istringstream in(text);
     std::string raw;

@@ -102,5 +102,6 @@ bool ScenarioRunner::InputCommand(const std::string& command, const std::string&
         error = "no key named " + name;
         return false;
     }
-    return AdvanceFrames(1, error);
+    // A tap is let go a frame after it is pressed: wait until both have been seen.
+    return AdvanceFrames(value == "tap" ? 2 : 1, error);
 }
