@@ -1,0 +1,85 @@
+#include "robot/HeroCamera.h"
+
+#include <algorithm>
+
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/Rigidbody.h"
+#include "robot/HeroCtrl.h"
+
+void HeroCamera::Start() {
+    hero = transform();
+    hCtrl = GetComponent<HeroCtrl>();
+    if (Transform* c = cam.get()) {
+        const Vector3 e = c->eulerAngles();
+        xAngl = e.y;
+        yAngl = e.x;
+    }
+    curDist = desDist = finalDist = heroDistance;
+}
+
+void HeroCamera::LateUpdate() {
+    if (!cam || !hero) return;
+    camInput.mX = Input::GetAxis("Horizontal_Touch");
+    camInput.mY = Input::GetAxis("Vertical_Touch");
+    HeroCtrl* ctrl = hCtrl.get();
+    if (useIdleOrbit && ctrl) {
+        if (ctrl->h == 0 && ctrl->v == 0) {
+            ctrl->canRotate = false;
+            camState = CameraState::Orbit;
+        } else if (camState == CameraState::Orbit) {
+            Transform* robot = hero.get();
+            const Quaternion yaw = Quat::AngleAxis(cam->eulerAngles().y, Vec3::up);
+            const Quaternion q = Quat::Lerp(robot->rotation(), yaw, std::min(1.0f, Time::deltaTime() * 35.0f));
+            if (auto* rb = robot->gameObject()->GetComponent<Rigidbody>())
+                rb->SetRotation(q);
+            else
+                robot->SetRotation(q);
+            ctrl->canRotate = true;
+            camState = CameraState::ThirdPerson;
+        }
+    }
+    if (camState == CameraState::ThirdPerson)
+        Place(false);
+    else if (camState == CameraState::Orbit)
+        Place(true);
+}
+
+void HeroCamera::Place(bool orbit) {
+    const float dt = Time::deltaTime();
+    Transform* robot = hero.get();
+    Transform* camera = cam.get();
+    desDist = Mathf::Clamp(desDist, minDistance, maxDistance);
+    finalDist = desDist;
+    if (orbit)
+        xAngl += camInput.mX * xSpeed * 0.02f;
+    else
+        xAngl =
+            Mathf::LerpAngle(camera->eulerAngles().y, robot->eulerAngles().y, std::min(1.0f, dt * rotationDampening));
+    if (yAngl < -360) yAngl += 360;
+    if (yAngl > 360) yAngl -= 360;
+    yAngl = Mathf::Clamp(yAngl, static_cast<float>(minAngleY), static_cast<float>(maxAngleY));
+
+    const Quaternion rotation = Quat::Euler(yAngl, xAngl, 0);
+    const Vector3 heroPos = robot->position() + (hCtrl ? hCtrl->visualOffset : Vec3::zero);
+    const Vector3 pivot = heroPos + Vector3{0, heroHeight / 1.2f, 0};
+    const Vector3 desired = pivot - rotation * Vec3::forward * desDist;
+
+    const Vector3 start = heroPos + Vector3{0, heroHeight, 0};
+    const Vector3 end = orbit ? desired : desired - Vector3{0, 1, 0} + Vector3{0, 0, 1};
+    RaycastHit hit;
+    bool blocked = false;
+    if (Physics::Linecast(start, end, hit, collisionLayers, QueryTriggerInteraction::Ignore)) {
+        finalDist = Vec3::Distance(start, hit.point) - offsetFromWall;
+        if (finalDist <= curDist) {
+            curDist = finalDist;
+            blocked = true;
+        }
+    }
+    if (!blocked) curDist += (finalDist - curDist) * std::min(1.0f, dt * zoomDampening);
+
+    camera->SetPosition(pivot - rotation * Vec3::forward * curDist);
+    camera->SetRotation(rotation);
+    yAngl -= Input::GetAxis("Vertical_Touch") * ySpeed * 0.02f * (invertMouseY ? -1.0f : 1.0f);
+}

@@ -1,0 +1,83 @@
+#include "robot/RobotTestDriver.h"
+
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "robot/HeroControllerExtension.h"
+#include "robot/HeroCtrl.h"
+#include "robot/ShakeCamera.h"
+
+void RobotTestDriver::OnEnable() {
+    HeroCtrl::RobotFlyingStopped.Add(this, &RobotTestDriver::FlyingStopped);
+    HeroControllerExtension::OnLandingEffect.Add(this, &RobotTestDriver::LandingEffect);
+    HeroControllerExtension::SwitchPersons.Add(this, &RobotTestDriver::SwitchPersons);
+}
+
+void RobotTestDriver::OnDisable() {
+    HeroCtrl::RobotFlyingStopped.Remove(this, &RobotTestDriver::FlyingStopped);
+    HeroControllerExtension::OnLandingEffect.Remove(this, &RobotTestDriver::LandingEffect);
+    HeroControllerExtension::SwitchPersons.Remove(this, &RobotTestDriver::SwitchPersons);
+}
+
+void RobotTestDriver::Start() {
+    if (!showWeapons) return;
+    if (HeroCtrl* r = robot.get())
+        if (auto* e = r->GetComponent<HeroControllerExtension>()) e->ShowWeaponary();
+}
+
+void RobotTestDriver::Update() {
+    if (Input::GetKeyDown("Space") || Input::GetKeyDown("Pad A")) ToggleFlight();
+    if (Input::GetKeyDown("E") || Input::GetKeyDown("Pad X")) TogglePerson();
+}
+
+void RobotTestDriver::ToggleFlight() {
+    HeroCtrl* r = robot.get();
+    if (!r) return;
+    if (r->PlayerState())
+        r->StopFlying();
+    else
+        r->StartFlying();
+}
+
+void RobotTestDriver::TogglePerson() {
+    HeroCtrl* r = robot.get();
+    if (!r) return;
+    if (r->isPersonInHand) {
+        if (GameObject* p = personInHand.get()) p->SetActive(false);
+        r->GotoNormalMode();
+    } else {
+        r->PickUpPerson();
+    }
+}
+
+void RobotTestDriver::HoldHorizontal(float value) { Input::SetAxis("Horizontal", value); }
+void RobotTestDriver::HoldVertical(float value) { Input::SetAxis("Vertical", value); }
+void RobotTestDriver::HoldTouchX(float value) { Input::SetAxis("Horizontal_Touch", value); }
+void RobotTestDriver::HoldTouchY(float value) { Input::SetAxis("Vertical_Touch", value); }
+
+void RobotTestDriver::ReleaseAxes() {
+    for (const char* a : {"Horizontal", "Vertical", "Horizontal_Touch", "Vertical_Touch"}) Input::ReleaseAxis(a);
+}
+
+void RobotTestDriver::FlyingStopped() {
+    HeroCtrl* r = robot.get();
+    Debug::Log(std::string("RobotFlyingStopped ") + (r && r->PlayerState() ? "flying" : "walking"));
+}
+
+void RobotTestDriver::LandingEffect() {
+    Debug::Log("ShakingCam");
+    if (GameObject* d = landingDust.get()) d->SetActive(true);
+    if (ShakeCamera* s = shake.get()) {
+        s->shakeIntensity = 0.2f;
+        s->DoShake();
+    }
+    StartRoutine(HideDust());
+}
+
+Routine RobotTestDriver::HideDust() {
+    co_await Wait(0.5);
+    if (GameObject* d = landingDust.get()) d->SetActive(false);
+}
+
+void RobotTestDriver::SwitchPersons() {
+    if (GameObject* p = personInHand.get()) p->SetActive(true);
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "platform/core/Object.h"
+
+class HeroCtrl;
+class ShakeCamera;
+
+/// Keyboard, mouse and gamepad driver of the robot test ground: Space (pad A) takes off and
+/// lands, E (pad X) picks up or puts down a person; the axes come from the input layer. It also
+/// plays the coordinator's part for the robot's events (dust, shake, person in hand).
+class RobotTestDriver : public Behaviour {
+public:
+    Ref<HeroCtrl> robot;
+    Ref<ShakeCamera> shake;
+    Ref<GameObject> landingDust;
+    Ref<GameObject> personInHand;
+    /// Shows the minigun and the rocket launcher at start, as an armed level does.
+    bool showWeapons = true;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
+
+    void ToggleFlight();
+    void TogglePerson();
+    /// Hold an axis as a stick would (scenarios): "Horizontal", "Vertical" and the touch axes.
+    void HoldHorizontal(float value);
+    void HoldVertical(float value);
+    void HoldTouchX(float value);
+    void HoldTouchY(float value);
+    void ReleaseAxes();
+
+    void FlyingStopped();
+    void LandingEffect();
+    void SwitchPersons();
+    Routine HideDust();
+};

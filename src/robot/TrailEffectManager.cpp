@@ -1,0 +1,37 @@
+#include "robot/TrailEffectManager.h"
+
+#include "platform/render/TrailRenderer.h"
+
+void TrailEffectManager::Start() {
+    trailRender = GetComponent<TrailRenderer>();
+    Breathe();
+}
+
+void TrailEffectManager::Breathe() {
+    if (isMoveUp)
+        StartRoutine(IncreaseTrail());
+    else
+        StartRoutine(DecreaseTrail());
+}
+
+Routine TrailEffectManager::DecreaseTrail() {
+    if (TrailRenderer* t = trailRender.get()) {
+        if (t->time > 0.1f)
+            t->time -= 0.05f;
+        else
+            isMoveUp = true;
+    }
+    co_await Wait(0.1);
+    Breathe();
+}
+
+Routine TrailEffectManager::IncreaseTrail() {
+    if (TrailRenderer* t = trailRender.get()) {
+        if (t->time < 0.1f)
+            t->time += 0.05f;
+        else
+            isMoveUp = false;
+    }
+    co_await Wait(0.1);
+    Breathe();
+}
