@@ -39,3 +39,8 @@ set_tests_properties(scenario.runner_commands PROPERTIES LABELS scenario
 skyguard_exit_test(failing_scenario 1
   "failing.scn:4: click /UI/Locked\n  failed: /UI/Locked is not interactable"
   --script ${CMAKE_SOURCE_DIR}/tests/fixtures/runner/failing.scn --assets ${CMAKE_SOURCE_DIR}/tests/fixtures/runner)
+# Without a display the game says so in one line and what to use instead.
+add_test(NAME cli.no_display COMMAND sh -c "env -u DISPLAY -u WAYLAND_DISPLAY \"$1\" --frames 1 --data-dir \"$2\" --assets \"$3\" 2>&1; echo \"exit=$?\""
+  x $<TARGET_FILE:skyguard> ${CMAKE_BINARY_DIR}/cli-data ${CMAKE_SOURCE_DIR}/assets)
+set_tests_properties(cli.no_display PROPERTIES LABELS cli
+  PASS_REGULAR_EXPRESSION "^skyguard: No display to open a window on: run with --headless, or under xvfb-run, or with --offscreen\\.\nexit=1\n$")

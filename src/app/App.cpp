@@ -112,7 +112,8 @@ App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() { Shutdown(); }
 
-bool App::Init(std::string& error) {
+bool App::Init(std::string& error, bool* badOption) {
+    if (badOption) *badOption = false;
     std::string assets = FindAssets(options_);
     if (assets.empty()) {
         error = "cannot find the game's assets folder (scenes/Boot.json); pass --assets DIR";
@@ -132,12 +133,16 @@ bool App::Init(std::string& error) {
     } else {
         dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
     }
-    if (!PrepareDataDir(dataDir_, error)) return false;
+    if (!PrepareDataDir(dataDir_, error)) {
+        if (badOption) *badOption = !options_.dataDir.empty();
+        return false;
+    }
     Application::dataPath = dataDir_;
     Debug::OpenFile(dataDir_ + "/log.txt");
 
     if (!options_.settingsFile.empty() && !fs::exists(options_.settingsFile)) {
         error = "the settings file " + options_.settingsFile + " cannot be read";
+        if (badOption) *badOption = true;
         return false;
     }
     if (!Settings::Load(assets + "/settings.toml", options_.settingsFile, error)) return false;

@@ -14,8 +14,10 @@ public:
     explicit App(Options options);
     ~App();
 
-    /// Prepares everything before the first frame. Returns false with a one-line message.
-    bool Init(std::string& error);
+    /// Prepares everything before the first frame. Returns false with a one-line message;
+    /// `badOption` tells whether the command line was at fault (a data folder that cannot be
+    /// used), so that the usage is worth showing.
+    bool Init(std::string& error, bool* badOption = nullptr);
     /// Loads the boot scene, which leads into "GamePlay".
     bool Boot(std::string& error);
     /// One frame: events, the engine's frame, presenting. Headless frames are 1/60 s.

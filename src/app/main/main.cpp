@@ -23,9 +23,10 @@ int main(int argc, char** argv) {
         }
     }
     App app(options);
-    if (!app.Init(error)) {
-        std::fprintf(stderr, "skyguard: %s\n%s", error.c_str(), Usage().c_str());
-        return 2;
+    bool badOption = false;
+    if (!app.Init(error, &badOption)) {
+        std::fprintf(stderr, "skyguard: %s\n%s", error.c_str(), badOption ? Usage().c_str() : "");
+        return badOption ? 2 : 1;
     }
     if (!options.script.empty()) {
         ScenarioRunner runner(app);
