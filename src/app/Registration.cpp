@@ -1,6 +1,8 @@
 #include "app/Registration.h"
 
+#include "city/CityTypes.h"
 #include "menus/MenusTypes.h"
+#include "missions/MissionsTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/nav/NavTypes.h"
@@ -26,5 +28,7 @@ void RegisterAllTypes() {
     RegisterUiTypes();
     RegisterSessionTypes();
     RegisterMenusTypes();
+    RegisterCityTypes();
+    RegisterMissionsTypes();
     RegisterRobotTypes();
 }
