@@ -16,10 +16,10 @@ skyguard_exit_test(bad_data_dir 2 "skyguard: the data folder /proc/skyguard cann
   --headless --frames 1 --data-dir /proc/skyguard)
 skyguard_exit_test(help 0 "usage: skyguard" --help)
 skyguard_exit_test(headless_boot 0 "Loading\\.\\.\\.Loading"
-  --headless --seconds 5 --data-dir ${CMAKE_BINARY_DIR}/cli-data --assets ${CMAKE_SOURCE_DIR}/assets)
+  --headless --seconds 5 --data-dir ${CMAKE_BINARY_DIR}/cli-data-boot --assets ${CMAKE_SOURCE_DIR}/assets)
 skyguard_exit_test(bad_scene 1
   "skyguard: [^\n]*/scenes/Boot.json: /Splash/Logo: SplashVideo.sceneToLod: unknown field\n"
-  --headless --frames 1 --data-dir ${CMAKE_BINARY_DIR}/cli-data --assets ${CMAKE_SOURCE_DIR}/tests/fixtures/bad-scene)
+  --headless --frames 1 --data-dir ${CMAKE_BINARY_DIR}/cli-data-bad-scene --assets ${CMAKE_SOURCE_DIR}/tests/fixtures/bad-scene)
 
 # A damaged store is set aside (never deleted) and the game goes on with the defaults.
 add_test(NAME cli.damaged_prefs COMMAND sh -c "
@@ -41,6 +41,6 @@ skyguard_exit_test(failing_scenario 1
   --script ${CMAKE_SOURCE_DIR}/tests/fixtures/runner/failing.scn --assets ${CMAKE_SOURCE_DIR}/tests/fixtures/runner)
 # Without a display the game says so in one line and what to use instead.
 add_test(NAME cli.no_display COMMAND sh -c "env -u DISPLAY -u WAYLAND_DISPLAY \"$1\" --frames 1 --data-dir \"$2\" --assets \"$3\" 2>&1; echo \"exit=$?\""
-  x $<TARGET_FILE:skyguard> ${CMAKE_BINARY_DIR}/cli-data ${CMAKE_SOURCE_DIR}/assets)
+  x $<TARGET_FILE:skyguard> ${CMAKE_BINARY_DIR}/cli-data-no-display ${CMAKE_SOURCE_DIR}/assets)
 set_tests_properties(cli.no_display PROPERTIES LABELS cli
   PASS_REGULAR_EXPRESSION "^skyguard: No display to open a window on: run with --headless, or under xvfb-run, or with --offscreen\\.\nexit=1\n$")
