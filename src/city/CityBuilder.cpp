@@ -37,7 +37,9 @@ const Color Paving{0.82f, 0.76f, 0.64f, 1};
 const Color RoofGrey{0.45f, 0.45f, 0.47f, 1};
 }  // namespace
 
-void CityBuilder::Awake() { Build(); }
+void CityBuilder::Awake() {
+    if (!map.empty()) Build();
+}
 
 void CityBuilder::Build() {
     try {

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "city/CityBuilder.h"
+#include "city/CityTypes.h"
+#include "missions/MissionsTypes.h"
+#include "missions/TrafficController.h"
+#include "missions/TrafficHandler.h"
+#include "platform/anim/AnimTypes.h"
+#include "platform/anim/AnimationModule.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneData.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavModule.h"
+#include "platform/nav/NavTypes.h"
+#include "platform/path/PathTypes.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
+
+namespace {
+/// The CityView scene, loaded once for every test here (the city and its navigation mesh).
+class CityViewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SceneFiles::SetAssetsRoot(std::string(SKYGUARD_SOURCE_DIR) + "/assets");
+        RegisterRenderTypes();
+        RegisterPhysicsTypes();
+        RegisterNavTypes();
+        RegisterAnimTypes();
+        RegisterPathTypes();
+        RegisterCityTypes();
+        RegisterMissionsTypes();
+        cache = std::filesystem::temp_directory_path() / ("skyguard-city-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(cache);
+        physics = new PhysicsModule;
+        nav = new NavModule;
+        anim = new AnimationModule;
+        nav->SetCacheFolder(cache.string());
+        engine = new Engine;
+        engine->AddModule(physics);
+        engine->AddModule(nav);
+        engine->AddModule(anim);
+        engine->LoadSceneNow("CityView");
+    }
+    static void TearDownTestSuite() {
+        delete engine;
+        delete anim;
+        delete nav;
+        delete physics;
+        std::filesystem::remove_all(cache);
+    }
+    static void Run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 50 + 0.5); ++i) engine->Frame(0.02);
+    }
+    static inline Engine* engine = nullptr;
+    static inline PhysicsModule* physics = nullptr;
+    static inline NavModule* nav = nullptr;
+    static inline AnimationModule* anim = nullptr;
+    static inline std::filesystem::path cache;
+};
+}  // namespace
+
+TEST_F(CityViewTest, TheCityIsLargeAndItsTrafficIsWired) {
+    auto* builder = engine->FindObjectOfType<CityBuilder>();
+    ASSERT_NE(builder, nullptr);
+    EXPECT_GE(builder->cityMap().rows(), 12 * 10);
+    EXPECT_GE(builder->buildingCount, 144);
+    auto* handler = engine->FindObjectOfType<TrafficHandler>();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_GE(handler->trafficCars.size(), 6u);
+    EXPECT_GE(handler->civilians.size(), 12u);
+    for (auto& carRef : handler->trafficCars) {
+        GameObject* car = carRef.get();
+        ASSERT_NE(car, nullptr);
+        auto* controller = car->GetComponentInChildren<TrafficController>();
+        ASSERT_NE(controller, nullptr) << car->name;
+        EXPECT_EQ(controller->car.get(), car->GetComponent<PathFollower>()) << car->name;
+        ASSERT_EQ(controller->wheelAnims.size(), 4u) << car->name;
+        for (auto& w : controller->wheelAnims) EXPECT_NE(w.get(), nullptr) << car->name;
+        EXPECT_NE(car->GetComponent<PathFollower>()->path.get(), nullptr) << car->name;
+    }
+    for (auto& person : handler->civilians) ASSERT_NE(person.get(), nullptr);
+    Vector3 start = handler->trafficCars[0]->transform()->position();
+    Run(2);
+    EXPECT_GT(glm::length(handler->trafficCars[0]->transform()->position() - start), 10);
+}
+
+TEST_F(CityViewTest, AgentsFindPathsBetweenStreetsAndPlazas) {
+    ASSERT_NE(nav->navMesh(), nullptr);
+    auto* surface = engine->FindObjectOfType<NavMeshSurface>();
+    EXPECT_FALSE(surface->fromCache);
+    auto* builder = engine->FindObjectOfType<CityBuilder>();
+    const CityMap& m = builder->cityMap();
+    // Cells to walk between: sidewalk corners of distant blocks, the central plaza, park paths,
+    // the middle of roads and the landmark entrances.
+    std::vector<Vector3> spots;
+    for (int r = 3; r < m.rows(); r += 17)
+        for (int c = 3; c < m.columns(); c += 23) {
+            CellKind k = m.TypeAt(r, c).kind;
+            if (k != CellKind::Building && k != CellKind::Landmark) spots.push_back(builder->CellTop(r, c));
+        }
+    Transform* points = builder->transform()->Find("Points");
+    for (const char* name : {"Hospital", "PoliceStation", "Museum", "Bank", "CityCentre", "DowntownCrossing"})
+        spots.push_back(points->Find(name)->position());
+    ASSERT_GE(spots.size(), 20u);
+    int pairs = 0;
+    for (size_t i = 0; i < spots.size(); ++i) {
+        const Vector3& a = spots[i];
+        const Vector3& b = spots[(i * 7 + 5) % spots.size()];
+        NavMeshPath path;
+        ASSERT_TRUE(NavMesh::CalculatePath(a, b, NavMesh::AllAreas, path)) << i;
+        EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete)
+            << "from " << a.x << "," << a.z << " to " << b.x << "," << b.z;
+        ASSERT_FALSE(path.corners.empty());
+        EXPECT_LT(glm::length(path.corners.back() - b), 1.0f);
+        ++pairs;
+    }
+    EXPECT_GE(pairs, 20);
+    // Nothing walkable inside a building.
+    NavMeshHit hit;
+    const CityBuilding& tower = builder->buildings()[0];
+    Vector3 inside((tower.x0 + tower.x1) / 2, 0, (tower.z0 + tower.z1) / 2);
+    if (NavMesh::SamplePosition(inside, hit, 1.0f)) ADD_FAILURE() << "walkable ground inside a building";
+}
+
+TEST_F(CityViewTest, AReloadOrANewRunTakesTheNavigationMeshFromTheCache) {
+    const NavMeshData* before = nav->navMesh().get();
+    engine->LoadSceneNow("CityView");
+    auto* surface = engine->FindObjectOfType<NavMeshSurface>();
+    ASSERT_NE(nav->navMesh(), nullptr);
+    EXPECT_TRUE(surface->fromCache || nav->navMesh().get() == before);
+    // A new run has only the file: the same walkable ground finds it sound and matching.
+    auto* builder = engine->FindObjectOfType<CityBuilder>();
+    NavMeshBuilder fresh;
+    fresh.AddTriangles(builder->walkPositions(), builder->walkIndices());
+    auto data = fresh.Build(surface->Settings(), (cache / "navmesh-City-Downtown.bin").string());
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(fresh.lastReport().fromCache) << fresh.lastReport().cacheProblem;
+    EXPECT_FALSE(fresh.lastReport().baked);
+}
