@@ -363,7 +363,7 @@ def flying_controller(name, suffix, comment):
     write_json(os.path.join(ANIM, name + ".controller.json"), {
         "comment": comment, "avatar": "robot", "parameters": PARAMS,
         "layers": [{"name": "Base Layer", "defaultState": "TakeOff", "states": [
-            {"name": "TakeOff", "tag": "Jump", "clip": c("robotTakeOff")},
+            {"name": "TakeOff", "tag": "TakeOff", "clip": c("robotTakeOff")},
             {"name": "Flying", "tag": "Fly", "blendTree": {"x": "AxisX", "y": "AxisY", "children": [
                 {"clip": c("robotHover"), "position": [0, 0]},
                 {"clip": c("robotFlyForward"), "position": [0, 1]},

@@ -112,6 +112,8 @@ public:
     std::string currentSet() const;
     /// Body speed, for scenarios and tuning.
     float speed() const;
+    /// Height of the robot's origin, for scenarios.
+    float height() const { return transform()->position().y; }
 
     void Start() override;
     /// The physics step: input, ground probe, animation parameters and the mode's step.

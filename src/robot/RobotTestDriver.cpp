@@ -1,5 +1,7 @@
 #include "robot/RobotTestDriver.h"
 
+#include <cstdio>
+
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "robot/HeroControllerExtension.h"
@@ -80,4 +82,13 @@ Routine RobotTestDriver::HideDust() {
 
 void RobotTestDriver::SwitchPersons() {
     if (GameObject* p = personInHand.get()) p->SetActive(true);
+}
+
+void RobotTestDriver::LogPosition() {
+    HeroCtrl* r = robot.get();
+    if (!r) return;
+    const Vector3 p = r->transform()->position();
+    char line[96];
+    std::snprintf(line, sizeof line, "robot at %.2f %.2f %.2f", p.x, p.y, p.z);
+    Debug::Log(line);
 }

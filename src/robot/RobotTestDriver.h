@@ -29,6 +29,8 @@ public:
     void HoldTouchX(float value);
     void HoldTouchY(float value);
     void ReleaseAxes();
+    /// Writes "robot at X Y Z" (the robot's position, two decimals) to the log.
+    void LogPosition();
 
     void FlyingStopped();
     void LandingEffect();

@@ -56,6 +56,7 @@ void RegisterRobotTypes() {
         .Property("PlayerState", &HeroCtrl::PlayerState)
         .Property("currentSet", &HeroCtrl::currentSet)
         .Property("speed", &HeroCtrl::speed)
+        .Property("height", &HeroCtrl::height)
         .Op("StartFlying", &HeroCtrl::StartFlying)
         .Op("StopFlying", &HeroCtrl::StopFlying)
         .Op("PickUpPerson", &HeroCtrl::PickUpPerson)
@@ -146,6 +147,7 @@ void RegisterRobotTypes() {
         .Op("HoldTouchX", &RobotTestDriver::HoldTouchX)
         .Op("HoldTouchY", &RobotTestDriver::HoldTouchY)
         .Op("ReleaseAxes", &RobotTestDriver::ReleaseAxes)
+        .Op("LogPosition", &RobotTestDriver::LogPosition)
         .Op("FlyingStopped", &RobotTestDriver::FlyingStopped)
         .Op("LandingEffect", &RobotTestDriver::LandingEffect)
         .Op("SwitchPersons", &RobotTestDriver::SwitchPersons);
