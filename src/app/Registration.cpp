@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "city/CityTypes.h"
+#include "gameplay/GameplayTypes.h"
 #include "menus/MenusTypes.h"
 #include "missions/MissionsTypes.h"
 #include "platform/anim/AnimTypes.h"
@@ -31,4 +32,5 @@ void RegisterAllTypes() {
     RegisterCityTypes();
     RegisterMissionsTypes();
     RegisterRobotTypes();
+    RegisterGameplayTypes();
 }

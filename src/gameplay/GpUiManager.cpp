@@ -1,0 +1,290 @@
+#include "gameplay/GpUiManager.h"
+
+#include <algorithm>
+
+#include "gameplay/GameplayServices.h"
+#include "gameplay/ObjectiveDialogueHandler.h"
+#include "menus/SoundManager.h"
+#include "platform/core/Time.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "session/GameConstants.h"
+#include "session/MyPlayerPrefs.h"
+
+namespace {
+SoundManager* Sound() { return SoundManager::instance.get(); }
+
+void Show(const Ref<GameObject>& obj, bool on) {
+    if (obj) obj->SetActive(on);
+}
+
+void ShowAt(const std::vector<Ref<GameObject>>& list, size_t index, bool on) {
+    if (index < list.size()) Show(list[index], on);
+}
+
+void ShowAll(const std::vector<Ref<GameObject>>& list, bool on) {
+    for (auto& obj : list) Show(obj, on);
+}
+
+void StopWarningBeep() {
+    if (auto* s = Sound()) s->PlayWarningBeepSound(false);
+    GameConstants::isShowingWarning = false;
+}
+
+void SetGpSound(bool on) {
+    if (auto* s = Sound()) s->SetGp(on);
+}
+}  // namespace
+
+void GpUiManager::OnEnable() {
+    if (!instance) instance = this;
+    levelNumber = GameConstants::currentLevel;
+    if (levelNumber > 13) timeDecreaseAmount /= 2;
+    timeDecreaseAmount /= 2;
+    staminaDecreaseAmount /= 2;
+    GameConstants::levelFailed = false;
+    GameConstants::levelComplete = false;
+    StartRoutine(ShowRealLoading());
+}
+
+Routine GpUiManager::ShowRealLoading() {
+    Show(realLoading, true);
+    co_await Wait(7);
+    Show(realLoading, false);
+}
+
+void GpUiManager::Update() {
+    float dt = Time::deltaTime();
+    if (levelNumber <= GameConstants::TotalLevels && !isGamePaused && timerFiller) {
+        timerFiller->fillAmount -= timeDecreaseAmount * dt;
+        if (timerFiller->fillAmount <= 0) {
+            timerFiller->fillAmount = 0;
+            isGamePaused = true;
+            GameConstants::reasonOfFailure = 0;
+            ShowLevelFailDialogue();
+        }
+    }
+    if (!staminaFiller) return;
+    Image& stamina = *staminaFiller;
+    if (!isFlying) {
+        if (isGamePaused) return;
+        if (stamina.fillAmount >= 0.99f)
+            stamina.fillAmount = 1;
+        else
+            stamina.fillAmount = std::min(1.0f, stamina.fillAmount + staminaIncreaseAmount * dt);
+        return;
+    }
+    if (isGamePaused) return;
+    stamina.fillAmount -= staminaDecreaseAmount * dt;
+    if (stamina.fillAmount <= 0) {
+        stamina.fillAmount = 0;
+        isFlying = false;
+        StopRobotFlying.Raise();
+    }
+}
+
+void GpUiManager::flyButtonPressed() { OnFlyPressed.Raise(); }
+void GpUiManager::fireButtonPressed(bool check) { OnFirePressed.Raise(check); }
+void GpUiManager::equipWeaponButtonPressed() { OnEquipWeaponPressed.Raise(); }
+void GpUiManager::rocketFireButtonPressed() { OnRocketFirePressed.Raise(); }
+
+void GpUiManager::pickUpButtonPressed() {
+    OnPickUpPressed.Raise();
+    ShowAt(rescueControls, 0, false);
+}
+
+void GpUiManager::SetLevelType(int type) {
+    if (type == 3)
+        isDualLevel = true;
+    else if (type == 2)
+        isRescueLevel = true;
+    else if (type == 1)
+        isShootingLevel = true;
+}
+
+void GpUiManager::SetFlying(bool check) { isFlying = check; }
+void GpUiManager::SetGamePaused(bool check) { isGamePaused = check; }
+
+void GpUiManager::setRocketLauncherButton(bool check) {
+    if (rocketLauncherButton) rocketLauncherButton->SetInteractable(check);
+    if (check && Sound()) Sound()->playRocketSoundOnce = false;
+}
+
+void GpUiManager::UpdateHealthBar(float healthLeft) {
+    if (healthLeft <= 0 && !isGamePaused) {
+        if (auto* s = Sound()) s->PlayRobotDeathSound();
+        GameConstants::reasonOfFailure = 1;
+        HealthLost();
+        healthLeft = 0;
+    } else if (healthLeft <= 0.4f) {
+        Show(GlowImage, true);
+        ShowWarning.Raise();
+    } else {
+        Show(GlowImage, false);
+        CancelWarning.Raise();
+    }
+    if (healthBarFiller) healthBarFiller->fillAmount = std::clamp(healthLeft, 0.0f, 1.0f);
+}
+
+void GpUiManager::HealthLost() {
+    StopWarningBeep();
+    if (auto* s = Sound()) s->playerDied = true;
+    HideControls();
+    ManagePickUp();
+    ShowAt(rescueControls, 0, false);
+    OnRobotDied.Raise();
+}
+
+void GpUiManager::UpdateEnemyBar(std::string text) {
+    if (criminalCount) criminalCount->SetText(text);
+}
+
+void GpUiManager::ShowObjectiveDialogue(std::string text) {
+    Show(objectiveDialogue, true);
+    if (!objectiveDialogue) return;
+    if (auto* handler = objectiveDialogue->GetComponent<ObjectiveDialogueHandler>()) handler->SetObjectiveText(text);
+}
+
+void GpUiManager::ShowControls(Ref<GameObject> dialogueReference) {
+    SetGpSound(true);
+    Show(dialogueReference, false);
+    isGamePaused = false;
+    ShowAll(commonControls, true);
+    if (isShootingLevel || isDualLevel) ShowAll(shootingControls, true);
+    if (isRescueLevel) {
+        ShowAll(rescueControls, true);
+        if (!inPickingPosition) ShowAt(rescueControls, 0, false);
+    }
+    if (levelNumber > GameConstants::TotalLevels) {
+        ShowAt(shootingControls, 2, false);
+        ShowAt(commonControls, 4, false);
+    }
+    Show(map, true);
+    ShowAt(shootingControls, 0, false);
+    ShowAt(shootingControls, 1, false);
+}
+
+void GpUiManager::HideControls() {
+    isGamePaused = true;
+    SetGpSound(false);
+    ShowAll(commonControls, false);
+    if (isShootingLevel || isDualLevel) ShowAll(shootingControls, false);
+    if (isRescueLevel) ShowAll(rescueControls, false);
+    Show(map, false);
+}
+
+void GpUiManager::ManagePickUp() {
+    inPickingPosition = true;
+    for (size_t i = 0; i < 3; ++i) ShowAt(commonControls, i, false);
+    if (!commonControls.empty() && commonControls[0]) {
+        if (auto* stick = commonControls[0]->GetComponentInChildren<Joystick>(true)) stick->Release();
+    }
+    ShowAt(rescueControls, 0, true);
+    if (joystickBase && joyStickPosition) joystickBase->SetPosition(joyStickPosition->position());
+    DisableJoyStick.Raise();
+    StopRobotFlying.Raise();
+}
+
+void GpUiManager::HasPickedUp() {
+    inPickingPosition = false;
+    for (size_t i = 0; i < 3; ++i) ShowAt(commonControls, i, true);
+}
+
+void GpUiManager::ShowLoading() {
+    SetGpSound(false);
+    Show(dummyLoading, true);
+}
+
+bool GpUiManager::ResultTaken() { return GameConstants::levelFailed || GameConstants::levelComplete; }
+
+int GpUiManager::AwardCoins(int amount) {
+    int coins = PlayerPrefs::GetInt(MyPlayerPrefs::coins, 0) + amount;
+    PlayerPrefs::SetInt(MyPlayerPrefs::coins, coins);
+    PlayerPrefs::SetInt(MyPlayerPrefs::totalCoinsEarned,
+                        PlayerPrefs::GetInt(MyPlayerPrefs::totalCoinsEarned, 0) + amount);
+    return coins;
+}
+
+void GpUiManager::ShowLevelCompleteDialogue() {
+    if (ResultTaken()) return;
+    StopWarningBeep();
+    GameConstants::levelComplete = true;
+    int unlocked = PlayerPrefs::GetInt(MyPlayerPrefs::LevelsUnlocked, 1);
+    if (unlocked == levelNumber && unlocked < GameConstants::TotalLevels)
+        PlayerPrefs::SetInt(MyPlayerPrefs::LevelsUnlocked, levelNumber + 1);
+    int coins = AwardCoins(2000);
+    if (coinText) coinText->SetText(std::to_string(coins));
+    if (auto* s = Sound()) s->levelCompleted = true;
+    HideControls();
+    ManagePickUp();
+    ShowAt(rescueControls, 0, false);
+    if (auto* s = Sound()) s->PlayLevelCompleteSound();
+    Show(levelCompleteDialogue, true);
+    GameplayServices::LogDesignEvent("User_LevelComplete_" + std::to_string(levelNumber) + "1");
+    StartRoutine(ShowCoins(true));
+}
+
+void GpUiManager::TutuorialEnd() {
+    if (ResultTaken()) return;
+    GameConstants::levelComplete = true;
+    if (PlayerPrefs::GetInt(MyPlayerPrefs::LevelsUnlocked, 1) == levelNumber)
+        PlayerPrefs::SetInt(MyPlayerPrefs::LevelsUnlocked, levelNumber + 1);
+    int coins = AwardCoins(1000);
+    if (coinText2) coinText2->SetText(std::to_string(coins));
+    if (auto* s = Sound()) {
+        s->SetGp(false);
+        s->levelCompleted = true;
+        s->PlayLevelCompleteSound();
+    }
+    Show(tutorialEndDialogue, true);
+    StartRoutine(ShowCoins(false));
+}
+
+void GpUiManager::ShowLevelFailDialogue() {
+    if (ResultTaken()) return;
+    StopWarningBeep();
+    GameConstants::levelFailed = true;
+    if (auto* s = Sound()) {
+        s->playerDied = true;
+        s->levelCompleted = true;
+    }
+    HideControls();
+    ManagePickUp();
+    ShowAt(rescueControls, 0, false);
+    if (auto* s = Sound()) s->PlayLevelFailSound();
+    GameConstants::levelFailCount += 1;
+    if (GameConstants::levelFailCount % 2 == 0 &&
+        PlayerPrefs::GetInt(MyPlayerPrefs::LevelsUnlocked, 1) == GameConstants::currentLevel &&
+        GameConstants::currentLevel < GameConstants::TotalLevels)
+        Show(watchVideoToUnlock, true);
+    GameplayServices::LogDesignEvent("User_LevelFail_" + std::to_string(levelNumber) + "1");
+    Show(levelFailDialogue, true);
+    StartRoutine(ShowReason());
+}
+
+void GpUiManager::ShowPauseDialogue() {
+    StopWarningBeep();
+    // Not 0: timed routines still advance, only very slowly.
+    Time::SetTimeScale(0.00001f);
+    isGamePaused = true;
+    Show(pauseDialogue, true);
+    GameplayServices::LogDesignEvent("User_LevelPause_" + std::to_string(levelNumber) + "1");
+}
+
+Routine GpUiManager::ShowReason() {
+    co_await Wait(2);
+    ShowAt(reasonsOfLevelFail, static_cast<size_t>(std::max(0, GameConstants::reasonOfFailure)), true);
+    co_await Wait(0.3);
+    if (auto* s = Sound()) s->PlayStampSound();
+}
+
+Routine GpUiManager::ShowCoins(bool val) {
+    co_await Wait(2);
+    Show(val ? coinField : coinField2, true);
+    co_await Wait(0.3);
+    if (auto* s = Sound()) s->PlaycoinSound();
+}

@@ -1,0 +1,57 @@
+#include "gameplay/LevelEndHandler.h"
+
+#include "gameplay/GameplayServices.h"
+#include "menus/SoundManager.h"
+#include "platform/core/Time.h"
+#include "platform/store/PlayerPrefs.h"
+#include "session/GameConstants.h"
+#include "session/MyPlayerPrefs.h"
+
+namespace {
+void Click() {
+    if (SoundManager::instance) SoundManager::instance->PlayButtonClickSound();
+}
+}  // namespace
+
+void LevelEndHandler::NextClicked() {
+    GameConstants::TakeToSs = true;
+    GameConstants::PlayLevel = true;
+    Click();
+    Time::SetTimeScale(1);
+    if (GameConstants::currentLevel != GameConstants::TotalLevels) GameConstants::currentLevel += 1;
+    if (GameConstants::isWatchVideoLevel) {
+        GameConstants::isWatchVideoLevel = false;
+        GameConstants::takeToMm = true;
+        GameConstants::PlayLevel = false;
+        GameConstants::TakeToSs = false;
+    }
+    OnNextPressed.Raise();
+}
+
+void LevelEndHandler::RestartClicked() {
+    GameConstants::PlayLevel = true;
+    Time::SetTimeScale(1);
+    Click();
+    OnRestartPressed.Raise();
+}
+
+void LevelEndHandler::HomeClicked() {
+    Time::SetTimeScale(1);
+    Click();
+    OnRestartPressed.Raise();
+}
+
+void LevelEndHandler::WatchVideoClicked() {
+    Time::SetTimeScale(1);
+    Click();
+    GameConstants::unlockNextLevel = true;
+    GameplayServices::ShowRewardedVideo();
+}
+
+void LevelEndHandler::RewardedVideoComplete() {
+    GameConstants::unlockNextLevel = false;
+    int unlocked = PlayerPrefs::GetInt(MyPlayerPrefs::LevelsUnlocked, 1);
+    if (unlocked == GameConstants::currentLevel && unlocked < GameConstants::TotalLevels)
+        PlayerPrefs::SetInt(MyPlayerPrefs::LevelsUnlocked, GameConstants::currentLevel + 1);
+    NextClicked();
+}

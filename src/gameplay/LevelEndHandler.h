@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+
+/// The buttons of the level-complete, tutorial-end and level-failed panels: they set the
+/// session flags that route the next scene start, then ask the coordinator to reload.
+class LevelEndHandler : public Behaviour {
+public:
+    using NextButtonPressed = Event<>;
+    using RestartButtonPressed = Event<>;
+    static inline NextButtonPressed OnNextPressed;
+    /// Restart or home.
+    static inline RestartButtonPressed OnRestartPressed;
+
+    void NextClicked();
+    void RestartClicked();
+    void HomeClicked();
+    /// Asks for a rewarded video that unlocks the next level.
+    void WatchVideoClicked();
+    /// The router hands over the completed video asked for by WatchVideoClicked.
+    void RewardedVideoComplete();
+};

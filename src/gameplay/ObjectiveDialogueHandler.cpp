@@ -1,0 +1,20 @@
+#include "gameplay/ObjectiveDialogueHandler.h"
+
+#include "menus/SoundManager.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Text.h"
+
+void ObjectiveDialogueHandler::Start() {
+    if (SoundManager::instance) SoundManager::instance->PlayDialogueBoxSound();
+}
+
+void ObjectiveDialogueHandler::SetObjectiveText(std::string text) {
+    objectiveText = std::move(text);
+    if (objectiveTextField) objectiveTextField->SetText(objectiveText);
+}
+
+void ObjectiveDialogueHandler::OkButtonClicked() {
+    if (SoundManager::instance) SoundManager::instance->PlayButtonClickSound();
+    Time::SetTimeScale(1);
+    ShowControls.Raise(gameObject());
+}

@@ -1,0 +1,32 @@
+#include "gameplay/PauseHandler.h"
+
+#include "menus/SoundManager.h"
+#include "platform/core/Time.h"
+#include "session/GameConstants.h"
+
+namespace {
+void Click() {
+    if (SoundManager::instance) SoundManager::instance->PlayButtonClickSound();
+}
+}  // namespace
+
+void PauseHandler::ResumeClicked() {
+    Time::SetTimeScale(1);
+    Click();
+    GameObject* panel = gameObject();
+    panel->SetActive(false);
+    ShowGameControls.Raise(panel);
+}
+
+void PauseHandler::RestartClicked() {
+    GameConstants::PlayLevel = true;
+    Time::SetTimeScale(1);
+    Click();
+    OnRestartPressed.Raise();
+}
+
+void PauseHandler::HomeClicked() {
+    Time::SetTimeScale(1);
+    Click();
+    OnRestartPressed.Raise();
+}
