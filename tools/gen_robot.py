@@ -522,10 +522,12 @@ def arm(side):
 
 def person():
     return node("PersonInHand", (0, 0, 0), [
-        mesh("Body", "capsule", "robotPersonShirt", (0, 0, 0), (0.32, 0.28, 0.26), (0, 0, 90)),
-        mesh("Head", "sphere", "robotPersonSkin", (-0.42, 0.05, 0), (0.22, 0.22, 0.22)),
-        mesh("Legs", "capsule", "robotPersonTrousers", (0.52, -0.04, 0), (0.24, 0.3, 0.22), (0, 0, 90)),
-        mesh("Arm", "capsule", "robotPersonShirt", (-0.05, 0.06, -0.16), (0.09, 0.2, 0.09), (0, 0, 70)),
+        mesh("Body", "capsule", "robotPersonShirt", (0, 0, 0), (0.4, 0.34, 0.32), (0, 0, 90)),
+        mesh("Head", "sphere", "robotPersonSkin", (-0.52, 0.06, 0), (0.27, 0.27, 0.27)),
+        mesh("Hair", "sphere", "robotPersonTrousers", (-0.58, 0.1, 0), (0.2, 0.22, 0.24)),
+        mesh("Legs", "capsule", "robotPersonTrousers", (0.64, -0.05, 0.06), (0.28, 0.36, 0.26), (0, 0, 90)),
+        mesh("Shoes", "box", "robotMetal", (0.98, -0.08, 0.06), (0.1, 0.16, 0.22)),
+        mesh("Arm", "capsule", "robotPersonShirt", (-0.05, 0.08, -0.2), (0.11, 0.24, 0.11), (0, 0, 70)),
     ], active=False)
 
 
