@@ -171,18 +171,6 @@ void CityBuilder::BuildGround(std::vector<CityMesh>& ground, std::vector<CityMes
             const CellType& t = map_.TypeAt(r, c);
             CityMesh& m = ground[ChunkOf(r, c)];
             float x0 = edgeX(c), x1 = edgeX(c + 1), zs = edgeZ(r + 1), zn = edgeZ(r);
-            float y = GroundHeight(t.kind);
-            if (y > 0) {
-                // Curbs: the raised edge facing the carriageway.
-                if (map_.IsCarriageway(r - 1, c))
-                    m.Quad(CityLook::Ground, {x0, 0, zn}, {x1, 0, zn}, {x1, y, zn}, {x0, y, zn}, Vec3::forward, Curb);
-                if (map_.IsCarriageway(r + 1, c))
-                    m.Quad(CityLook::Ground, {x0, 0, zs}, {x1, 0, zs}, {x1, y, zs}, {x0, y, zs}, Vec3::back, Curb);
-                if (map_.IsCarriageway(r, c - 1))
-                    m.Quad(CityLook::Ground, {x0, 0, zs}, {x0, 0, zn}, {x0, y, zn}, {x0, y, zs}, Vec3::left, Curb);
-                if (map_.IsCarriageway(r, c + 1))
-                    m.Quad(CityLook::Ground, {x1, 0, zs}, {x1, 0, zn}, {x1, y, zn}, {x1, y, zs}, Vec3::right, Curb);
-            }
             if (t.kind != CellKind::Road && t.kind != CellKind::Crossing) continue;
             auto run = [&](int dr, int dc) {
                 int n = 1;
@@ -197,8 +185,8 @@ void CityBuilder::BuildGround(std::vector<CityMesh>& ground, std::vector<CityMes
             while (alongX ? map_.IsCarriageway(e + 1, c) : map_.IsCarriageway(r, e + 1)) ++e;
             float ym = MarkLift;
             if (t.kind == CellKind::Crossing) {
-                for (int k = 0; k < 4; ++k) {
-                    float a = k * cs / 4 + 0.3f, b = a + cs / 4 - 0.6f;
+                for (int k = 0; k < 2; ++k) {
+                    float a = k * cs / 2 + 0.5f, b = a + cs / 2 - 1.0f;
                     if (alongX)
                         m.Flat(CityLook::Ground, x0 + 0.4f, zs + a, x1 - 0.4f, zs + b, ym, Paint);
                     else
@@ -209,14 +197,15 @@ void CityBuilder::BuildGround(std::vector<CityMesh>& ground, std::vector<CityMes
             int i = alongX ? r : c;
             // Across-road coordinate grows with the cell index along x, but shrinks along rows.
             float centre = (s + e + 1) * 0.5f;
-            if (centre >= i && centre <= i + 1) {
+            int along = alongX ? c : r;
+            if (centre >= i && centre <= i + 1 && along % 2 == 0) {
                 float off = (centre - i) * cs;
                 if (alongX) {
                     float z = zn - off;
-                    m.Flat(CityLook::Ground, x0 + 0.5f, z - 0.1f, x0 + 2.5f, z + 0.1f, ym, Yellow);
+                    m.Flat(CityLook::Ground, x0 + 0.5f, z - 0.1f, x0 + 3.5f, z + 0.1f, ym, Yellow);
                 } else {
                     float x = x0 + off;
-                    m.Flat(CityLook::Ground, x - 0.1f, zs + 0.5f, x + 0.1f, zs + 2.5f, ym, Yellow);
+                    m.Flat(CityLook::Ground, x - 0.1f, zs + 0.5f, x + 0.1f, zs + 3.5f, ym, Yellow);
                 }
             }
             if (i == s || i == e) {
@@ -230,6 +219,43 @@ void CityBuilder::BuildGround(std::vector<CityMesh>& ground, std::vector<CityMes
                 }
             }
         }
+    // Curbs: the raised edges facing the carriageway, merged along each row and column.
+    auto raised = [&](int r, int c) { return map_.Inside(r, c) ? GroundHeight(map_.TypeAt(r, c).kind) : 0.0f; };
+    for (int side = 0; side < 4; ++side) {
+        const int dr = side == 0 ? -1 : side == 1 ? 1 : 0, dc = side == 2 ? -1 : side == 3 ? 1 : 0;
+        const bool horizontal = dr != 0;
+        const int lines = horizontal ? rows : cols, cells = horizontal ? cols : rows;
+        for (int l = 0; l < lines; ++l) {
+            int k = 0;
+            while (k < cells) {
+                int r = horizontal ? l : k, c = horizontal ? k : l;
+                float y = raised(r, c);
+                if (y <= 0 || !map_.IsCarriageway(r + dr, c + dc)) {
+                    ++k;
+                    continue;
+                }
+                int end = k + 1;
+                for (;;) {
+                    int rr = horizontal ? l : end, cc = horizontal ? end : l;
+                    if (end >= cells || raised(rr, cc) != y || !map_.IsCarriageway(rr + dr, cc + dc) ||
+                        ChunkOf(rr, cc) != ChunkOf(r, c))
+                        break;
+                    ++end;
+                }
+                CityMesh& m = ground[ChunkOf(r, c)];
+                if (horizontal) {
+                    float z = dr < 0 ? edgeZ(l) : edgeZ(l + 1), xa = edgeX(k), xb = edgeX(end);
+                    m.Quad(CityLook::Ground, {xa, 0, z}, {xb, 0, z}, {xb, y, z}, {xa, y, z},
+                           dr < 0 ? Vec3::forward : Vec3::back, Curb);
+                } else {
+                    float x = dc < 0 ? edgeX(l) : edgeX(l + 1), za = edgeZ(end), zb = edgeZ(k);
+                    m.Quad(CityLook::Ground, {x, 0, za}, {x, 0, zb}, {x, y, zb}, {x, y, za},
+                           dc < 0 ? Vec3::left : Vec3::right, Curb);
+                }
+                k = end;
+            }
+        }
+    }
     (void)solids;
 }
 
@@ -285,9 +311,9 @@ void CityBuilder::BuildProps(std::vector<CityMesh>& solids) {
                     toRoad = Vec3::right;
                 if (toRoad == Vec3::zero) continue;
                 Vector3 edge = Vector3(x, y, z) + toRoad * (cs * 0.5f - 0.5f);
-                if (h % 5 == 0)
+                if (h % 12 == 0)
                     CityLook::Lamp(m, edge, toRoad);
-                else if (h % 5 == 2)
+                else if (h % 12 == 6)
                     CityLook::Tree(m, edge, h >> 8, 0.7f);
                 continue;
             }
@@ -297,7 +323,7 @@ void CityBuilder::BuildProps(std::vector<CityMesh>& solids) {
                           !(map_.IsCarriageway(r - 1, c) && map_.IsCarriageway(r + 1, c));
             bool alongZ = map_.IsCarriageway(r - 1, c) && map_.IsCarriageway(r + 1, c) &&
                           !(map_.IsCarriageway(r, c - 1) && map_.IsCarriageway(r, c + 1));
-            if (!(alongX || alongZ) || h % 7 != 0) continue;
+            if (!(alongX || alongZ) || h % 19 != 0) continue;
             Vector3 side = alongX ? (map_.IsCarriageway(r - 1, c) ? Vec3::back : Vec3::forward)
                                   : (map_.IsCarriageway(r, c - 1) ? Vec3::right : Vec3::left);
             Vector3 pos = Vector3(x, 0, z) + side * 0.6f;
@@ -409,6 +435,15 @@ void CityBuilder::BuildFrom(const CityMap& cityMap) {
         emit(solids[i], "Solids", chunk->transform(), true);
         ++chunkCount;
     }
+    // Fields around the city, so that the horizon is not a void; they do not collide.
+    CityMesh outskirts(CityLook::MaterialCount);
+    const float hw = map_.columns() * map_.cellSize * 0.5f, hd = map_.rows() * map_.cellSize * 0.5f, far = 1500;
+    const Color field{0.42f, 0.55f, 0.32f, 1};
+    outskirts.Flat(CityLook::Ground, -far, hd, far, far, -0.02f, field);
+    outskirts.Flat(CityLook::Ground, -far, -far, far, -hd, -0.02f, field);
+    outskirts.Flat(CityLook::Ground, -far, -hd, -hw, hd, -0.02f, field);
+    outskirts.Flat(CityLook::Ground, hw, -hd, far, hd, -0.02f, field);
+    emit(outskirts, "Outskirts", root->transform(), false);
     buildingCount = static_cast<int>(buildings_.size());
     BuildWalkable();
     if (auto* surface = GetComponent<NavMeshSurface>()) {
