@@ -12,6 +12,7 @@
 
 #include "app/Registration.h"
 #include "city/FlyCam.h"
+#include "platform/ads/LocalAdService.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioModule.h"
@@ -54,6 +55,7 @@ struct AppModules {
     ParticleModule particles;
     std::unique_ptr<AudioModule> audio;
     UiModule ui;
+    LocalAdService ads;
     std::unique_ptr<RenderModule> render;
 
     void AddTo(Engine& engine) {
@@ -64,6 +66,7 @@ struct AppModules {
         engine.AddModule(&animation);
         engine.AddModule(&particles);
         engine.AddModule(audio.get());
+        engine.AddModule(&ads);
         // The UI fills its draw list in Render, before the renderer draws it.
         engine.AddModule(&ui);
         if (render) engine.AddModule(render.get());

@@ -4,8 +4,10 @@
 #include "gameplay/GameplayTypes.h"
 #include "menus/MenusTypes.h"
 #include "missions/MissionsTypes.h"
+#include "platform/ads/AdsTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/native/NativeTypes.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/path/PathTypes.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -13,6 +15,7 @@
 #include "platform/tween/TweenTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "robot/RobotTypes.h"
+#include "services/ServicesTypes.h"
 #include "session/SessionTypes.h"
 
 void RegisterAllTypes() {
@@ -27,10 +30,13 @@ void RegisterAllTypes() {
     RegisterTweenTypes();
     RegisterPathTypes();
     RegisterUiTypes();
+    RegisterAdsTypes();
+    RegisterNativeTypes();
     RegisterSessionTypes();
     RegisterMenusTypes();
     RegisterCityTypes();
     RegisterMissionsTypes();
     RegisterRobotTypes();
+    RegisterServicesTypes();
     RegisterGameplayTypes();
 }

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers AdVideoPanel, its fields and its Close operation.
+void RegisterAdsTypes();

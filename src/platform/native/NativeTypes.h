@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers Toast and its fields.
+void RegisterNativeTypes();

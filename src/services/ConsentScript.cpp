@@ -1,0 +1,52 @@
+#include "services/ConsentScript.h"
+
+#include "platform/ads/AdService.h"
+#include "platform/core/Application.h"
+#include "platform/core/Settings.h"
+#include "platform/store/PlayerPrefs.h"
+#include "services/AdsUtility.h"
+
+namespace {
+const std::string ConsentAccepted = "ConsentAccepted";
+// Which answer was given; "ConsentAccepted" only says that one was.
+const std::string ConsentAnswer = "ConsentAnswer";
+}  // namespace
+
+void ConsentScript::Start() {
+    Transform* first = transform()->childCount() > 0 ? transform()->GetChild(0) : nullptr;
+    dilog = first ? first->gameObject() : nullptr;
+    if (PlayerPrefs::GetInt(ConsentAccepted, 0) == 0) {
+        if (dilog) dilog->SetActive(true);
+        return;
+    }
+    InitilizedSDKs(PlayerPrefs::GetInt(ConsentAnswer, 0) == 1);
+    if (dilog) dilog->SetActive(false);
+}
+
+void ConsentScript::OnDisable() {
+    AdService::OnInitializationSucceeded.Remove(this, &ConsentScript::OnAdServiceInitialized);
+}
+
+void ConsentScript::Yes() { Answer(true); }
+
+void ConsentScript::No() { Answer(false); }
+
+void ConsentScript::Answer(bool consent) {
+    PlayerPrefs::SetInt(ConsentAccepted, 1);
+    PlayerPrefs::SetInt(ConsentAnswer, consent ? 1 : 0);
+    InitilizedSDKs(consent);
+    if (dilog) dilog->SetActive(false);
+}
+
+void ConsentScript::openPrivacyPolicy() { Application::OpenURL(Settings::GetString("links.privacy")); }
+
+void ConsentScript::openTermPolicy() { Application::OpenURL(TermConditionsLink); }
+
+void ConsentScript::InitilizedSDKs(bool consent) {
+    // A second answer must not leave two subscriptions behind, each asking for a load.
+    AdService::OnInitializationSucceeded.Remove(this, &ConsentScript::OnAdServiceInitialized);
+    AdService::OnInitializationSucceeded.Add(this, &ConsentScript::OnAdServiceInitialized);
+    AdService::Initialize(consent);
+}
+
+void ConsentScript::OnAdServiceInitialized() { AdService::LoadRewardedVideo(AdsUtility::RewardedPlacement); }
