@@ -669,7 +669,7 @@ def write_scene():
     scene = {
         "comment": "A test ground for the robot: walk, take off (Space), fly over the roofs, land, pick up (E).",
         "objects": [
-            {"name": "Settings", "components": [{"type": "RenderSettings", "ambientLight": "#6a7284", "fog": True,
+            {"name": "Settings", "components": [{"type": "RenderSettings", "ambientLight": "#7c8496", "fog": True,
                                                  "fogMode": "Linear", "fogColor": "#b4c4d8",
                                                  "fogStartDistance": 60, "fogEndDistance": 220,
                                                  "skyTop": "#4a78c0", "skyHorizon": "#b4c8e0",
@@ -694,6 +694,9 @@ def write_scene():
             {"name": "Driver", "components": [{"type": "RobotTestDriver", "robot": "/Robot:HeroCtrl",
                                                "shake": "/CameraRig/Camera",
                                                "landingDust": "/Robot/LandingDust",
+                                               "robotMaterial": "robotBody",
+                                               "robotTextures": ["robotSkin%d" % i for i in range(len(SKINS))],
+                                               "robotDeathTexture": "robotDeath",
                                                "personInHand": "/Robot/Model/RootBone/Hips/Pelvis/Torso/LeftArm/LeftForeArm/LeftHand/HandPoint/PersonInHand"}]},
         ],
     }

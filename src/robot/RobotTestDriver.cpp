@@ -92,3 +92,12 @@ void RobotTestDriver::LogPosition() {
     std::snprintf(line, sizeof line, "robot at %.2f %.2f %.2f", p.x, p.y, p.z);
     Debug::Log(line);
 }
+
+void RobotTestDriver::ShowSkin(int index) {
+    if (!robotMaterial) return;
+    if (index < 0) {
+        if (robotDeathTexture) robotMaterial->SetTexture(robotDeathTexture);
+    } else if (index < static_cast<int>(robotTextures.size())) {
+        robotMaterial->SetTexture(robotTextures[index]);
+    }
+}

@@ -1,5 +1,10 @@
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "platform/core/Object.h"
+#include "platform/render/Material.h"
+#include "platform/render/Texture.h"
 
 class HeroCtrl;
 class ShakeCamera;
@@ -15,6 +20,10 @@ public:
     Ref<GameObject> personInHand;
     /// Shows the minigun and the rocket launcher at start, as an armed level does.
     bool showWeapons = true;
+    /// The robot's skinned material and its skins, as the coordinator swaps them.
+    std::shared_ptr<Material> robotMaterial;
+    std::vector<std::shared_ptr<Texture>> robotTextures;
+    std::shared_ptr<Texture> robotDeathTexture;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -31,6 +40,8 @@ public:
     void ReleaseAxes();
     /// Writes "robot at X Y Z" (the robot's position, two decimals) to the log.
     void LogPosition();
+    /// Shows skin `index` of robotTextures on robotMaterial; -1 shows the scorched skin.
+    void ShowSkin(int index);
 
     void FlyingStopped();
     void LandingEffect();

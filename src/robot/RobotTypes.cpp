@@ -140,6 +140,9 @@ void RegisterRobotTypes() {
         .Field("landingDust", &RobotTestDriver::landingDust)
         .Field("personInHand", &RobotTestDriver::personInHand)
         .Field("showWeapons", &RobotTestDriver::showWeapons)
+        .Field("robotMaterial", &RobotTestDriver::robotMaterial)
+        .Field("robotTextures", &RobotTestDriver::robotTextures)
+        .Field("robotDeathTexture", &RobotTestDriver::robotDeathTexture)
         .Op("ToggleFlight", &RobotTestDriver::ToggleFlight)
         .Op("TogglePerson", &RobotTestDriver::TogglePerson)
         .Op("HoldHorizontal", &RobotTestDriver::HoldHorizontal)
@@ -148,6 +151,7 @@ void RegisterRobotTypes() {
         .Op("HoldTouchY", &RobotTestDriver::HoldTouchY)
         .Op("ReleaseAxes", &RobotTestDriver::ReleaseAxes)
         .Op("LogPosition", &RobotTestDriver::LogPosition)
+        .Op("ShowSkin", &RobotTestDriver::ShowSkin)
         .Op("FlyingStopped", &RobotTestDriver::FlyingStopped)
         .Op("LandingEffect", &RobotTestDriver::LandingEffect)
         .Op("SwitchPersons", &RobotTestDriver::SwitchPersons);

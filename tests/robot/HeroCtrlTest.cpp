@@ -242,3 +242,23 @@ TEST_F(RobotTest, MissingRootBoneIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RobotTest, FootPlacementLayerFadesInWhileIdleAndOutWhileMoving) {
+    animator()->SetLayerWeight(1, 0);
+    Frames(3);
+    EXPECT_GT(animator()->GetLayerWeight(1), 0.3f);
+    Frames(10);
+    EXPECT_GE(animator()->GetLayerWeight(1), 1.0f);
+    Input::SetAxis("Vertical", 1);
+    Frames(8);
+    EXPECT_LE(animator()->GetLayerWeight(1), 0.0f);
+    Input::ReleaseAxis("Vertical");
+    ctrl->useIdleFeetPlacement = false;
+    animator()->SetLayerWeight(1, 0.5f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(animator()->GetLayerWeight(1), 0);
+}
+
+}  // namespace
