@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavModule.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Renderer.h"
 
@@ -449,6 +450,9 @@ void CityBuilder::BuildFrom(const CityMap& cityMap) {
     if (auto* surface = GetComponent<NavMeshSurface>()) {
         surface->ClearTriangles();
         surface->AddTriangles(walkPositions_, walkIndices_);
+        // A city switched on after the scene has loaded gets its mesh now; during a load the
+        // navigation module's own build then finds the same inputs and keeps this mesh.
+        if (NavModule::Current() && surface->isActiveAndEnabled()) surface->BuildNavMesh();
     }
     PlacePoints();
     buildSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();

@@ -215,7 +215,7 @@ void Landmark(const CityBuilding& b, CityMesh& m, CityMesh& ground) {
         m.collide = true;
         m.Box({x0 + 0.5f, 7, z0 + 0.8f}, {x1 - 0.5f, 8, z0 + 4}, Props, Props, Gold, Gold);
         m.collide = false;
-        m.Box({x0 + 0.3f, h - 0.8f, z0 + 3.8f}, {x1 - 0.3f, h + 0.3f, z1 - 0.3f}, Props, Props, Gold, Gold);
+        m.Box({x0 + 0.3f, h - 1.2f, z0 + 3.8f}, {x1 - 0.3f, h - 0.3f, z1 - 0.3f}, Props, Props, Gold, Gold);
         m.collide = true;
         m.Box({x0 + 1.2f, h, z0 + 4.7f}, {x1 - 1.2f, h + 0.01f, z1 - 1.2f}, Props, Props, {0.32f, 0.52f, 0.45f, 1},
               {0.32f, 0.52f, 0.45f, 1});
@@ -253,7 +253,7 @@ void Landmark(const CityBuilding& b, CityMesh& m, CityMesh& ground) {
     } else if (lm == "Laboratory") {
         float h = b.height;
         m.Box({x0 + 0.5f, 0, z0 + 0.5f}, {x1 - 0.5f, h, z1 - 0.5f}, FacadeGlass, Props, {0.9f, 0.95f, 1, 1},
-              {0.88f, 0.88f, 0.9f, 1}, FacadeTile(FacadeGlass));
+              {0.42f, 0.47f, 0.55f, 1}, FacadeTile(FacadeGlass));
         m.collide = false;
         m.Dome(Props, {cx + 2, h, cz + 2}, 5, {0.95f, 0.95f, 0.97f, 1}, 16);
         m.Dome(Props, {x0 + 4, h, z1 - 4}, 2.5f, {0.92f, 0.92f, 0.96f, 1});

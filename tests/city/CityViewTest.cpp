@@ -144,3 +144,24 @@ TEST_F(CityViewTest, AReloadOrANewRunTakesTheNavigationMeshFromTheCache) {
     EXPECT_TRUE(fresh.lastReport().fromCache) << fresh.lastReport().cacheProblem;
     EXPECT_FALSE(fresh.lastReport().baked);
 }
+
+TEST(CityLateStart, ACitySwitchedOnAfterTheLoadBuildsItsNavigationMesh) {
+    SceneFiles::SetAssetsRoot(std::string(SKYGUARD_SOURCE_DIR) + "/assets");
+    RegisterNavTypes();
+    RegisterCityTypes();
+    NavModule nav;
+    Engine engine;
+    engine.AddModule(&nav);
+    engine.LoadSceneNow(*SceneFiles::ParseScene(R"({"objects": [{"name": "City", "active": false, "components": [
+        {"type": "NavMeshSurface", "useColliders": false, "cellSize": 0.4},
+        {"type": "CityBuilder", "map": "Downtown", "props": false}]}]})",
+                                                "late.json"));
+    EXPECT_EQ(nav.navMesh(), nullptr);
+    engine.FindByPath("/City")->SetActive(true);
+    ASSERT_NE(nav.navMesh(), nullptr);
+    const CityMap& m = engine.FindObjectOfType<CityBuilder>()->cityMap();
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition({m.CellX(61), 0, m.CellZ(61)}, hit, 0.5f));
+    engine.UnloadScene();
+    engine.RemoveModule(&nav);
+}
