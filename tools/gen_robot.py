@@ -507,7 +507,7 @@ def arm(side):
         mesh("Fist", "box", "robotMetal", (0, -0.11, 0.02), (0.18, 0.18, 0.2)),
     ]
     if side == "Left":
-        hand.append(node("HandPoint", (0.45, -0.12, 0.16), [person()]))
+        hand.append(node("HandPoint", (0.45, -0.3, 0.2), [person()]))
     return node(side + "Arm", (0.68 * sx, 0.72, 0), [
         mesh("Shoulder", "sphere", "robotJoint", (0, 0, 0), (0.32, 0.32, 0.32)),
         mesh("ShoulderPad", "box", "robotBody", (0.06 * sx, 0.08, 0), (0.38, 0.22, 0.44), (0, 0, -12 * sx)),

@@ -10,8 +10,8 @@ class HeroCtrl;
 class ShakeCamera;
 
 /// Keyboard, mouse and gamepad driver of the robot test ground: Space (pad A) takes off and
-/// lands, E (pad X) picks up or puts down a person; the axes come from the input layer. It also
-/// plays the coordinator's part for the robot's events (dust, shake, person in hand).
+/// lands, E (pad X) picks up or puts down a person, K cycles the skins; the axes come from the
+/// input layer. It also plays the coordinator's part for the robot's events (dust, shake, person in hand).
 class RobotTestDriver : public Behaviour {
 public:
     Ref<HeroCtrl> robot;
@@ -47,4 +47,7 @@ public:
     void LandingEffect();
     void SwitchPersons();
     Routine HideDust();
+
+private:
+    int skin_ = 0;
 };
