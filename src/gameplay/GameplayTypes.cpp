@@ -1,5 +1,6 @@
 #include "gameplay/GameplayTypes.h"
 
+#include "gameplay/GamePlayManager.h"
 #include "gameplay/GpUiManager.h"
 #include "gameplay/LevelEndHandler.h"
 #include "gameplay/LevelHandler.h"
@@ -7,10 +8,16 @@
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "gameplay/PauseHandler.h"
 #include "platform/core/Registry.h"
+#include "platform/render/Material.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "robot/HeroCamera.h"
+#include "robot/HeroControllerExtension.h"
+#include "robot/HeroCtrl.h"
+#include "robot/ShakeCamera.h"
 
 void RegisterGameplayTypes() {
     auto& r = TypeRegistry::Get();
@@ -107,4 +114,69 @@ void RegisterGameplayTypes() {
         .Op("HomeClicked", &LevelEndHandler::HomeClicked)
         .Op("WatchVideoClicked", &LevelEndHandler::WatchVideoClicked)
         .Op("RewardedVideoComplete", &LevelEndHandler::RewardedVideoComplete);
+    r.Type<GamePlayManager>("GamePlayManager")
+        .Field("myPlayer", &GamePlayManager::myPlayer)
+        .Field("playerCam", &GamePlayManager::playerCam)
+        .Field("dustParticles", &GamePlayManager::dustParticles)
+        .Field("miniGunFireHandler", &GamePlayManager::miniGunFireHandler)
+        .Field("rocketLauncherHandler", &GamePlayManager::rocketLauncherHandler)
+        .Field("gpUiManager", &GamePlayManager::gpUiManager)
+        .Field("personSwitchingHandler", &GamePlayManager::personSwitchingHandler)
+        .Field("levelHandler", &GamePlayManager::levelHandler)
+        .Field("robotTextures", &GamePlayManager::robotTextures)
+        .Field("robotMaterial", &GamePlayManager::robotMaterial)
+        .Field("robotDeathTexture", &GamePlayManager::robotDeathTexture)
+        .Field("robotDeathScene", &GamePlayManager::robotDeathScene)
+        .Field("flareParticles", &GamePlayManager::flareParticles)
+        .Field("policeHiestHandler", &GamePlayManager::policeHiestHandler)
+        .Field("museumHiestHandler", &GamePlayManager::museumHiestHandler)
+        .Field("streetTerrorHiestHandler", &GamePlayManager::streetTerrorHiestHandler)
+        .Field("roofTopHiestHandler", &GamePlayManager::roofTopHiestHandler)
+        .Field("criminalOnLoose", &GamePlayManager::criminalOnLoose)
+        .Field("warDogs", &GamePlayManager::warDogs)
+        .Field("killingSpree", &GamePlayManager::killingSpree)
+        .Field("robotBattleHandler", &GamePlayManager::robotBattleHandler)
+        .Field("prisonEscapeHandler", &GamePlayManager::prisonEscapeHandler)
+        .Field("gangChaosHandler", &GamePlayManager::gangChaosHandler)
+        .Field("scientificExperimentHandler", &GamePlayManager::scientificExperimentHandler)
+        .State("playerController", &GamePlayManager::playerController)
+        .State("playerControllerExtension", &GamePlayManager::playerControllerExtension)
+        .State("playerCamera", &GamePlayManager::playerCamera)
+        .State("camObj", &GamePlayManager::camObj)
+        .State("pickingUpPosition", &GamePlayManager::pickingUpPosition)
+        .State("totalEnemiesToKill", &GamePlayManager::totalEnemiesToKill)
+        .State("enemiesKilledSoFar", &GamePlayManager::enemiesKilledSoFar)
+        .State("currentLevelType", &GamePlayManager::currentLevelType)
+        .State("count", &GamePlayManager::count)
+        .Op("SetLevelType", &GamePlayManager::SetLevelType)
+        .Op("SetLevelObjectiveText", &GamePlayManager::SetLevelObjectiveText)
+        .Op("ShowWeaponary", &GamePlayManager::ShowWeaponary)
+        .Op("SetEnemiesToKill", &GamePlayManager::SetEnemiesToKill)
+        .Op("ShowLevelObjective", &GamePlayManager::ShowLevelObjective)
+        .Op("OnFlyPressed", &GamePlayManager::OnFlyPressed)
+        .Op("OnFirePressed", &GamePlayManager::OnFirePressed)
+        .Op("OnEquipWeaponPressed", &GamePlayManager::OnEquipWeaponPressed)
+        .Op("OnRocketFirePressed", &GamePlayManager::OnRocketFirePressed)
+        .Op("OnPickUpPressed", &GamePlayManager::OnPickUpPressed)
+        .Op("DisableJoyStick", &GamePlayManager::DisableJoyStick)
+        .Op("StopRobotFlying", &GamePlayManager::StopRobotFlying)
+        .Op("ShowWarning", &GamePlayManager::ShowWarning)
+        .Op("CancelWarning", &GamePlayManager::CancelWarning)
+        .Op("OnRobotDied", &GamePlayManager::OnRobotDied)
+        .Op("SetRocketButton", &GamePlayManager::SetRocketButton)
+        .Op("NormalizedHealthLeft", &GamePlayManager::NormalizedHealthLeft)
+        .Op("HasPickedUpPerson", &GamePlayManager::HasPickedUpPerson)
+        .Op("SwitchPersons", &GamePlayManager::SwitchPersons)
+        .Op("OnLandingEffect", &GamePlayManager::OnLandingEffect)
+        .Op("OnSetPosition", &GamePlayManager::OnSetPosition)
+        .Op("RobotFlyingStopped", &GamePlayManager::RobotFlyingStopped)
+        .Op("OnPickingPosition", &GamePlayManager::OnPickingPosition)
+        .Op("OnDropingPosition", &GamePlayManager::OnDropingPosition)
+        .Op("LevelCompleteHandler", &GamePlayManager::LevelCompleteHandler)
+        .Op("TutuorialEnd", &GamePlayManager::TutuorialEnd)
+        .Op("OnExitPickingPosition", &GamePlayManager::OnExitPickingPosition)
+        .Op("EnemyKilled", &GamePlayManager::EnemyKilled)
+        .Op("OnNextPressed", &GamePlayManager::OnNextPressed)
+        .Op("OnRestartPressed", &GamePlayManager::OnRestartPressed)
+        .Op("SetGamePaused", &GamePlayManager::SetGamePaused);
 }

@@ -1,0 +1,396 @@
+#include "gameplay/GamePlayManager.h"
+
+#include "gameplay/GpUiManager.h"
+#include "gameplay/LevelEndHandler.h"
+#include "gameplay/LevelHandler.h"
+#include "gameplay/LevelModel.h"
+#include "gameplay/ObjectiveDialogueHandler.h"
+#include "gameplay/PauseHandler.h"
+#include "menus/SoundManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/Texture.h"
+#include "robot/HeroCamera.h"
+#include "robot/HeroControllerExtension.h"
+#include "robot/HeroCtrl.h"
+#include "robot/ShakeCamera.h"
+#include "session/GameConstants.h"
+
+namespace {
+SoundManager* Sound() { return SoundManager::instance.get(); }
+
+/// Calls a receiver of another folder by its registered operation; a missing receiver is
+/// skipped, as every optional reference of the level is.
+void Tell(const Ref<Behaviour>& receiver, const char* operation, const Value* argument = nullptr) {
+    if (receiver) CallOperation(*receiver, operation, argument);
+}
+}  // namespace
+
+void GamePlayManager::Awake() {
+    if (myPlayer) {
+        playerController = myPlayer->GetComponent<HeroCtrl>();
+        playerControllerExtension = myPlayer->GetComponent<HeroControllerExtension>();
+        playerCamera = myPlayer->GetComponentInChildren<HeroCamera>(true);
+    }
+    if (playerCam) camObj = playerCam->GetComponent<ShakeCamera>();
+    SetSkin(RobotTexture());
+}
+
+void GamePlayManager::OnEnable() {
+    LevelHandler::SetLevelType.Add(this, &GamePlayManager::SetLevelType);
+    LevelHandler::SetLevelObjectiveText.Add(this, &GamePlayManager::SetLevelObjectiveText);
+    LevelHandler::ShowWeaponary.Add(this, &GamePlayManager::ShowWeaponary);
+    LevelHandler::SetStartPosition.Add(this, &GamePlayManager::SetStartPosition);
+    LevelHandler::SetPickUpPosition.Add(this, &GamePlayManager::SetPickUpPosition);
+    LevelHandler::SetEnemiesToKill.Add(this, &GamePlayManager::SetEnemiesToKill);
+    GpUiManager::OnFlyPressed.Add(this, &GamePlayManager::OnFlyPressed);
+    GpUiManager::OnFirePressed.Add(this, &GamePlayManager::OnFirePressed);
+    GpUiManager::OnEquipWeaponPressed.Add(this, &GamePlayManager::OnEquipWeaponPressed);
+    GpUiManager::OnRocketFirePressed.Add(this, &GamePlayManager::OnRocketFirePressed);
+    GpUiManager::OnPickUpPressed.Add(this, &GamePlayManager::OnPickUpPressed);
+    GpUiManager::DisableJoyStick.Add(this, &GamePlayManager::DisableJoyStick);
+    GpUiManager::StopRobotFlying.Add(this, &GamePlayManager::StopRobotFlying);
+    GpUiManager::ShowWarning.Add(this, &GamePlayManager::ShowWarning);
+    GpUiManager::CancelWarning.Add(this, &GamePlayManager::CancelWarning);
+    GpUiManager::OnRobotDied.Add(this, &GamePlayManager::OnRobotDied);
+    HeroControllerExtension::NormalizedHealthLeft.Add(this, &GamePlayManager::NormalizedHealthLeft);
+    HeroControllerExtension::HasPickedUpPerson.Add(this, &GamePlayManager::HasPickedUpPerson);
+    HeroControllerExtension::SwitchPersons.Add(this, &GamePlayManager::SwitchPersons);
+    HeroControllerExtension::OnLandingEffect.Add(this, &GamePlayManager::OnLandingEffect);
+    HeroControllerExtension::OnSetPosition.Add(this, &GamePlayManager::OnSetPosition);
+    HeroCtrl::RobotFlyingStopped.Add(this, &GamePlayManager::RobotFlyingStopped);
+    ObjectiveDialogueHandler::ShowControls.Add(this, &GamePlayManager::ShowControls);
+    PauseHandler::ShowGameControls.Add(this, &GamePlayManager::ShowControls);
+    LevelEndHandler::OnNextPressed.Add(this, &GamePlayManager::OnNextPressed);
+    LevelEndHandler::OnRestartPressed.Add(this, &GamePlayManager::OnRestartPressed);
+    PauseHandler::OnRestartPressed.Add(this, &GamePlayManager::OnRestartPressed);
+}
+
+void GamePlayManager::OnDisable() {
+    LevelHandler::SetLevelType.Remove(this, &GamePlayManager::SetLevelType);
+    LevelHandler::SetLevelObjectiveText.Remove(this, &GamePlayManager::SetLevelObjectiveText);
+    LevelHandler::ShowWeaponary.Remove(this, &GamePlayManager::ShowWeaponary);
+    LevelHandler::SetStartPosition.Remove(this, &GamePlayManager::SetStartPosition);
+    LevelHandler::SetPickUpPosition.Remove(this, &GamePlayManager::SetPickUpPosition);
+    LevelHandler::SetEnemiesToKill.Remove(this, &GamePlayManager::SetEnemiesToKill);
+    GpUiManager::OnFlyPressed.Remove(this, &GamePlayManager::OnFlyPressed);
+    GpUiManager::OnFirePressed.Remove(this, &GamePlayManager::OnFirePressed);
+    GpUiManager::OnEquipWeaponPressed.Remove(this, &GamePlayManager::OnEquipWeaponPressed);
+    GpUiManager::OnRocketFirePressed.Remove(this, &GamePlayManager::OnRocketFirePressed);
+    GpUiManager::OnPickUpPressed.Remove(this, &GamePlayManager::OnPickUpPressed);
+    GpUiManager::DisableJoyStick.Remove(this, &GamePlayManager::DisableJoyStick);
+    GpUiManager::StopRobotFlying.Remove(this, &GamePlayManager::StopRobotFlying);
+    GpUiManager::ShowWarning.Remove(this, &GamePlayManager::ShowWarning);
+    GpUiManager::CancelWarning.Remove(this, &GamePlayManager::CancelWarning);
+    GpUiManager::OnRobotDied.Remove(this, &GamePlayManager::OnRobotDied);
+    HeroControllerExtension::NormalizedHealthLeft.Remove(this, &GamePlayManager::NormalizedHealthLeft);
+    HeroControllerExtension::HasPickedUpPerson.Remove(this, &GamePlayManager::HasPickedUpPerson);
+    HeroControllerExtension::SwitchPersons.Remove(this, &GamePlayManager::SwitchPersons);
+    HeroControllerExtension::OnLandingEffect.Remove(this, &GamePlayManager::OnLandingEffect);
+    HeroControllerExtension::OnSetPosition.Remove(this, &GamePlayManager::OnSetPosition);
+    HeroCtrl::RobotFlyingStopped.Remove(this, &GamePlayManager::RobotFlyingStopped);
+    ObjectiveDialogueHandler::ShowControls.Remove(this, &GamePlayManager::ShowControls);
+    PauseHandler::ShowGameControls.Remove(this, &GamePlayManager::ShowControls);
+    LevelEndHandler::OnNextPressed.Remove(this, &GamePlayManager::OnNextPressed);
+    LevelEndHandler::OnRestartPressed.Remove(this, &GamePlayManager::OnRestartPressed);
+    PauseHandler::OnRestartPressed.Remove(this, &GamePlayManager::OnRestartPressed);
+}
+
+void GamePlayManager::Start() {
+    if (levelHandler) {
+        LevelModel* model = levelHandler->levelModel ? levelHandler->levelModel.get()
+                                                     : levelHandler->ModelOf(GameConstants::currentLevel);
+        if (model) count = model->criminalCount;
+    }
+    StartRoutine(UpdateEnemyBar(10));
+}
+
+std::shared_ptr<Texture> GamePlayManager::RobotTexture() const {
+    int robot = GameConstants::currentRobot;
+    if (robot < 0 || robot >= static_cast<int>(robotTextures.size())) return nullptr;
+    return robotTextures[robot];
+}
+
+void GamePlayManager::SetSkin(const std::shared_ptr<Texture>& texture) {
+    if (robotMaterial && texture) robotMaterial->SetTexture(texture);
+}
+
+void GamePlayManager::PlaceRobotAt(Transform* point) {
+    if (!point || !myPlayer) return;
+    myPlayer->transform()->SetPosition(point->position());
+    myPlayer->transform()->SetRotation(point->rotation());
+    if (auto* body = myPlayer->GetComponent<Rigidbody>()) {
+        body->SetPosition(point->position());
+        body->SetRotation(point->rotation());
+    }
+}
+
+Routine GamePlayManager::UpdateEnemyBar(double wait) {
+    co_await Wait(wait);
+    if (gpUiManager)
+        gpUiManager->UpdateEnemyBar(std::to_string(enemiesKilledSoFar) + "/" + std::to_string(totalEnemiesToKill));
+}
+
+void GamePlayManager::SetLevelType(int type) {
+    currentLevelType = type;
+    if (gpUiManager) gpUiManager->SetLevelType(type);
+}
+
+void GamePlayManager::SetLevelObjectiveText(std::string text) {
+    if (gpUiManager) gpUiManager->ShowObjectiveDialogue(std::move(text));
+}
+
+void GamePlayManager::ShowWeaponary() {
+    if (playerControllerExtension) playerControllerExtension->ShowWeaponary();
+}
+
+void GamePlayManager::SetStartPosition(Transform* point) { PlaceRobotAt(point); }
+void GamePlayManager::SetPickUpPosition(Transform* point) { pickingUpPosition = point; }
+
+void GamePlayManager::SetEnemiesToKill(int n) {
+    totalEnemiesToKill = n;
+    StartRoutine(UpdateEnemyBar(0));
+}
+
+void GamePlayManager::ShowLevelObjective() {
+    if (levelHandler) levelHandler->SetObjectiveText();
+}
+
+void GamePlayManager::OnFlyPressed() {
+    if (!playerController) return;
+    if (playerController->PlayerState())
+        playerController->StopFlying();
+    else
+        playerController->StartFlying();
+    if (gpUiManager) gpUiManager->SetFlying(playerController->PlayerState());
+}
+
+void GamePlayManager::OnFirePressed(bool check) {
+    Value v(check);
+    Tell(miniGunFireHandler, "fireButton_State", &v);
+}
+
+void GamePlayManager::OnEquipWeaponPressed() {
+    if (!playerController) return;
+    playerController->doCombat = !playerController->doCombat;
+    StartRoutine(equipWeaponHandler());
+}
+
+Routine GamePlayManager::equipWeaponHandler() {
+    co_await Wait(0.1);
+    if (playerController) playerController->doCombat = !playerController->doCombat;
+}
+
+void GamePlayManager::OnRocketFirePressed() { Tell(rocketLauncherHandler, "rocketLauncher_Clicked"); }
+
+void GamePlayManager::OnPickUpPressed() {
+    if (playerController) playerController->PickUpPerson();
+}
+
+void GamePlayManager::DisableJoyStick() {
+    if (!playerController) return;
+    playerController->h = 0;
+    playerController->v = 0;
+}
+
+void GamePlayManager::StopRobotFlying() {
+    if (playerController) playerController->StopFlying();
+}
+
+void GamePlayManager::ShowWarning() {
+    if (GameConstants::isShowingWarning) return;
+    GameConstants::isShowingWarning = true;
+    if (auto* s = Sound()) s->PlayWarningBeepSound(true);
+    displayWarning_ = StartRoutine(DisplayWarning());
+    StartRoutine(OffBeepSound());
+}
+
+Routine GamePlayManager::DisplayWarning() {
+    while (GameConstants::isShowingWarning) {
+        co_await Wait(0.75);
+        SetSkin(robotDeathTexture);
+        co_await Wait(0.75);
+        SetSkin(RobotTexture());
+    }
+}
+
+Routine GamePlayManager::OffBeepSound() {
+    co_await Wait(10);
+    if (auto* s = Sound()) s->PlayWarningBeepSound(false);
+}
+
+void GamePlayManager::CancelWarning() {
+    GameConstants::isShowingWarning = false;
+    if (auto* s = Sound()) s->PlayWarningBeepSound(false);
+    StopRoutine(displayWarning_);
+    SetSkin(RobotTexture());
+}
+
+void GamePlayManager::OnRobotDied() {
+    if (robotDeathScene && myPlayer) {
+        robotDeathScene->transform()->SetPosition(myPlayer->transform()->position());
+        robotDeathScene->transform()->SetRotation(myPlayer->transform()->rotation());
+    }
+    if (myPlayer) myPlayer->SetActive(false);
+    if (robotDeathScene) robotDeathScene->SetActive(true);
+    StartRoutine(ManageDeathScene());
+}
+
+Routine GamePlayManager::ManageDeathScene() {
+    if (auto* s = Sound()) s->PlaySparkSound(true);
+    co_await Wait(4);
+    if (auto* s = Sound()) {
+        s->PlaySparkSound(false);
+        s->PlayRobotOffSound(true);
+        s->PlayRobotOffSound(false);
+    }
+    if (flareParticles) flareParticles->SetActive(false);
+    co_await Wait(2);
+    if (gpUiManager) gpUiManager->ShowLevelFailDialogue();
+}
+
+void GamePlayManager::SetRocketButton(bool check) {
+    if (gpUiManager) gpUiManager->setRocketLauncherButton(check);
+}
+
+void GamePlayManager::NormalizedHealthLeft(float value) {
+    if (gpUiManager) gpUiManager->UpdateHealthBar(value);
+}
+
+void GamePlayManager::HasPickedUpPerson() {
+    if (gpUiManager) gpUiManager->HasPickedUp();
+}
+
+void GamePlayManager::SwitchPersons() { Tell(personSwitchingHandler, "SwitchPersons"); }
+
+void GamePlayManager::OnLandingEffect() {
+    Debug::Log("ShakingCam");
+    if (dustParticles) dustParticles->SetActive(true);
+    if (camObj) {
+        camObj->shakeIntensity = 0.2f;
+        camObj->DoShake();
+    }
+    StartRoutine(HideParticles());
+}
+
+Routine GamePlayManager::HideParticles() {
+    co_await Wait(0.5);
+    if (dustParticles) dustParticles->SetActive(false);
+}
+
+void GamePlayManager::OnSetPosition() { PlaceRobotAt(pickingUpPosition.get()); }
+
+void GamePlayManager::RobotFlyingStopped() {
+    if (gpUiManager && playerController) gpUiManager->SetFlying(playerController->PlayerState());
+}
+
+void GamePlayManager::ShowControls(GameObject* dialogueReference) {
+    if (gpUiManager) gpUiManager->ShowControls(dialogueReference);
+}
+
+void GamePlayManager::OnPickingPosition() {
+    if (gpUiManager) gpUiManager->ManagePickUp();
+    PlaceRobotAt(pickingUpPosition.get());
+    if (gpUiManager && playerController) gpUiManager->SetFlying(playerController->PlayerState());
+}
+
+void GamePlayManager::OnDropingPosition() {
+    int level = GameConstants::currentLevel;
+    Tell(level == 15 ? criminalOnLoose : level == 17 ? killingSpree : warDogs, "ShowCriminals");
+}
+
+void GamePlayManager::LevelCompleteHandler() {
+    Time::SetTimeScale(1);
+    if (gpUiManager) gpUiManager->ShowLevelCompleteDialogue();
+}
+
+void GamePlayManager::TutuorialEnd() {
+    if (gpUiManager) gpUiManager->TutuorialEnd();
+}
+
+void GamePlayManager::OnExitPickingPosition() {
+    Tell(personSwitchingHandler, "HidePersonInHand");
+    if (playerController) playerController->GotoNormalMode();
+}
+
+void GamePlayManager::EnemyKilled() {
+    count -= 1;
+    enemiesKilledSoFar += 1;
+    Debug::Log("enemiesKilledSoFar" + std::to_string(enemiesKilledSoFar));
+    Debug::Log("totalEnemiesToKill" + std::to_string(totalEnemiesToKill));
+    int level = GameConstants::currentLevel;
+    if (level > GameConstants::TotalLevels) {
+        if (enemiesKilledSoFar == totalEnemiesToKill) {
+            enemiesKilledSoFar = 0;
+            if (playerControllerExtension) playerControllerExtension->AddHealth(10);
+            Tell(level == 18   ? robotBattleHandler
+                 : level == 19 ? prisonEscapeHandler
+                 : level == 20 ? gangChaosHandler
+                               : scientificExperimentHandler,
+                 "ManageEnemies");
+        } else if (playerControllerExtension) {
+            playerControllerExtension->AddHealth(10);
+        }
+        return;
+    }
+    Debug::Log("Level NO" + std::to_string(level));
+    if (level == 1) {
+        Debug::Log("count" + std::to_string(count));
+        if (count == 0) {
+            if (gpUiManager) gpUiManager->ShowLevelCompleteDialogue();
+        } else {
+            Tell(robotBattleHandler, "ManageEnemies");
+        }
+    }
+    StartRoutine(UpdateEnemyBar(0));
+    if (enemiesKilledSoFar != totalEnemiesToKill) return;
+    if (currentLevelType == 3) {
+        switch (level) {
+            case 8:
+                Tell(policeHiestHandler, "ShowPickingPosition");
+                break;
+            case 12:
+                Tell(museumHiestHandler, "ShowPickingPosition");
+                break;
+            case 13:
+                Tell(streetTerrorHiestHandler, "ShowPickingPosition");
+                break;
+            case 14:
+                Tell(roofTopHiestHandler, "ShowPickingPosition");
+                break;
+            case 15:
+                Tell(criminalOnLoose, "ShowPickingPosition");
+                break;
+            case 16:
+                Tell(warDogs, "ShowPickingPosition");
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    Time::SetTimeScale(0.3f);
+    StartRoutine(CompleteAfterSlowMotion());
+}
+
+Routine GamePlayManager::CompleteAfterSlowMotion() {
+    co_await Wait(1.3);
+    LevelCompleteHandler();
+}
+
+void GamePlayManager::Reload() {
+    if (gpUiManager) gpUiManager->ShowLoading();
+    SceneManager::LoadScene("GamePlay");
+}
+
+void GamePlayManager::OnNextPressed() { Reload(); }
+void GamePlayManager::OnRestartPressed() { Reload(); }
+
+void GamePlayManager::SetGamePaused(bool check) {
+    if (gpUiManager) gpUiManager->SetGamePaused(check);
+}

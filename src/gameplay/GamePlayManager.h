@@ -1,0 +1,117 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+
+class GpUiManager;
+class LevelHandler;
+class HeroCtrl;
+class HeroControllerExtension;
+class HeroCamera;
+class ShakeCamera;
+class Material;
+class Texture;
+
+/// The switchboard of a level in play: listens to the HUD, the level set-up, the robot, the
+/// dialogs, the weapons and the missions, and calls the right receiver. It also counts kills,
+/// runs the low-health warning, the death scene and the landing effect, and reloads the scene
+/// when a level-end or pause button asks for it.
+///
+/// Receivers of other folders that are reached by their registered operations (so that this
+/// class needs no header of theirs): the minigun ("fireButton_State"), the launcher
+/// ("rocketLauncher_Clicked"), the person in hand ("SwitchPersons", "HidePersonInHand"), the
+/// heist and transport missions ("ShowPickingPosition", "ShowCriminals") and the wave missions
+/// ("ManageEnemies").
+class GamePlayManager : public Behaviour {
+public:
+    Ref<GameObject> myPlayer;
+    Ref<GameObject> playerCam;
+    Ref<GameObject> dustParticles;
+    Ref<Behaviour> miniGunFireHandler;
+    Ref<Behaviour> rocketLauncherHandler;
+    Ref<GpUiManager> gpUiManager;
+    Ref<Behaviour> personSwitchingHandler;
+    Ref<LevelHandler> levelHandler;
+    std::vector<std::shared_ptr<Texture>> robotTextures;
+    std::shared_ptr<Material> robotMaterial;
+    std::shared_ptr<Texture> robotDeathTexture;
+    Ref<GameObject> robotDeathScene;
+    Ref<GameObject> flareParticles;
+    Ref<Behaviour> policeHiestHandler, museumHiestHandler, streetTerrorHiestHandler, roofTopHiestHandler;
+    Ref<Behaviour> criminalOnLoose, warDogs, killingSpree;
+    Ref<Behaviour> robotBattleHandler, prisonEscapeHandler, gangChaosHandler, scientificExperimentHandler;
+
+    Ref<HeroCtrl> playerController;
+    Ref<HeroControllerExtension> playerControllerExtension;
+    Ref<HeroCamera> playerCamera;
+    Ref<ShakeCamera> camObj;
+    Ref<Transform> pickingUpPosition;
+    int totalEnemiesToKill = 0;
+    int enemiesKilledSoFar = 0;
+    int currentLevelType = 0;
+    int count = 0;
+
+    /// Takes the robot's controllers and the camera shake, and puts the chosen robot's skin on.
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    /// Takes the level's enemy count and shows the enemy bar 10 s later.
+    void Start() override;
+
+    void SetLevelType(int type);
+    void SetLevelObjectiveText(std::string text);
+    void ShowWeaponary();
+    void SetStartPosition(Transform* point);
+    void SetPickUpPosition(Transform* point);
+    void SetEnemiesToKill(int n);
+    /// A mission asks for the objective dialog.
+    void ShowLevelObjective();
+    void OnFlyPressed();
+    void OnFirePressed(bool check);
+    void OnEquipWeaponPressed();
+    void OnRocketFirePressed();
+    void OnPickUpPressed();
+    void DisableJoyStick();
+    void StopRobotFlying();
+    void ShowWarning();
+    void CancelWarning();
+    void OnRobotDied();
+    void SetRocketButton(bool check);
+    void NormalizedHealthLeft(float value);
+    void HasPickedUpPerson();
+    void SwitchPersons();
+    void OnLandingEffect();
+    void OnSetPosition();
+    void RobotFlyingStopped();
+    void ShowControls(GameObject* dialogueReference);
+    /// The robot has reached a pick-up point.
+    void OnPickingPosition();
+    /// A criminal was dropped: the transport mission of the level shows the next ones.
+    void OnDropingPosition();
+    /// Time back to normal and the level-complete panel.
+    void LevelCompleteHandler();
+    void TutuorialEnd();
+    void OnExitPickingPosition();
+    /// Counts a kill; the last one of a simple level ends it, a cleared wave brings the next.
+    void EnemyKilled();
+    /// Level-end and pause buttons: loading overlay, then the scene is loaded again.
+    void OnNextPressed();
+    void OnRestartPressed();
+    void SetGamePaused(bool check);
+
+private:
+    void PlaceRobotAt(Transform* point);
+    void SetSkin(const std::shared_ptr<Texture>& texture);
+    std::shared_ptr<Texture> RobotTexture() const;
+    void Reload();
+    Routine UpdateEnemyBar(double wait);
+    Routine equipWeaponHandler();
+    Routine DisplayWarning();
+    Routine OffBeepSound();
+    Routine ManageDeathScene();
+    Routine HideParticles();
+    Routine CompleteAfterSlowMotion();
+    RoutineHandle displayWarning_;
+};

@@ -1,0 +1,377 @@
+#!/usr/bin/env python3
+"""Writes the gameplay part of assets/scenes/GamePlay.json: the level descriptions under
+/LevelHandler, the in-play HUD with its dialogs and result panels under /Hud, and the coordinator
+/GamePlayManager. Every other object of the scene is kept as it is; the router's levelEndHandler
+is pointed at the level-end dialog. Run from the repository root: python3 tools/gen_gameplay_scene.py
+"""
+import json
+import os
+
+SCENE = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "GamePlay.json")
+HUD = "/Hud"
+UI = HUD + ":GpUiManager"
+LEVEL_END = HUD + "/LevelEnd:LevelEndHandler"
+
+# The city map is 123 x 123 cells of 4 m, centred on the origin (assets/city/Downtown.city).
+def cell(row, col, y=0.5):
+    return [round((col + 0.5 - 61.5) * 4, 2), y, round((61.5 - row - 0.5) * 4, 2)]
+
+# Level plan: number, kind flags, enemy count, objective, start cell, pick-up cell.
+# Positions are placeholders on the downtown map until the city's mission spots are placed.
+LEVELS = [
+    (0, "", 0, "Learn to walk, look around, take off and land on the marked point.", (51, 58), None),
+    (1, "S", 6, "Enemy robots are attacking the city. Destroy every wave of them.", (51, 58), None),
+    (2, "R", 0, "A pedestrian has been hit by a car. Carry the injured person to the hospital.", (51, 58), (56, 56)),
+    (3, "S", 5, "Gunmen have taken the downtown crossing. Take every one of them down.", (51, 58), None),
+    (4, "R", 0, "Two cars have crashed. Carry the injured driver to the hospital.", (51, 58), (46, 56)),
+    (5, "S", 6, "A gang is setting cars alight at the car park. Stop them before the cars blow up.", (51, 58), None),
+    (6, "R", 0, "The petrol pump has exploded. Carry the victim out of the fire.", (51, 58), (66, 66)),
+    (7, "R", 0, "The ambulance has broken down. Carry its patient to the hospital.", (51, 58), (31, 61)),
+    (8, "D", 4, "The police station is under attack and an officer is down. Kill the attackers, then carry the officer to safety.", (51, 58), (56, 46)),
+    (9, "D", 4, "Gunmen are guarding a wounded man. Kill them and carry him to the hospital.", (51, 58), (91, 61)),
+    (10, "R", 0, "A building is on fire. Lift the person off its roof.", (51, 58), (56, 46)),
+    (11, "S", 6, "Robbers are breaking out of the bank. Stop every one of them.", (51, 58), None),
+    (12, "D", 5, "Thieves are raiding the museum. Kill them all, then carry the wounded guard out.", (51, 58), (46, 56)),
+    (13, "D", 6, "Terror in the streets. Kill the attackers, then carry the victim to the hospital.", (51, 58), (31, 61)),
+    (14, "D", 6, "A gang holds the rooftops. Clear the roofs, then carry the hostage down.", (51, 58), (76, 46)),
+    (15, "D", 3, "A criminal is on the loose. Carry the shot civilian to the drop point, fight back, then carry the second one.", (51, 58), (66, 66)),
+    (16, "D", 4, "The war dogs are out. Carry the wounded, fight the pack, carry the rest.", (51, 58), (91, 61)),
+    (17, "CD", 4, "Contract: a killing spree. Carry the victims out, then hold the streets against endless waves.", (51, 58), (56, 56)),
+    (18, "CS", 0, "Contract: robot battle. Survive the endless waves of enemy robots.", (51, 58), None),
+    (19, "CS", 0, "Contract: prison escape. Hold the prison against endless waves of escapees.", (51, 58), None),
+    (20, "CS", 0, "Contract: gang chaos. Fight endless waves of gangsters downtown.", (51, 58), None),
+    (21, "CS", 0, "Contract: scientific experiment. Hold the laboratory against endless waves.", (51, 58), None),
+]
+
+
+def levels():
+    children = []
+    for number, kind, count, objective, start, pick in LEVELS:
+        model = {
+            "type": "LevelModel",
+            "isShootingLevel": "S" in kind,
+            "isRescueLevel": "R" in kind,
+            "isDualLevel": "D" in kind,
+            "objectiveText": objective,
+            "startPosition": f"/LevelHandler/Level{number}/StartPosition",
+            "pickingPosition": f"/LevelHandler/Level{number}/PickingPosition" if pick else None,
+            "criminalCount": count,
+        }
+        points = [{"name": "StartPosition", "transform": {"position": cell(*start), "rotation": [0, 180, 0]}}]
+        if pick:
+            points.append({"name": "PickingPosition", "transform": {"position": cell(*pick)}})
+        children.append({"name": f"Level{number}", "active": False, "components": [model], "children": points})
+    return {"name": "LevelHandler", "active": False, "components": [{"type": "LevelHandler"}], "children": children}
+
+
+def rt(anchor, pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+            "pivot": list(pivot or (0.5, 0.5)), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch():
+    return rt((0, 0), size=(0, 0), anchor_max=(1, 1))
+
+
+def image(color, sprite=None, **extra):
+    c = {"type": "Image", "color": color}
+    if sprite:
+        c["sprite"] = sprite
+    c.update(extra)
+    return c
+
+
+def text(value, size=28, color="#FFFFFF", **extra):
+    c = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": "MiddleCenter"}
+    c.update(extra)
+    return c
+
+
+def node(name, *components, children=(), active=True, rotation=None):
+    n = {"name": name}
+    if not active:
+        n["active"] = False
+    if rotation is not None:
+        n["transform"] = {"rotation": [0, 0, rotation]}
+    n["components"] = list(components)
+    if children:
+        n["children"] = list(children)
+    return n
+
+
+def call(target, operation, argument=None):
+    b = {"target": target, "operation": operation}
+    if argument is not None:
+        b["argument"] = argument
+    return b
+
+
+def button(name, rect, look, shortcut, children=(), click=None, down=None, up=None, active=True):
+    b = {"type": "Button", "shortcut": shortcut}
+    if click:
+        b["onClick"] = [click]
+    if down:
+        b["onPointerDown"] = [down]
+    if up:
+        b["onPointerUp"] = [up]
+    return node(name, rect, look, b, children=children, active=active)
+
+
+def icon(name, sprite, size, color="#FFFFFF", pos=(0, 0)):
+    return node(name, rt((0.5, 0.5), pos, (size, size)), image(color, sprite, raycastTarget=False, preserveAspect=True))
+
+
+def label(name, value, pos, size, font=24, color="#FFFFFF", **extra):
+    return node(name, rt((0.5, 0.5), pos, size), text(value, font, color, **extra))
+
+
+def round_button(name, anchor, pos, size, color, sprite_icon, caption, shortcut, icon_turn=None, **bindings):
+    kids = [icon("Icon", sprite_icon, size * 0.42, pos=(0, size * 0.08))]
+    if icon_turn is not None:
+        kids[0]["transform"] = {"rotation": [0, 0, icon_turn]}
+    kids.append(label("Caption", caption, (0, -size * 0.28), (size, 26), 18, fontStyle="Bold"))
+    look = image(color, "circle", shadow=True)
+    return button(name, rt(anchor, pos, (size, size)), look, shortcut, kids, **bindings)
+
+
+def pill_button(name, pos, size, color, caption, shortcut, click, sprite_icon=None):
+    kids = []
+    if sprite_icon:
+        kids.append(icon("Icon", sprite_icon, 30, pos=(-size[0] / 2 + 34, 0)))
+    kids.append(label("Caption", caption, (12 if sprite_icon else 0, 0), (size[0] - 40, size[1]), 26, fontStyle="Bold"))
+    return button(name, rt((0.5, 0.5), pos, size), image(color, "button_pill", shadow=True), shortcut, kids, click=click)
+
+
+def bar(name, pos, width, fill_color, sprite_icon, icon_color):
+    """An icon in a disc and a pill track with its filled part; the fill is child Track/Fill."""
+    return node(name, rt((0, 1), pos, (width, 34), pivot=(0, 1)), children=[
+        node("Disc", rt((0, 0.5), (17, 0), (34, 34)), image(icon_color, "circle", raycastTarget=False),
+             children=[icon("Icon", sprite_icon, 20)]),
+        node("Track", rt((0, 0.5), (46, 0), (width - 46, 18), pivot=(0, 0.5)),
+             image("#05090ECC", "pill", raycastTarget=False), children=[
+                 node("Fill", stretch(), image(fill_color, "pill", raycastTarget=False, fillAmount=1.0)),
+             ]),
+    ])
+
+
+def dim(name, panel_size, children, active=False, components=()):
+    """A full-screen dimmer that takes the pointer, with a rounded panel in its centre."""
+    panel = node("Panel", rt((0.5, 0.5), (0, 0), panel_size), image("#16202CF5", "panel", shadow=True),
+                 children=children)
+    return node(name, stretch(), image("#000000A0"), *components, children=[panel], active=active)
+
+
+def title(value, color, y):
+    return label("Title", value, (0, y), (600, 64), 30, color, style="Title")
+
+
+def coin_row(name, field_name, amount, text_name, y):
+    return [
+        node(field_name, rt((0.5, 0.5), (0, y), (220, 58)), image("#0B1118E6", "pill", raycastTarget=False),
+             active=False, children=[
+                 icon("Coin", "icon_coin", 40, "#FFC23A", (-70, 0)),
+                 label("Amount", amount, (20, 0), (140, 50), 32, "#FFC23A", fontStyle="Bold"),
+             ]),
+        node(name, rt((0.5, 0.5), (0, y - 56), (300, 36)), children=[
+            label("Label", "BALANCE", (-70, 0), (140, 36), 20, "#A9B6C8"),
+            icon("Coin", "icon_coin", 26, "#FFC23A", (6, 0)),
+            node(text_name, rt((0.5, 0.5), (86, 0), (120, 36)),
+                 text("0", 26, "#FFFFFF", fontStyle="Bold", alignment="MiddleLeft")),
+        ]),
+    ]
+
+
+def hud():
+    end = LEVEL_END
+    stamp = lambda name, value: node(name, rt((0.5, 0.5), (0, 40), (460, 84)),
+                                     image("#EB4D4BD9", "rounded", raycastTarget=False), active=False, rotation=-6,
+                                     children=[label("Label", value, (0, 0), (440, 74), 24, style="Title",
+                                                     wrap=False)])
+    children = [
+        node("LookPad", stretch(), {"type": "TouchPad", "sensitivity": 0.12}),
+        node("Glow", stretch(), image("#EB4D4BB0", "vignette", raycastTarget=False), active=False),
+        node("Status", rt((0, 1), (20, -18), (380, 98), pivot=(0, 1)), image("#0E1824B8", "panel", raycastTarget=False),
+             active=False, children=[
+                 bar("HealthBar", (14, -14), 352, "#3DDC84", "icon_plus", "#EB4D4B"),
+                 bar("StaminaBar", (14, -54), 352, "#38BDF8", "icon_up", "#2F80ED"),
+             ]),
+        node("TimerBar", rt((0.5, 1), (0, -18), (460, 46), pivot=(0.5, 1)), image("#0E1824B8", "pill", raycastTarget=False),
+             active=False, children=[
+                 label("Label", "TIME", (-184, 0), (70, 40), 20, "#FFC23A", fontStyle="Bold"),
+                 node("Track", rt((0.5, 0.5), (34, 0), (360, 18)), image("#05090ECC", "pill", raycastTarget=False),
+                      children=[node("Fill", stretch(), image("#FFB020", "pill", raycastTarget=False))]),
+             ]),
+        node("EnemyCounter", rt((0.5, 1), (0, -74), (190, 50), pivot=(0.5, 1)), image("#0E1824B8", "pill", raycastTarget=False),
+             active=False, children=[
+                 icon("Icon", "icon_crosshair", 30, "#EB4D4B", (-58, 0)),
+                 node("Count", rt((0.5, 0.5), (18, 0), (120, 44)), text("0/0", 30, fontStyle="Bold")),
+             ]),
+        node("RescueBadge", rt((0.5, 1), (0, -74), (230, 50), pivot=(0.5, 1)), image("#0E1824B8", "pill", raycastTarget=False),
+             active=False, children=[
+                 icon("Icon", "icon_plus", 28, "#2ECC71", (-80, 0)),
+                 label("Label", "RESCUE", (16, 0), (150, 44), 26, fontStyle="Bold"),
+             ]),
+        button("PauseButton", rt((1, 1), (-20, -18), (72, 72), pivot=(1, 1)), image("#24344A", "circle", shadow=True),
+               "Escape", [icon("Icon", "icon_pause", 32)], click=call(UI, "ShowPauseDialogue"), active=False),
+        node("Map", rt((1, 1), (-20, -102), (190, 190), pivot=(1, 1)), image("#0B1722D0", "rounded_large", raycastTarget=False),
+             active=False, children=[
+                 node("Radar", rt((0.5, 0.5), (0, 0), (170, 170)), image("#38BDF840", "ring", raycastTarget=False)),
+                 node("RadarInner", rt((0.5, 0.5), (0, 0), (90, 90)), image("#38BDF830", "ring", raycastTarget=False)),
+                 icon("Player", "icon_up", 26, "#FFB020"),
+             ]),
+        node("Joystick", rt((0, 0), (180, 170), (240, 240)), image("#FFFFFF30", "circle"),
+             {"type": "Joystick", "knob": HUD + "/Joystick/Knob"}, active=False, children=[
+                 node("Ring", rt((0.5, 0.5), (0, 0), (240, 240)), image("#FFFFFF50", "ring", raycastTarget=False)),
+                 node("Knob", rt((0.5, 0.5), (0, 0), (104, 104)), image("#FFFFFFD0", "knob", raycastTarget=False)),
+             ]),
+        node("JoystickPark", rt((0, 0), (180, 170), (10, 10))),
+        round_button("FlyButton", (1, 0), (-340, 110), 124, "#2F80ED", "icon_up", "FLY", "Space",
+                     click=call(UI, "flyButtonPressed")) | {"active": False},
+        button("EquipButton", rt((1, 0), (-340, 260), (84, 84)), image("#24344A", "circle", shadow=True), "Q",
+               [icon("Icon", "icon_gear", 36)], click=call(UI, "equipWeaponButtonPressed"), active=False),
+        icon("Crosshair", "icon_crosshair", 60, "#FFFFFFB0") | {"active": False},
+        round_button("FireButton", (1, 0), (-150, 150), 180, "#EB4D4B", "icon_crosshair", "FIRE", "F",
+                     down=call(UI, "fireButtonPressed", True), up=call(UI, "fireButtonPressed", False)) | {"active": False},
+        round_button("RocketButton", (1, 0), (-120, 340), 112, "#FF8A1F", "icon_next", "ROCKET", "R", 45,
+                     click=call(UI, "rocketFireButtonPressed")) | {"active": False},
+        button("PickUpButton", rt((1, 0), (-330, 260), (250, 84)), image("#2ECC71", "button_pill", shadow=True), "E",
+               [icon("Icon", "icon_plus", 34, pos=(-86, 0)),
+                label("Caption", "PICK UP", (18, 0), (170, 60), 28, fontStyle="Bold")],
+               click=call(UI, "pickUpButtonPressed"), active=False),
+        dim("ObjectiveDialog", (680, 360), [
+            node("Header", rt((0.5, 1), (0, -44), (240, 44)), image("#2F80ED", "pill", raycastTarget=False),
+                 children=[label("Title", "MISSION", (0, 0), (220, 44), 26, fontStyle="Bold")]),
+            node("Objective", rt((0.5, 0.5), (0, 20), (600, 150)),
+                 text("", 28, "#E6EEF7", wrap=True, bestFit=True, minSize=18, maxSize=30)),
+            pill_button("OkButton", (0, -124), (220, 70), "#2ECC71", "OK", "Return",
+                        call(HUD + "/ObjectiveDialog:ObjectiveDialogueHandler", "OkButtonClicked"), "icon_check"),
+        ], components=[{"type": "ObjectiveDialogueHandler",
+                        "objectiveTextField": HUD + "/ObjectiveDialog/Panel/Objective:Text"}]),
+        node("LevelEnd", stretch(), {"type": "LevelEndHandler"}, children=[
+            dim("LevelComplete", (640, 420), [
+                title("MISSION COMPLETE", "#2ECC71", 160),
+                node("Stars", rt((0.5, 0.5), (0, 92), (240, 70)), children=[
+                    icon("Star1", "icon_star", 56, "#FFC23A", (-80, -6)),
+                    icon("Star2", "icon_star", 70, "#FFC23A", (0, 4)),
+                    icon("Star3", "icon_star", 56, "#FFC23A", (80, -6)),
+                ]),
+                *coin_row("Balance", "CoinField", "+2000", "Coins", 12),
+                pill_button("HomeButton", (-200, -150), (170, 66), "#24344A", "HOME", "Escape",
+                            call(end, "HomeClicked"), "icon_home"),
+                pill_button("RestartButton", (0, -150), (190, 66), "#24344A", "REPLAY", "R",
+                            call(end, "RestartClicked"), "icon_restart"),
+                pill_button("NextButton", (200, -150), (170, 66), "#2F80ED", "NEXT", "Return",
+                            call(end, "NextClicked"), "icon_next"),
+            ]),
+            dim("TutorialEnd", (640, 420), [
+                title("TRAINING COMPLETE", "#2ECC71", 150),
+                label("Subtitle", "You are ready to guard the city.", (0, 90), (560, 40), 24, "#A9B6C8"),
+                *coin_row("Balance", "CoinField", "+1000", "Coins", 10),
+                pill_button("HomeButton", (-110, -150), (190, 66), "#24344A", "HOME", "Escape",
+                            call(end, "HomeClicked"), "icon_home"),
+                pill_button("NextButton", (110, -150), (190, 66), "#2F80ED", "NEXT", "Return",
+                            call(end, "NextClicked"), "icon_next"),
+            ]),
+            dim("LevelFailed", (640, 460), [
+                title("MISSION FAILED", "#EB4D4B", 170),
+                stamp("TimeUp", "TIME UP"),
+                stamp("Destroyed", "ROBOT DESTROYED"),
+                pill_button("WatchVideo", (0, -70), (400, 66), "#FFB020", "UNLOCK NEXT LEVEL", "V",
+                            call(end, "WatchVideoClicked"), "icon_play") | {"active": False},
+                pill_button("HomeButton", (-110, -170), (190, 66), "#24344A", "HOME", "Escape",
+                            call(end, "HomeClicked"), "icon_home"),
+                pill_button("RestartButton", (110, -170), (190, 66), "#2F80ED", "RETRY", "Return",
+                            call(end, "RestartClicked"), "icon_restart"),
+            ]),
+        ]),
+        dim("PausePanel", (520, 420), [
+            title("PAUSED", "#FFFFFF", 150),
+            pill_button("ResumeButton", (0, 50), (320, 70), "#2ECC71", "RESUME", "Escape",
+                        call(HUD + "/PausePanel:PauseHandler", "ResumeClicked"), "icon_play"),
+            pill_button("RestartButton", (0, -40), (320, 70), "#2F80ED", "RESTART", "R",
+                        call(HUD + "/PausePanel:PauseHandler", "RestartClicked"), "icon_restart"),
+            pill_button("HomeButton", (0, -130), (320, 70), "#24344A", "HOME", "H",
+                        call(HUD + "/PausePanel:PauseHandler", "HomeClicked"), "icon_home"),
+        ], components=[{"type": "PauseHandler"}]),
+        node("RealLoading", stretch(), image("#0A1420"), active=False, children=[
+            node("Backdrop", stretch(), image("#14324E80", "gradient", raycastTarget=False)),
+            label("Title", "SKYGUARD", (0, 60), (800, 110), 72, "#FFC23A", style="Title"),
+            label("Subtitle", "Preparing your mission...", (0, -20), (800, 50), 28, "#CFE3F5"),
+            node("Rule", rt((0.5, 0.5), (0, -70), (160, 6)), image("#FFB020", "pill", raycastTarget=False)),
+        ]),
+        node("DummyLoading", stretch(), image("#0A1420"), active=False, children=[
+            label("Label", "Loading...", (0, 0), (600, 80), 40, "#CFE3F5", style="Subtitle"),
+        ]),
+    ]
+    ui = {
+        "type": "GpUiManager",
+        "commonControls": [HUD + p for p in ("/Joystick", "/FlyButton", "/LookPad", "/PauseButton", "/TimerBar", "/Status")],
+        "shootingControls": [HUD + p for p in ("/EquipButton", "/Crosshair", "/EnemyCounter", "/FireButton", "/RocketButton")],
+        "rescueControls": [HUD + "/PickUpButton", HUD + "/RescueBadge"],
+        "rocketLauncherButton": HUD + "/RocketButton:Button",
+        "map": HUD + "/Map",
+        "healthBarFiller": HUD + "/Status/HealthBar/Track/Fill:Image",
+        "timerFiller": HUD + "/TimerBar/Track/Fill:Image",
+        "staminaFiller": HUD + "/Status/StaminaBar/Track/Fill:Image",
+        "criminalCount": HUD + "/EnemyCounter/Count:Text",
+        "GlowImage": HUD + "/Glow",
+        "objectiveDialogue": HUD + "/ObjectiveDialog",
+        "realLoading": HUD + "/RealLoading",
+        "dummyLoading": HUD + "/DummyLoading",
+        "joystickBase": HUD + "/Joystick:RectTransform",
+        "joyStickPosition": HUD + "/JoystickPark:RectTransform",
+        "timeDecreaseAmount": 0.01,
+        "staminaIncreaseAmount": 0.08,
+        "staminaDecreaseAmount": 0.1,
+        "levelCompleteDialogue": HUD + "/LevelEnd/LevelComplete",
+        "tutorialEndDialogue": HUD + "/LevelEnd/TutorialEnd",
+        "levelFailDialogue": HUD + "/LevelEnd/LevelFailed",
+        "watchVideoToUnlock": HUD + "/LevelEnd/LevelFailed/Panel/WatchVideo",
+        "reasonsOfLevelFail": [HUD + "/LevelEnd/LevelFailed/Panel/TimeUp", HUD + "/LevelEnd/LevelFailed/Panel/Destroyed"],
+        "pauseDialogue": HUD + "/PausePanel",
+        "coinField": HUD + "/LevelEnd/LevelComplete/Panel/CoinField",
+        "coinText": HUD + "/LevelEnd/LevelComplete/Panel/Balance/Coins:Text",
+        "coinField2": HUD + "/LevelEnd/TutorialEnd/Panel/CoinField",
+        "coinText2": HUD + "/LevelEnd/TutorialEnd/Panel/Balance/Coins:Text",
+    }
+    return {"name": "Hud", "active": False, "components": [{"type": "Canvas", "sortingOrder": 10}, ui],
+            "children": children}
+
+
+def coordinator():
+    return {"name": "GamePlayManager", "active": False, "components": [{
+        "type": "GamePlayManager",
+        "myPlayer": "/Robot",
+        "playerCam": "/MainCamera",
+        "gpUiManager": HUD,
+        "levelHandler": "/LevelHandler",
+        "robotTextures": [f"robotSkin{i}" for i in range(5)],
+        "robotMaterial": "robotBody",
+        "robotDeathTexture": "robotDeath",
+    }]}
+
+
+def main():
+    with open(SCENE) as f:
+        scene = json.load(f)
+    made = {"LevelHandler": levels(), "Hud": hud(), "GamePlayManager": coordinator()}
+    objects = []
+    for obj in scene["objects"]:
+        name = obj.get("name")
+        if name in made:
+            objects.append(made.pop(name))
+        else:
+            objects.append(obj)
+        if name == "GameManager":
+            for c in obj["components"]:
+                if c["type"] == "GameManager":
+                    c["levelEndHandler"] = LEVEL_END
+    objects.extend(made.values())
+    scene["objects"] = objects
+    with open(SCENE, "w") as f:
+        json.dump(scene, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
