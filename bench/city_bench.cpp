@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <ctime>
+
 #include <unistd.h>
 
 #include "city/CityBuilder.h"
@@ -45,8 +47,14 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 struct Flight {
-    double meanMs = 0, p95Ms = 0;
+    double meanMs = 0, p95Ms = 0, cpuMs = 0;
     int draws = 0, triangles = 0, visible = 0, culled = 0;
 };
 
@@ -59,7 +67,9 @@ Flight Fly(Engine& engine, RenderModule& renderer, Transform* cam, float height,
         cam->SetPosition({-230 + 460 * t, height, -200 + 330 * t});
         cam->SetEulerAngles({height > 20 ? 30.0f : 5.0f, 55, 0});
         auto a = std::chrono::steady_clock::now();
+        double c = ThreadCpuMs();
         engine.Frame(1.0 / 60);
+        f.cpuMs += (ThreadCpuMs() - c) / frames;
         ms.push_back(Seconds(a) * 1e3);
         f.draws += renderer.stats().drawCalls;
         f.triangles += renderer.stats().triangles;
@@ -135,16 +145,17 @@ int main(int argc, char** argv) {
         load = Seconds(t0);
         builder = engine.FindObjectOfType<CityBuilder>();
         surface = engine.FindObjectOfType<NavMeshSurface>();
-        std::printf("scene reload:              %7.1f ms, of which city build %.1f ms, navmesh %.1f ms (%s)\n", load * 1e3,
-                    builder->buildSeconds * 1e3, surface->buildSeconds * 1e3,
+        std::printf("scene reload:              %7.1f ms, of which city build %.1f ms, navmesh %.1f ms (%s)\n",
+                    load * 1e3, builder->buildSeconds * 1e3, surface->buildSeconds * 1e3,
                     surface->fromCache ? "from cache file" : "kept from the last load");
         NavMeshBuilder fresh;
         fresh.AddTriangles(builder->walkPositions(), builder->walkIndices());
         fresh.Build(surface->Settings(), (cache / "navmesh-City-Downtown.bin").string());
         std::printf("navmesh in a new run:      %7.1f ms (%s)\n", fresh.lastReport().seconds * 1e3,
                     fresh.lastReport().fromCache ? "from cache file" : "baked");
-        std::printf("memory of the loaded city: %7.1f MB resident (%.1f MB before, %.1f MB after; GL driver copies included)\n",
-                    rssAfter - rssBefore, rssBefore, rssAfter);
+        std::printf(
+            "memory of the loaded city: %7.1f MB resident (%.1f MB before, %.1f MB after; GL driver copies included)\n",
+            rssAfter - rssBefore, rssBefore, rssAfter);
 
         Transform* cam = Camera::main()->transform();
         cam->SetPosition({0, 480, -470});
@@ -163,15 +174,15 @@ int main(int argc, char** argv) {
                                     {"flight at 60 m, scale 1.0, no shadows", 60, 1.0f, false},
                                     {"flight at 60 m, scale 0.7, shadows", 60, 0.7f, true},
                                     {"street level 2 m, scale 1.0, shadows", 2, 1.0f, true}};
-        std::printf("%-40s %9s %9s %7s %6s %9s %8s %7s\n", "variant", "frame ms", "p95 ms", "fps", "draws", "triangles",
-                    "visible", "culled");
+        std::printf("%-40s %9s %9s %9s %7s %6s %9s %8s %7s\n", "variant", "frame ms", "p95 ms", "CPU ms", "fps",
+                    "draws", "triangles", "visible", "culled");
         for (const Variant& v : variants) {
             renderer.renderScale = v.scale;
             renderer.shadowsEnabled = v.shadows;
             renderer.msaaSamples = 0;
             Flight f = Fly(engine, renderer, cam, v.height, frames);
-            std::printf("%-40s %9.2f %9.2f %7.1f %6d %9d %8d %7d\n", v.label, f.meanMs, f.p95Ms, 1000.0 / f.meanMs,
-                        f.draws, f.triangles, f.visible, f.culled);
+            std::printf("%-40s %9.2f %9.2f %9.2f %7.1f %6d %9d %8d %7d\n", v.label, f.meanMs, f.p95Ms, f.cpuMs,
+                        1000.0 / f.meanMs, f.draws, f.triangles, f.visible, f.culled);
         }
         engine.UnloadScene();
         engine.RemoveModule(&renderer);

@@ -404,7 +404,9 @@ void CityBuilder::BuildFrom(const CityMap& cityMap) {
         else
             CityLook::Landmark(b, m, ground[ChunkOf(b.row0, b.column0)]);
     }
-    if (props) BuildProps(solids);
+    // Street furniture casts no shadow: the shadow pass then draws only buildings and landmarks.
+    std::vector<CityMesh> details(chunks, CityMesh(CityLook::MaterialCount));
+    if (props) BuildProps(details);
 
     GameObject* root = Engine::Get().CreateObject("Generated", transform());
     generated_ = root;
@@ -428,12 +430,14 @@ void CityBuilder::BuildFrom(const CityMap& cityMap) {
         }
     };
     for (int i = 0; i < chunks; ++i) {
-        if (ground[i].TriangleCount() == 0 && solids[i].TriangleCount() == 0) continue;
+        if (ground[i].TriangleCount() == 0 && solids[i].TriangleCount() == 0 && details[i].TriangleCount() == 0)
+            continue;
         GameObject* chunk = Engine::Get().CreateObject(
             "Chunk" + std::to_string(i / chunksX_) + "_" + std::to_string(i % chunksX_), root->transform());
         chunk->layer = gameObject()->layer;
         emit(ground[i], "Ground", chunk->transform(), false);
         emit(solids[i], "Solids", chunk->transform(), true);
+        emit(details[i], "Details", chunk->transform(), false);
         ++chunkCount;
     }
     // Fields around the city, so that the horizon is not a void; they do not collide.
