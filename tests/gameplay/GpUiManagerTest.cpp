@@ -1,0 +1,265 @@
+#include "HudFixture.h"
+#include "session/MyPlayerPrefs.h"
+
+namespace {
+using HudRules = HudFixture;
+
+TEST_F(HudRules, TimerDrainsAtTheLevelsRateOnlyOncePlayStarts) {
+    struct Case {
+        int level;
+        float perSecond;
+    };
+    // Editor value 0.1 per second: half of it up to level 13, a quarter from 14 on, none on contracts.
+    for (Case c : {Case{3, 0.05f}, Case{13, 0.05f}, Case{14, 0.025f}, Case{16, 0.025f}, Case{18, 0.0f}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        engine.UnloadScene();
+        counterObject = nullptr;
+        Make(c.level);
+        Run(1);
+        EXPECT_FLOAT_EQ(hud->timerFiller->fillAmount, 1.0f) << "frozen until the objective is closed";
+        Play();
+        Run(2);
+        EXPECT_NEAR(hud->timerFiller->fillAmount, 1.0f - 2 * c.perSecond, 0.002f);
+    }
+}
+
+TEST_F(HudRules, TimerRunningOutFailsTheLevelForTime) {
+    Make(3);
+    Play();
+    hud->timerFiller->fillAmount = 0.01f;
+    Run(0.5);
+    EXPECT_FLOAT_EQ(hud->timerFiller->fillAmount, 0.0f);
+    EXPECT_TRUE(hud->isGamePaused);
+    EXPECT_TRUE(GameConstants::levelFailed);
+    EXPECT_EQ(GameConstants::reasonOfFailure, 0);
+    EXPECT_TRUE(Shown(hud->levelFailDialogue));
+    EXPECT_FALSE(Shown(hud->commonControls[0]));
+    Run(2.5);
+    EXPECT_TRUE(Shown(hud->reasonsOfLevelFail[0]));
+    EXPECT_FALSE(Shown(hud->reasonsOfLevelFail[1]));
+}
+
+TEST_F(HudRules, AContractLevelNeverFailsByTime) {
+    Make(19);
+    Play();
+    hud->timerFiller->fillAmount = 0.001f;
+    Run(30);
+    EXPECT_FALSE(GameConstants::levelFailed);
+    EXPECT_FALSE(Shown(hud->commonControls[4])) << "no timer bar on contract levels";
+}
+
+TEST_F(HudRules, StaminaRefillsOnTheGroundAndGroundsTheRobotOnceWhenSpent) {
+    Make(3);
+    hud->staminaFiller->fillAmount = 0.5f;
+    Run(1);
+    EXPECT_FLOAT_EQ(hud->staminaFiller->fillAmount, 0.5f) << "frozen before play";
+    Play();
+    hud->staminaFiller->fillAmount = 0.995f;
+    Run(1.0 / 60);
+    EXPECT_FLOAT_EQ(hud->staminaFiller->fillAmount, 1.0f);
+    hud->staminaFiller->fillAmount = 0.5f;
+    Run(1);
+    EXPECT_NEAR(hud->staminaFiller->fillAmount, 0.55f, 0.002f);
+
+    hud->SetFlying(true);
+    hud->staminaFiller->fillAmount = 0.5f;
+    Run(1);
+    EXPECT_NEAR(hud->staminaFiller->fillAmount, 0.4f, 0.002f) << "flight drains half the editor rate";
+    Run(4.02);
+    EXPECT_NEAR(hud->staminaFiller->fillAmount, 0.0f, 0.002f);
+    EXPECT_FALSE(hud->isFlying);
+    EXPECT_EQ(stopFlying, 1);
+    Run(2);
+    EXPECT_EQ(stopFlying, 1) << "grounded once";
+    EXPECT_NEAR(hud->staminaFiller->fillAmount, 0.1f, 0.003f) << "and refilling";
+}
+
+TEST_F(HudRules, HealthThresholdsWarnCancelAndKill) {
+    Make(3);
+    Play();
+    hud->UpdateHealthBar(0.4f);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(Shown(hud->GlowImage));
+    hud->UpdateHealthBar(0.41f);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(Shown(hud->GlowImage));
+    EXPECT_FLOAT_EQ(hud->healthBarFiller->fillAmount, 0.41f);
+
+    hud->UpdateHealthBar(-0.2f);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(GameConstants::reasonOfFailure, 1);
+    EXPECT_FLOAT_EQ(hud->healthBarFiller->fillAmount, 0.0f);
+    EXPECT_TRUE(hud->isGamePaused);
+    EXPECT_TRUE(hud->inPickingPosition);
+    EXPECT_FALSE(Shown(hud->rescueControls[0]));
+    EXPECT_EQ(stopFlying, 1);
+    EXPECT_EQ(joystickOff, 1);
+
+    // Dead already (paused): a zero only warns again.
+    hud->UpdateHealthBar(0.0f);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(warnings, 2);
+    EXPECT_TRUE(Shown(hud->GlowImage));
+}
+
+TEST_F(HudRules, ZeroHealthBeforePlayStartsOnlyWarns) {
+    Make(3);
+    hud->UpdateHealthBar(0.0f);
+    EXPECT_EQ(deaths, 0);
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(HudRules, ControlsFollowTheLevelKind) {
+    Make(2);
+    hud->SetLevelType(2);
+    Play();
+    EXPECT_TRUE(Shown(hud->commonControls[4]));
+    EXPECT_FALSE(Shown(hud->shootingControls[3]));
+    EXPECT_FALSE(Shown(hud->rescueControls[0])) << "the pick-up button waits for a pick-up point";
+    EXPECT_TRUE(Shown(hud->rescueControls[1]));
+    EXPECT_TRUE(Shown(hud->map));
+    EXPECT_FALSE(Shown(hud->objectiveDialogue));
+
+    hud->ManagePickUp();
+    EXPECT_TRUE(Shown(hud->rescueControls[0]));
+    EXPECT_FALSE(Shown(hud->commonControls[0]));
+    EXPECT_FALSE(Shown(hud->commonControls[2]));
+    EXPECT_TRUE(Shown(hud->commonControls[3]));
+    hud->pickUpButtonPressed();
+    EXPECT_EQ(pickUps, 1);
+    EXPECT_FALSE(Shown(hud->rescueControls[0])) << "hidden at once";
+    hud->HasPickedUp();
+    EXPECT_FALSE(hud->inPickingPosition);
+    EXPECT_TRUE(Shown(hud->commonControls[1]));
+
+    engine.UnloadScene();
+    counterObject = nullptr;
+    Make(18);
+    hud->SetLevelType(1);
+    Play();
+    EXPECT_FALSE(Shown(hud->shootingControls[0]));
+    EXPECT_FALSE(Shown(hud->shootingControls[1]));
+    EXPECT_FALSE(Shown(hud->shootingControls[2]));
+    EXPECT_TRUE(Shown(hud->shootingControls[3]));
+    EXPECT_FALSE(Shown(hud->commonControls[4]));
+    EXPECT_TRUE(Shown(hud->commonControls[5]));
+}
+
+TEST_F(HudRules, TheFirstResultWinsBothWays) {
+    Make(3);
+    Play();
+    hud->ShowLevelFailDialogue();
+    hud->ShowLevelCompleteDialogue();
+    hud->TutuorialEnd();
+    hud->ShowLevelFailDialogue();
+    EXPECT_EQ(PlayerPrefs::GetInt(MyPlayerPrefs::coins, 0), 0);
+    EXPECT_FALSE(Shown(hud->levelCompleteDialogue));
+    EXPECT_EQ(GameConstants::levelFailCount, 1);
+
+    engine.UnloadScene();
+    counterObject = nullptr;
+    Make(3);
+    EXPECT_FALSE(GameConstants::levelFailed) << "a new HUD clears the last result";
+    Play();
+    hud->ShowLevelCompleteDialogue();
+    hud->ShowLevelFailDialogue();
+    hud->ShowLevelCompleteDialogue();
+    EXPECT_EQ(PlayerPrefs::GetInt(MyPlayerPrefs::coins, 0), 2000);
+    EXPECT_EQ(GameConstants::levelFailCount, 1);
+    EXPECT_FALSE(Shown(hud->levelFailDialogue));
+}
+
+TEST_F(HudRules, CompletingPaysCoinsAndUnlocksOnlyTheHighestLevel) {
+    struct Case {
+        int level, unlockedBefore, unlockedAfter;
+    };
+    int coins = 0;
+    for (Case c : {Case{7, 7, 8}, Case{3, 8, 8}, Case{16, 16, 16}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        engine.UnloadScene();
+        counterObject = nullptr;
+        PlayerPrefs::SetInt(MyPlayerPrefs::LevelsUnlocked, c.unlockedBefore);
+        Make(c.level);
+        Play();
+        hud->ShowLevelCompleteDialogue();
+        coins += 2000;
+        EXPECT_EQ(PlayerPrefs::GetInt(MyPlayerPrefs::LevelsUnlocked, 1), c.unlockedAfter);
+        EXPECT_EQ(PlayerPrefs::GetInt(MyPlayerPrefs::coins, 0), coins);
+        EXPECT_EQ(PlayerPrefs::GetInt(MyPlayerPrefs::totalCoinsEarned, 0), coins);
+        EXPECT_EQ(hud->coinText->text, std::to_string(coins));
+        EXPECT_TRUE(Shown(hud->levelCompleteDialogue));
+        EXPECT_TRUE(hud->isGamePaused);
+        EXPECT_FALSE(Shown(hud->coinField));
+        Run(2.1);
+        EXPECT_TRUE(Shown(hud->coinField));
+    }
+}
+
+TEST_F(HudRules, TutorialEndPaysAThousandAndLeavesTheControls) {
+    PlayerPrefs::SetInt(MyPlayerPrefs::coins, 500);
+    PlayerPrefs::SetInt(MyPlayerPrefs::LevelsUnlocked, 0);
+    Make(0);
+    Play();
+    hud->TutuorialEnd();
+    EXPECT_EQ(PlayerPrefs::GetInt(MyPlayerPrefs::coins, 0), 1500);
+    EXPECT_EQ(PlayerPrefs::GetInt(MyPlayerPrefs::totalCoinsEarned, 0), 1000);
+    EXPECT_EQ(PlayerPrefs::GetInt(MyPlayerPrefs::LevelsUnlocked, 1), 1);
+    EXPECT_EQ(hud->coinText2->text, "1500");
+    EXPECT_TRUE(Shown(hud->tutorialEndDialogue));
+    EXPECT_TRUE(Shown(hud->commonControls[0]));
+    EXPECT_TRUE(GameConstants::levelComplete);
+    Run(2.1);
+    EXPECT_TRUE(Shown(hud->coinField2));
+}
+
+TEST_F(HudRules, TheUnlockOfferComesOnEverySecondFailureOfTheHighestLevel) {
+    struct Case {
+        int level, unlocked;
+        std::vector<bool> offered;
+    };
+    const std::vector<Case> cases = {
+        {5, 5, {false, true, false, true}},
+        {5, 7, {false, false, false, false}},
+        {16, 16, {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " unlocked " + std::to_string(c.unlocked));
+        GameConstants::levelFailCount = 0;
+        PlayerPrefs::SetInt(MyPlayerPrefs::LevelsUnlocked, c.unlocked);
+        for (size_t i = 0; i < c.offered.size(); ++i) {
+            engine.UnloadScene();
+            counterObject = nullptr;
+            Make(c.level);
+            Play();
+            hud->ShowLevelFailDialogue();
+            EXPECT_EQ(Shown(hud->watchVideoToUnlock), c.offered[i]) << "failure " << i + 1;
+        }
+    }
+}
+
+TEST_F(HudRules, PauseFreezesTimeAndTheTimer) {
+    Make(3);
+    Play();
+    GameConstants::isShowingWarning = true;
+    hud->ShowPauseDialogue();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.00001f);
+    EXPECT_TRUE(hud->isGamePaused);
+    EXPECT_FALSE(GameConstants::isShowingWarning);
+    EXPECT_TRUE(Shown(hud->pauseDialogue));
+    EXPECT_TRUE(Shown(hud->commonControls[0])) << "the controls stay under the pause panel";
+    float fill = hud->timerFiller->fillAmount;
+    Run(2);
+    EXPECT_FLOAT_EQ(hud->timerFiller->fillAmount, fill);
+}
+
+TEST_F(HudRules, TheLoadingPanelCoversTheFirstSevenSeconds) {
+    Make(3);
+    EXPECT_TRUE(Shown(hud->realLoading));
+    Run(6.9);
+    EXPECT_TRUE(Shown(hud->realLoading));
+    Run(0.2);
+    EXPECT_FALSE(Shown(hud->realLoading));
+    hud->ShowLoading();
+    EXPECT_TRUE(Shown(hud->dummyLoading));
+}
+}  // namespace
