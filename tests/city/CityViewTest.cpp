@@ -10,6 +10,7 @@
 #include "missions/TrafficController.h"
 #include "missions/TrafficHandler.h"
 #include "platform/anim/AnimTypes.h"
+#include "platform/anim/Animation.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneData.h"
@@ -19,6 +20,7 @@
 #include "platform/nav/NavModule.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/path/PathTypes.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
@@ -89,6 +91,31 @@ TEST_F(CityViewTest, TheCityIsLargeAndItsTrafficIsWired) {
     Vector3 start = handler->trafficCars[0]->transform()->position();
     Run(2);
     EXPECT_GT(glm::length(handler->trafficCars[0]->transform()->position() - start), 10);
+}
+
+TEST_F(CityViewTest, ATrafficCarWaitsForTheRobotStandingInFrontOfIt) {
+    GameObject* car = engine->FindByPath("/City/Traffic/Car1");
+    auto* follower = car->GetComponent<PathFollower>();
+    GameObject* robot = GameObject::Create("Robot");
+    robot->tag = "Player";
+    robot->AddComponent<BoxCollider>()->size = {1, 2.2f, 1};
+    Transform* sensor = car->transform()->Find("Sensor");
+    // Standing on the road in front of the car, where it goes.
+    Vector3 spot = sensor->position();
+    spot.y = 1.1f;
+    robot->transform()->SetPosition(spot);
+    Run(0.3);
+    EXPECT_TRUE(follower->isPaused);
+    Vector3 held = car->transform()->position();
+    Run(1);
+    EXPECT_LT(glm::length(car->transform()->position() - held), 0.01f);
+    for (auto* wheel : car->GetComponentsInChildren<Animation>()) EXPECT_FALSE(wheel->isPlaying());
+    robot->transform()->SetPosition({0, 300, 0});
+    Run(0.3);
+    EXPECT_FALSE(follower->isPaused);
+    for (auto* wheel : car->GetComponentsInChildren<Animation>()) EXPECT_TRUE(wheel->isPlaying());
+    Object::Destroy(robot);
+    Run(0.02);
 }
 
 TEST_F(CityViewTest, AgentsFindPathsBetweenStreetsAndPlazas) {
