@@ -131,7 +131,8 @@ void GamePlayManager::PlaceRobotAt(Transform* point) {
 }
 
 Routine GamePlayManager::UpdateEnemyBar(double wait) {
-    co_await Wait(wait);
+    // An announced count shows at once, not a frame later.
+    if (wait > 0) co_await Wait(wait);
     if (gpUiManager)
         gpUiManager->UpdateEnemyBar(std::to_string(enemiesKilledSoFar) + "/" + std::to_string(totalEnemiesToKill));
 }

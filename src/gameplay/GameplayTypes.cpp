@@ -98,7 +98,8 @@ void RegisterGameplayTypes() {
         .Op("ShowLevelCompleteDialogue", &GpUiManager::ShowLevelCompleteDialogue)
         .Op("TutuorialEnd", &GpUiManager::TutuorialEnd)
         .Op("ShowLevelFailDialogue", &GpUiManager::ShowLevelFailDialogue)
-        .Op("ShowPauseDialogue", &GpUiManager::ShowPauseDialogue);
+        .Op("ShowPauseDialogue", &GpUiManager::ShowPauseDialogue)
+        .Op("OnApplicationFocus", &GpUiManager::OnApplicationFocus);
     r.Type<ObjectiveDialogueHandler>("ObjectiveDialogueHandler")
         .Field("objectiveTextField", &ObjectiveDialogueHandler::objectiveTextField)
         .State("objectiveText", &ObjectiveDialogueHandler::objectiveText)

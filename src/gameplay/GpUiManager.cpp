@@ -275,6 +275,12 @@ void GpUiManager::ShowPauseDialogue() {
     GameplayServices::LogDesignEvent("User_LevelPause_" + std::to_string(levelNumber) + "1");
 }
 
+void GpUiManager::OnApplicationFocus(bool hasFocus) {
+    if (hasFocus || isGamePaused || ResultTaken()) return;
+    if (pauseDialogue && pauseDialogue->activeSelf()) return;
+    ShowPauseDialogue();
+}
+
 Routine GpUiManager::ShowReason() {
     co_await Wait(2);
     ShowAt(reasonsOfLevelFail, static_cast<size_t>(std::max(0, GameConstants::reasonOfFailure)), true);

@@ -121,6 +121,8 @@ public:
     void TutuorialEnd();
     void ShowLevelFailDialogue();
     void ShowPauseDialogue();
+    /// The window lost focus or the app was suspended: play pauses as with the pause button.
+    void OnApplicationFocus(bool hasFocus);
 
 private:
     void HealthLost();

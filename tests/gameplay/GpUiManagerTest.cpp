@@ -263,3 +263,17 @@ TEST_F(HudRules, TheLoadingPanelCoversTheFirstSevenSeconds) {
     EXPECT_TRUE(Shown(hud->dummyLoading));
 }
 }  // namespace
+
+namespace {
+TEST_F(HudRules, LosingFocusInPlayOpensThePausePanelOnce) {
+    Make(3);
+    hud->OnApplicationFocus(false);
+    EXPECT_FALSE(Shown(hud->pauseDialogue)) << "nothing to pause before play starts";
+    Play();
+    hud->OnApplicationFocus(true);
+    EXPECT_FALSE(Shown(hud->pauseDialogue));
+    hud->OnApplicationFocus(false);
+    EXPECT_TRUE(Shown(hud->pauseDialogue));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.00001f);
+}
+}  // namespace

@@ -1,0 +1,152 @@
+#include "HudFixture.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/LevelEndHandler.h"
+#include "gameplay/ObjectiveDialogueHandler.h"
+#include "platform/core/Registry.h"
+#include "platform/render/Material.h"
+#include "platform/render/Texture.h"
+
+namespace {
+/// Stands in for the missions the coordinator hands over to, counting the calls by name.
+class MissionStub : public Behaviour {
+public:
+    int pickingPositions = 0;
+    int waves = 0;
+    void ShowPickingPosition() { ++pickingPositions; }
+    void ManageEnemies() { ++waves; }
+};
+
+class Coordinator : public HudFixture {
+protected:
+    void SetUp() override {
+        HudFixture::SetUp();
+        TypeRegistry::Get()
+            .Type<MissionStub>("MissionStub")
+            .Op("ShowPickingPosition", &MissionStub::ShowPickingPosition)
+            .Op("ManageEnemies", &MissionStub::ManageEnemies);
+    }
+    GamePlayManager* Start(int level, int levelType) {
+        Make(level);
+        GameObject* go = Hidden("GamePlayManager");
+        gm = go->AddComponent<GamePlayManager>();
+        gm->gpUiManager = hud;
+        mission = GameObject::Create("Mission")->AddComponent<MissionStub>();
+        gm->policeHiestHandler = mission;
+        gm->robotBattleHandler = mission;
+        normal = Texture::Solid(1, 1, 255, 255, 255, 255);
+        dead = Texture::Solid(1, 1, 40, 0, 0, 255);
+        gm->robotTextures = {normal};
+        gm->robotDeathTexture = dead;
+        gm->robotMaterial = Material::Create("robotTest", Color{1, 1, 1, 1});
+        go->SetActive(true);
+        Run(1.0 / 60);
+        gm->SetLevelType(levelType);
+        Play();
+        return gm;
+    }
+    GamePlayManager* gm = nullptr;
+    MissionStub* mission = nullptr;
+    std::shared_ptr<Texture> normal, dead;
+};
+
+TEST_F(Coordinator, TheLastKillSlowsTimeThenCompletesTheLevel) {
+    Start(3, 1);
+    gm->SetEnemiesToKill(3);
+    EXPECT_EQ(hud->criminalCount->text, "0/3");
+    gm->EnemyKilled();
+    gm->EnemyKilled();
+    Run(1.0 / 60);
+    EXPECT_EQ(hud->criminalCount->text, "2/3");
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    gm->EnemyKilled();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.3f);
+    Run(4.0);
+    EXPECT_FALSE(GameConstants::levelComplete);
+    Run(0.5);
+    EXPECT_TRUE(GameConstants::levelComplete);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_TRUE(Shown(hud->levelCompleteDialogue));
+}
+
+TEST_F(Coordinator, DualLevelsHandOverOrWaitAfterTheLastKill) {
+    for (int level : {8, 9}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        engine.UnloadScene();
+        counterObject = nullptr;
+        GameConstants::currentLevel = level;
+        Start(level, 3);
+        gm->SetEnemiesToKill(2);
+        gm->EnemyKilled();
+        gm->EnemyKilled();
+        Run(3);
+        EXPECT_EQ(mission->pickingPositions, level == 8 ? 1 : 0);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+        EXPECT_FALSE(GameConstants::levelComplete);
+    }
+}
+
+TEST_F(Coordinator, LevelOneAsksForMoreEnemiesUntilItsCountIsUsedUp) {
+    Start(1, 1);
+    gm->count = 3;
+    gm->SetEnemiesToKill(10);
+    gm->EnemyKilled();
+    gm->EnemyKilled();
+    EXPECT_EQ(mission->waves, 2);
+    EXPECT_FALSE(GameConstants::levelComplete);
+    gm->EnemyKilled();
+    EXPECT_EQ(mission->waves, 2);
+    EXPECT_TRUE(GameConstants::levelComplete) << "at once, without slow motion";
+}
+
+TEST_F(Coordinator, AClearedContractWaveResetsTheCountAndBringsTheNext) {
+    Start(18, 1);
+    gm->SetEnemiesToKill(2);
+    gm->EnemyKilled();
+    EXPECT_EQ(gm->enemiesKilledSoFar, 1);
+    gm->EnemyKilled();
+    EXPECT_EQ(gm->enemiesKilledSoFar, 0);
+    EXPECT_EQ(mission->waves, 1);
+    EXPECT_FALSE(GameConstants::levelComplete);
+}
+
+TEST_F(Coordinator, TheWarningFlashesOnceHoweverOftenItIsAskedAndStopsForGood) {
+    Start(3, 1);
+    gm->ShowWarning();
+    gm->ShowWarning();
+    EXPECT_TRUE(GameConstants::isShowingWarning);
+    Run(0.8);
+    EXPECT_EQ(gm->robotMaterial->mainTexture, dead);
+    Run(0.75);
+    EXPECT_EQ(gm->robotMaterial->mainTexture, normal);
+    Run(0.75);
+    EXPECT_EQ(gm->robotMaterial->mainTexture, dead);
+    gm->CancelWarning();
+    EXPECT_FALSE(GameConstants::isShowingWarning);
+    EXPECT_EQ(gm->robotMaterial->mainTexture, normal);
+    Run(3);
+    EXPECT_EQ(gm->robotMaterial->mainTexture, normal);
+}
+
+TEST_F(Coordinator, TheEnemyBarFirstShowsTenSecondsAfterStart) {
+    Start(11, 1);
+    gm->totalEnemiesToKill = 6;
+    Run(9.5);
+    EXPECT_EQ(hud->criminalCount->text, "");
+    Run(0.6);
+    EXPECT_EQ(hud->criminalCount->text, "0/6");
+}
+
+TEST_F(Coordinator, ClosingTheObjectiveStartsPlayAndLevelEndButtonsShowTheLoading) {
+    Make(4);
+    GameObject* go = Hidden("GamePlayManager");
+    gm = go->AddComponent<GamePlayManager>();
+    gm->gpUiManager = hud;
+    go->SetActive(true);
+    hud->objectiveDialogue->SetActive(true);
+    ObjectiveDialogueHandler::ShowControls.Raise(hud->objectiveDialogue.get());
+    EXPECT_FALSE(hud->isGamePaused);
+    EXPECT_FALSE(Shown(hud->objectiveDialogue));
+    LevelEndHandler::OnRestartPressed.Raise();
+    EXPECT_TRUE(Shown(hud->dummyLoading));
+}
+}  // namespace
