@@ -173,6 +173,7 @@ int main(int argc, char** argv) {
         const Variant variants[] = {{"flight at 60 m, scale 1.0, shadows", 60, 1.0f, true},
                                     {"flight at 60 m, scale 1.0, no shadows", 60, 1.0f, false},
                                     {"flight at 60 m, scale 0.7, shadows", 60, 0.7f, true},
+                                    {"flight at 60 m, scale 0.5, shadows", 60, 0.5f, true},
                                     {"street level 2 m, scale 1.0, shadows", 2, 1.0f, true}};
         std::printf("%-40s %9s %9s %9s %7s %6s %9s %8s %7s\n", "variant", "frame ms", "p95 ms", "CPU ms", "fps",
                     "draws", "triangles", "visible", "culled");

@@ -10,6 +10,7 @@
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 
 namespace {
@@ -47,6 +48,20 @@ void CityBuilder::Build() {
         BuildFrom(CityMap::Load(map));
     } catch (const CityMapError& e) {
         Debug::Log(e.what());
+    }
+}
+
+void CityBuilder::LateUpdate() {
+    Camera* cam = Camera::WorldCamera();
+    if (!cam || detailDistance <= 0) return;
+    Vector3 eye = cam->transform()->position();
+    for (auto& ref : details_) {
+        Renderer* r = ref.get();
+        if (!r) continue;
+        Bounds b = r->WorldBounds();
+        Vector3 nearest = glm::clamp(eye, b.min(), b.max());
+        bool near = glm::length(nearest - eye) < detailDistance;
+        if (near != r->enabled()) r->SetEnabled(near);
     }
 }
 
@@ -408,6 +423,7 @@ void CityBuilder::BuildFrom(const CityMap& cityMap) {
     std::vector<CityMesh> details(chunks, CityMesh(CityLook::MaterialCount));
     if (props) BuildProps(details);
 
+    details_.clear();
     GameObject* root = Engine::Get().CreateObject("Generated", transform());
     generated_ = root;
     triangleCount = 0;
@@ -438,6 +454,8 @@ void CityBuilder::BuildFrom(const CityMap& cityMap) {
         emit(ground[i], "Ground", chunk->transform(), false);
         emit(solids[i], "Solids", chunk->transform(), true);
         emit(details[i], "Details", chunk->transform(), false);
+        if (Transform* d = chunk->transform()->Find("Details"))
+            if (auto* r = d->gameObject()->GetComponent<Renderer>()) details_.emplace_back(r);
         ++chunkCount;
     }
     // Fields around the city, so that the horizon is not a void; they do not collide.

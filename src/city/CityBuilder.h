@@ -6,6 +6,7 @@
 #include "platform/core/Object.h"
 
 class CityMesh;
+class Renderer;
 
 /// A building of the generated city: its footprint in cells and world metres, and its roof.
 struct CityBuilding {
@@ -30,6 +31,8 @@ public:
     int seed = 1;
     /// Lamps, trees and parked cars.
     bool props = true;
+    /// Metres from the drawing camera beyond which a chunk's street furniture is not drawn (0: always).
+    float detailDistance = 220;
 
     /// Set by the build.
     float buildSeconds = 0;
@@ -38,6 +41,8 @@ public:
     int triangleCount = 0;
 
     void Awake() override;
+    /// Shows the street furniture of the chunks near the camera that draws the world.
+    void LateUpdate() override;
     /// Builds now (again if built already) from `map`; a bad map is logged and builds nothing.
     void Build();
     /// Builds from a parsed map (tests build small maps this way).
@@ -70,4 +75,5 @@ private:
     std::vector<int> walkIndices_;
     int chunksX_ = 1, chunksZ_ = 1;
     Ref<GameObject> generated_;
+    std::vector<Ref<Renderer>> details_;
 };

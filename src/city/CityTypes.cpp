@@ -48,6 +48,7 @@ void RegisterCityTypes() {
         .Field("chunkCells", &CityBuilder::chunkCells)
         .Field("seed", &CityBuilder::seed)
         .Field("props", &CityBuilder::props)
+        .Field("detailDistance", &CityBuilder::detailDistance)
         .State("buildSeconds", &CityBuilder::buildSeconds)
         .State("buildingCount", &CityBuilder::buildingCount)
         .State("chunkCount", &CityBuilder::chunkCount)
