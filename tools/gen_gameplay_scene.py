@@ -134,6 +134,20 @@ def round_button(name, anchor, pos, size, color, sprite_icon, caption, shortcut,
     return button(name, rt(anchor, pos, (size, size)), look, shortcut, kids, **bindings)
 
 
+def rocket_button():
+    """A round button with a small rocket drawn from a pill body, a nose and two fins."""
+    rocket = node("Rocket", rt((0.5, 0.5), (0, 12), (50, 50)), rotation=-30, children=[
+        node("Body", rt((0.5, 0.5), (0, -2), (16, 34)), image("#FFFFFF", "pill", raycastTarget=False)),
+        icon("Nose", "icon_up", 26, pos=(0, 18)),
+        node("FinL", rt((0.5, 0.5), (-10, -14), (8, 14)), image("#FFFFFF", "rounded_small", raycastTarget=False)),
+        node("FinR", rt((0.5, 0.5), (10, -14), (8, 14)), image("#FFFFFF", "rounded_small", raycastTarget=False)),
+        node("Flame", rt((0.5, 0.5), (0, -24), (10, 10)), image("#FFE08A", "circle", raycastTarget=False)),
+    ])
+    caption = label("Caption", "ROCKET", (0, -31), (112, 26), 18, fontStyle="Bold")
+    return button("RocketButton", rt((1, 0), (-120, 340), (112, 112)), image("#FF8A1F", "circle", shadow=True), "R",
+                  [rocket, caption], click=call(UI, "rocketFireButtonPressed"), active=False)
+
+
 def pill_button(name, pos, size, color, caption, shortcut, click, sprite_icon=None):
     kids = []
     if sprite_icon:
@@ -232,8 +246,7 @@ def hud():
         icon("Crosshair", "icon_crosshair", 60, "#FFFFFFB0") | {"active": False},
         round_button("FireButton", (1, 0), (-150, 150), 180, "#EB4D4B", "icon_crosshair", "FIRE", "F",
                      down=call(UI, "fireButtonPressed", True), up=call(UI, "fireButtonPressed", False)) | {"active": False},
-        round_button("RocketButton", (1, 0), (-120, 340), 112, "#FF8A1F", "icon_next", "ROCKET", "R", 45,
-                     click=call(UI, "rocketFireButtonPressed")) | {"active": False},
+        rocket_button(),
         button("PickUpButton", rt((1, 0), (-330, 260), (250, 84)), image("#2ECC71", "button_pill", shadow=True), "E",
                [icon("Icon", "icon_plus", 34, pos=(-86, 0)),
                 label("Caption", "PICK UP", (18, 0), (170, 60), 28, fontStyle="Bold")],
