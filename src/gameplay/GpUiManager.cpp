@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "gameplay/GameplayServices.h"
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "menus/SoundManager.h"
 #include "platform/core/Time.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "services/CustomAnalytics.h"
 #include "session/GameConstants.h"
 #include "session/MyPlayerPrefs.h"
 
@@ -224,7 +224,7 @@ void GpUiManager::ShowLevelCompleteDialogue() {
     ShowAt(rescueControls, 0, false);
     if (auto* s = Sound()) s->PlayLevelCompleteSound();
     Show(levelCompleteDialogue, true);
-    GameplayServices::LogDesignEvent("User_LevelComplete_" + std::to_string(levelNumber) + "1");
+    CustomAnalytics::logDesignEvent(CustomAnalytics::LevelEventName("User_LevelComplete_", levelNumber));
     StartRoutine(ShowCoins(true));
 }
 
@@ -261,7 +261,7 @@ void GpUiManager::ShowLevelFailDialogue() {
         PlayerPrefs::GetInt(MyPlayerPrefs::LevelsUnlocked, 1) == GameConstants::currentLevel &&
         GameConstants::currentLevel < GameConstants::TotalLevels)
         Show(watchVideoToUnlock, true);
-    GameplayServices::LogDesignEvent("User_LevelFail_" + std::to_string(levelNumber) + "1");
+    CustomAnalytics::logDesignEvent(CustomAnalytics::LevelEventName("User_LevelFail_", levelNumber));
     Show(levelFailDialogue, true);
     StartRoutine(ShowReason());
 }
@@ -272,7 +272,7 @@ void GpUiManager::ShowPauseDialogue() {
     Time::SetTimeScale(0.00001f);
     isGamePaused = true;
     Show(pauseDialogue, true);
-    GameplayServices::LogDesignEvent("User_LevelPause_" + std::to_string(levelNumber) + "1");
+    CustomAnalytics::logDesignEvent(CustomAnalytics::LevelEventName("User_LevelPause_", levelNumber));
 }
 
 void GpUiManager::OnApplicationFocus(bool hasFocus) {

@@ -1,9 +1,9 @@
 #include "gameplay/LevelEndHandler.h"
 
-#include "gameplay/GameplayServices.h"
 #include "menus/SoundManager.h"
 #include "platform/core/Time.h"
 #include "platform/store/PlayerPrefs.h"
+#include "services/AdsUtility.h"
 #include "session/GameConstants.h"
 #include "session/MyPlayerPrefs.h"
 
@@ -45,7 +45,7 @@ void LevelEndHandler::WatchVideoClicked() {
     Time::SetTimeScale(1);
     Click();
     GameConstants::unlockNextLevel = true;
-    GameplayServices::ShowRewardedVideo();
+    AdsUtility::showRewardedVideo();
 }
 
 void LevelEndHandler::RewardedVideoComplete() {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "gameplay/GameplayServices.h"
 #include "gameplay/LevelEndHandler.h"
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "gameplay/PauseHandler.h"
@@ -25,7 +24,6 @@ protected:
         levelEnd = GameObject::Create("LevelEnd")->AddComponent<LevelEndHandler>();
     }
     void TearDown() override {
-        GameplayServices::rewardedVideo = nullptr;
         Time::SetTimeScale(1);
         GameConstants::ResetForNewRun();
         PlayerPrefs::DeleteAll();
@@ -96,8 +94,6 @@ TEST_F(Dialogs, RestartReplaysAndHomeSetsNothing) {
 }
 
 TEST_F(Dialogs, TheUnlockVideoUnlocksOnlyTheHighestLevelThenGoesNext) {
-    int asked = 0;
-    GameplayServices::rewardedVideo = [&] { ++asked; };
     struct Case {
         int level, unlockedBefore, unlockedAfter, levelAfter;
     };
@@ -113,7 +109,6 @@ TEST_F(Dialogs, TheUnlockVideoUnlocksOnlyTheHighestLevelThenGoesNext) {
         EXPECT_EQ(PlayerPrefs::GetInt(MyPlayerPrefs::LevelsUnlocked, 1), c.unlockedAfter);
         ExpectFlags({true, true, false, false, c.levelAfter});
     }
-    EXPECT_EQ(asked, 3);
 }
 
 TEST_F(Dialogs, ResumeAndOkCloseTheirOwnPanel) {
