@@ -33,6 +33,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Window.h"
+#include "session/GameConstants.h"
 
 namespace {
 double RssMb() {
@@ -125,6 +126,8 @@ int main(int argc, char** argv) {
         engine.AddModule(&anim);
         engine.AddModule(&renderer);
 
+        // A level that thins no traffic: every car and person stays in the streets.
+        GameConstants::currentLevel = 1;
         double rssBefore = RssMb();
         auto t0 = std::chrono::steady_clock::now();
         engine.LoadSceneNow("CityView");
@@ -156,6 +159,15 @@ int main(int argc, char** argv) {
         std::printf(
             "memory of the loaded city: %7.1f MB resident (%.1f MB before, %.1f MB after; GL driver copies included)\n",
             rssAfter - rssBefore, rssBefore, rssAfter);
+
+        // Simulation alone: 14 cars and 20 people on their paths, physics with the car sensors,
+        // wheel and walk animation, no rendering.
+        engine.RemoveModule(&renderer);
+        auto s0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 600; ++i) engine.Frame(1.0 / 60);
+        std::printf("simulation without drawing: %6.3f ms per frame (traffic, people, physics, animation)\n",
+                    Seconds(s0) * 1e3 / 600);
+        engine.AddModule(&renderer);
 
         Transform* cam = Camera::main()->transform();
         cam->SetPosition({0, 480, -470});
