@@ -247,7 +247,7 @@ def hud():
         round_button("FireButton", (1, 0), (-150, 150), 180, "#EB4D4B", "icon_crosshair", "FIRE", "F",
                      down=call(UI, "fireButtonPressed", True), up=call(UI, "fireButtonPressed", False)) | {"active": False},
         rocket_button(),
-        button("PickUpButton", rt((1, 0), (-330, 260), (250, 84)), image("#2ECC71", "button_pill", shadow=True), "E",
+        button("PickUpButton", rt((1, 0), (-410, 250), (250, 84)), image("#2ECC71", "button_pill", shadow=True), "E",
                [icon("Icon", "icon_plus", 34, pos=(-86, 0)),
                 label("Caption", "PICK UP", (18, 0), (170, 60), 28, fontStyle="Bold")],
                click=call(UI, "pickUpButtonPressed"), active=False),
