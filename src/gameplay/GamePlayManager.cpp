@@ -37,7 +37,11 @@ void GamePlayManager::Awake() {
         playerControllerExtension = myPlayer->GetComponent<HeroControllerExtension>();
         playerCamera = myPlayer->GetComponentInChildren<HeroCamera>(true);
     }
-    if (playerCam) camObj = playerCam->GetComponent<ShakeCamera>();
+    if (playerCam) {
+        camObj = playerCam->GetComponent<ShakeCamera>();
+        // The orbit camera may sit on the camera object rather than under the robot.
+        if (!playerCamera) playerCamera = playerCam->GetComponentInChildren<HeroCamera>(true);
+    }
     SetSkin(RobotTexture());
 }
 
