@@ -37,6 +37,10 @@ const Color Curb{0.6f, 0.6f, 0.58f, 1};
 const Color Grass{0.33f, 0.58f, 0.27f, 1};
 const Color Paving{0.82f, 0.76f, 0.64f, 1};
 const Color RoofGrey{0.45f, 0.45f, 0.47f, 1};
+const Color LotPaving{0.62f, 0.62f, 0.6f, 1};
+
+/// Landmarks that lay their own ground (forecourt, yard, car park).
+bool OpenLandmark(const std::string& lm) { return lm == "PetrolPump" || lm == "Prison" || lm == "CarPark"; }
 }  // namespace
 
 void CityBuilder::Awake() {
@@ -161,9 +165,18 @@ void CityBuilder::BuildGround(std::vector<CityMesh>& ground, std::vector<CityMes
                 return {3, Grass};
             case CellKind::Plaza:
                 return {4, Paving};
+            case CellKind::Building:
+                return {5, LotPaving};
             default:
-                return {0, Asphalt};
+                return OpenLandmark(t.landmark) ? std::pair<int, Color>{0, Asphalt}
+                                                : std::pair<int, Color>{5, LotPaving};
         }
+    };
+    // Lots are paved at sidewalk height, so that the gap between a building and its neighbours
+    // shows ground, not the sky under the city.
+    auto paved = [&](int r, int c) {
+        if (!map_.Inside(r, c)) return 0.0f;
+        return surface(r, c).first == 5 ? SidewalkTop : GroundHeight(map_.TypeAt(r, c).kind);
     };
     // Runs of equal surface along each row, cut at chunk edges, keep the ground to a few triangles.
     for (int r = 0; r < rows; ++r) {
@@ -174,7 +187,7 @@ void CityBuilder::BuildGround(std::vector<CityMesh>& ground, std::vector<CityMes
             while (end < cols && surface(r, end).first == kind && ChunkOf(r, end) == ChunkOf(r, c)) ++end;
             if (kind != 0) {
                 CityMesh& m = ground[ChunkOf(r, c)];
-                float y = GroundHeight(map_.TypeAt(r, c).kind);
+                float y = paved(r, c);
                 m.collide = true;
                 m.Flat(CityLook::Ground, edgeX(c), edgeZ(r + 1), edgeX(end), edgeZ(r), y, color);
                 m.collide = false;
@@ -236,7 +249,7 @@ void CityBuilder::BuildGround(std::vector<CityMesh>& ground, std::vector<CityMes
             }
         }
     // Curbs: the raised edges facing the carriageway, merged along each row and column.
-    auto raised = [&](int r, int c) { return map_.Inside(r, c) ? GroundHeight(map_.TypeAt(r, c).kind) : 0.0f; };
+    auto raised = paved;
     for (int side = 0; side < 4; ++side) {
         const int dr = side == 0 ? -1 : side == 1 ? 1 : 0, dc = side == 2 ? -1 : side == 3 ? 1 : 0;
         const bool horizontal = dr != 0;
