@@ -4,6 +4,7 @@
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "gameplay/PauseHandler.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/store/PlayerPrefs.h"
 #include "session/GameConstants.h"
@@ -13,6 +14,7 @@ namespace {
 class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
+        Debug::SetEcho(false);
         GameConstants::ResetForNewRun();
         PlayerPrefs::DeleteAll();
         owner = GameObject::Create("Listener");
