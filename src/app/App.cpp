@@ -234,6 +234,12 @@ void App::Frame() {
         while (SDL_PollEvent(&event)) {
             if (modules_->window) modules_->window->HandleEvent(event);
             Input::HandleEvent(event);
+            if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                                  event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+                engine_->BroadcastFocus(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+            } else if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_DIDENTERFOREGROUND) {
+                engine_->BroadcastFocus(event.type == SDL_APP_DIDENTERFOREGROUND);
+            }
         }
     }
     engine_->Frame(dt);
@@ -280,11 +286,7 @@ void App::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     if (engine_) {
-        engine_->ForEachObject([](GameObject* go) {
-            if (!go->activeInHierarchy()) return;
-            for (auto* b : go->GetComponents<Behaviour>())
-                if (b->isActiveAndEnabled()) b->OnApplicationQuit();
-        });
+        engine_->BroadcastQuit();
         engine_->UnloadScene();
         engine_.reset();
     }

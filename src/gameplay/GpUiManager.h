@@ -122,7 +122,7 @@ public:
     void ShowLevelFailDialogue();
     void ShowPauseDialogue();
     /// The window lost focus or the app was suspended: play pauses as with the pause button.
-    void OnApplicationFocus(bool hasFocus);
+    void OnApplicationFocus(bool hasFocus) override;
 
 private:
     void HealthLost();

@@ -158,6 +158,18 @@ void Engine::Frame(double unscaledDt) {
     for (auto* m : modules_) m->Render();
 }
 
+void Engine::BroadcastFocus(bool hasFocus) {
+    std::vector<Ref<Behaviour>> live(live_.begin(), live_.end());
+    for (auto& b : live)
+        if (b) b->OnApplicationFocus(hasFocus);
+}
+
+void Engine::BroadcastQuit() {
+    std::vector<Ref<Behaviour>> live(live_.begin(), live_.end());
+    for (auto& b : live)
+        if (b) b->OnApplicationQuit();
+}
+
 void Engine::Destroy(Object* obj, double delay) {
     if (!obj || !obj->IsAlive()) return;
     if (dynamic_cast<Transform*>(obj)) {

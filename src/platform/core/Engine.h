@@ -89,6 +89,11 @@ public:
     size_t LiveBehaviourCount() const;
     size_t PendingDestroyCount() const { return pendingDestroy_.size(); }
 
+    /// Calls OnApplicationFocus on every enabled behaviour (the app does on focus changes).
+    void BroadcastFocus(bool hasFocus);
+    /// Calls OnApplicationQuit on every enabled behaviour.
+    void BroadcastQuit();
+
     /// Asks the app to stop after this frame.
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }

@@ -248,6 +248,9 @@ public:
     virtual void OnAnimatorIK(int /*layer*/) {}
     /// When the application is about to quit.
     virtual void OnApplicationQuit() {}
+    /// When the window gains or loses the focus, or the app is sent to or back from the
+    /// background; called at the start of the next frame on every enabled behaviour.
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
 
     /// Starts a timed routine owned by this behaviour: it runs at once up to its first wait.
     /// Nothing starts on an inactive object (the log says so).

@@ -236,3 +236,19 @@ TEST_F(LifecycleTest, EventRaiseUsesASnapshot) {
     Talker::OnSaid.Clear();
 }
 }  // namespace
+
+namespace {
+TEST_F(LifecycleTest, FocusChangesReachEveryEnabledBehaviour) {
+    struct Focus : Behaviour {
+        std::vector<bool> seen;
+        void OnApplicationFocus(bool hasFocus) override { seen.push_back(hasFocus); }
+    };
+    auto* on = GameObject::Create("On")->AddComponent<Focus>();
+    auto* off = GameObject::Create("Off")->AddComponent<Focus>();
+    off->SetEnabled(false);
+    engine.BroadcastFocus(false);
+    engine.BroadcastFocus(true);
+    EXPECT_EQ(on->seen, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(off->seen.empty());
+}
+}  // namespace
