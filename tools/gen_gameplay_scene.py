@@ -355,7 +355,8 @@ def coordinator():
     return {"name": "GamePlayManager", "active": False, "components": [{
         "type": "GamePlayManager",
         "myPlayer": "/Robot",
-        "playerCam": "/MainCamera",
+        "playerCam": "/MainCamera/Camera",
+        "dustParticles": "/Robot/LandingDust",
         "gpUiManager": HUD,
         "levelHandler": "/LevelHandler",
         "robotTextures": [f"robotSkin{i}" for i in range(5)],
@@ -364,10 +365,35 @@ def coordinator():
     }]}
 
 
+def world():
+    """The city, its daylight, the player's camera rig and the robot, from their prefabs."""
+    start = {"position": [-12, 0.5, 40], "rotation": [0, 180, 0]}
+    return {
+        "CityDaylight": {"prefab": "CityDaylight", "name": "CityDaylight"},
+        "City": {"prefab": "City", "name": "City", "active": False},
+        "MainCamera": {"name": "MainCamera", "active": False,
+                       "transform": {"position": [-12, 3.1, 46.5], "rotation": [8, 180, 0]},
+                       "children": [{"name": "Camera", "tag": "MainCamera", "components": [
+                           {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.2, "farClipPlane": 700},
+                           {"type": "ShakeCamera", "shakePosition": True, "shakeRotation": False}]}]},
+        "Robot": {"prefab": "Robot", "name": "Robot", "active": False, "transform": start, "components": [
+            {"type": "HeroCamera", "cam": "/MainCamera", "collisionLayers": -257, "heroHeight": 2.6,
+             "heroDistance": 6.5, "minDistance": 2, "maxDistance": 10}]},
+    }
+
+
+def consent_in_main_menu(menu):
+    """The consent dialog asks on the main menu, the first screen of a new player."""
+    children = menu.setdefault("children", [])
+    if not any(c.get("name") == "ConsentDialog" for c in children):
+        children.append({"prefab": "ConsentDialog", "name": "ConsentDialog"})
+
+
 def main():
     with open(SCENE) as f:
         scene = json.load(f)
     made = {"LevelHandler": levels(), "Hud": hud(), "GamePlayManager": coordinator()}
+    made.update(world())
     objects = []
     for obj in scene["objects"]:
         name = obj.get("name")
@@ -375,6 +401,8 @@ def main():
             objects.append(made.pop(name))
         else:
             objects.append(obj)
+        if name == "MainMenu":
+            consent_in_main_menu(obj)
         if name == "GameManager":
             for c in obj["components"]:
                 if c["type"] == "GameManager":
