@@ -77,7 +77,7 @@ public:
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
 };
-}  // namespace
+}
 
 int main() {
     Timed timed;  // outlives the engine, which calls it while unloading

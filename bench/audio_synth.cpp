@@ -91,7 +91,7 @@ void WritePicture(const AudioClip& c, const std::string& path) {
     }
     stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3);
 }
-}  // namespace
+}
 
 int main(int argc, char** argv) {
     std::string wavDir, pngDir, only;

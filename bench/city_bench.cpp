@@ -86,7 +86,7 @@ Flight Fly(Engine& engine, RenderModule& renderer, Transform* cam, float height,
     f.culled /= frames;
     return f;
 }
-}  // namespace
+}
 
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::max(30, std::atoi(argv[1])) : 240;

@@ -107,7 +107,7 @@ bool CrossesBlock(const NavMeshPath& path) {
     }
     return false;
 }
-}  // namespace
+}
 
 int main(int argc, char** argv) {
     Options opt = Parse(argc, argv);

@@ -143,4 +143,4 @@ inline StreetMesh Streets() {
         }
     return m;
 }
-}  // namespace PeerCity
+}

@@ -54,4 +54,4 @@ inline double Percentile(std::vector<double> v, double rank) {
     size_t i = static_cast<size_t>(std::ceil(rank * static_cast<double>(v.size()))) - 1;
     return v[std::min(i, v.size() - 1)];
 }
-}  // namespace PeerCityScene
+}

@@ -19,7 +19,7 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 void Line(const char* what, double ms) {
     std::printf("%-58s %9.3f ms  %6.1f%% of a 60 Hz frame\n", what, ms, 100.0 * ms / kFrameMs);
 }
-}  // namespace
+}
 
 int main() {
     PhysicsModule physics;

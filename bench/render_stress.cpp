@@ -124,7 +124,7 @@ Result Measure(Engine& engine, RenderModule& renderer, int frames) {
     std::sort(sorted.begin(), sorted.end());
     return {mean(times), mean(cpu), mean(wait), sorted[sorted.size() * 95 / 100], renderer.stats()};
 }
-}  // namespace
+}
 
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 120;

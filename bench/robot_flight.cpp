@@ -30,7 +30,7 @@ Spread Measure(const std::vector<float>& steps) {
     s.deviation = std::sqrt(s.deviation / steps.size());
     return s;
 }
-}  // namespace
+}
 
 int main() {
     SceneFiles::SetAssetsRoot(SKYGUARD_SOURCE_DIR "/assets");

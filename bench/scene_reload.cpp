@@ -21,7 +21,7 @@ long ResidentKiB() {
 }
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-}  // namespace
+}
 
 int main(int argc, char** argv) {
     std::string assets = argc > 1 ? argv[1] : SKYGUARD_SOURCE_DIR "/assets";

@@ -65,7 +65,7 @@ public:
 private:
     UiModule& ui_;
 };
-}  // namespace
+}
 
 int main() {
     Debug::SetEcho(false);

@@ -109,7 +109,7 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
     }
     return true;
 }
-}  // namespace
+}
 
 App::App(Options options) : options_(std::move(options)) {}
 

@@ -18,7 +18,7 @@ bool ParseDouble(const std::string& s, double& out) {
     out = std::strtod(s.c_str(), &end);
     return end == s.c_str() + s.size();
 }
-}  // namespace
+}
 
 std::string Usage() {
     return "usage: skyguard [options]\n"

@@ -152,7 +152,7 @@ const std::vector<std::string>& KnownCommands() {
 }
 
 bool Truthy(const Value& v) { return v.IsBool() ? v.AsBool() : (v.IsNumber() ? v.AsNumber() != 0 : false); }
-}  // namespace
+}
 
 ScenarioRunner::ScenarioRunner(App& app) : app_(app) {
     listener_ = Debug::AddListener([this](const std::string& line) { log_.push_back(line); });

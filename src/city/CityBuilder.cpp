@@ -41,7 +41,7 @@ const Color LotPaving{0.62f, 0.62f, 0.6f, 1};
 
 /// Landmarks that lay their own ground (forecourt, yard, car park).
 bool OpenLandmark(const std::string& lm) { return lm == "PetrolPump" || lm == "Prison" || lm == "CarPark"; }
-}  // namespace
+}
 
 void CityBuilder::Awake() {
     if (!map.empty()) Build();

@@ -88,7 +88,7 @@ void Ring(CityMesh& m, float cx, float cz, float y, float r0, float r1, const Co
         m.Quad(CityLook::Props, o + d0 * r0, o + d0 * r1, o + d1 * r1, o + d1 * r0, Vec3::up, c);
     }
 }
-}  // namespace
+}
 
 namespace CityLook {
 
@@ -324,4 +324,4 @@ void ParkedCar(CityMesh& m, const Vector3& base, const Vector3& along, uint32_t 
           c);
 }
 
-}  // namespace CityLook
+}

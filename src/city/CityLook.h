@@ -40,4 +40,4 @@ void Lamp(CityMesh& m, const Vector3& base, const Vector3& towardsRoad);
 void Planter(CityMesh& m, const Vector3& base);
 /// A parked car (no wheels turning, no collider) facing along `along`.
 void ParkedCar(CityMesh& m, const Vector3& base, const Vector3& along, uint32_t hash);
-}  // namespace CityLook
+}

@@ -48,7 +48,7 @@ CellType ReadType(const std::string& file, int line, std::istringstream& in) {
     }
     return t;
 }
-}  // namespace
+}
 
 bool CityMap::IsCarriageway(int row, int column) const {
     if (!Inside(row, column)) return false;

@@ -39,7 +39,7 @@ void RegisterClips() {
     walk->Prepare();
     AnimationClip::Register(walk);
 }
-}  // namespace
+}
 
 void RegisterCityTypes() {
     TypeRegistry& r = TypeRegistry::Get();

@@ -29,7 +29,7 @@ SoundManager* Sound() { return SoundManager::instance.get(); }
 void Tell(const Ref<Behaviour>& receiver, const char* operation, const Value* argument = nullptr) {
     if (receiver) CallOperation(*receiver, operation, argument);
 }
-}  // namespace
+}
 
 void GamePlayManager::Awake() {
     if (myPlayer) {

@@ -38,7 +38,7 @@ void StopWarningBeep() {
 void SetGpSound(bool on) {
     if (auto* s = Sound()) s->SetGp(on);
 }
-}  // namespace
+}
 
 void GpUiManager::OnEnable() {
     if (!instance) instance = this;

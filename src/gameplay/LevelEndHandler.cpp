@@ -11,7 +11,7 @@ namespace {
 void Click() {
     if (SoundManager::instance) SoundManager::instance->PlayButtonClickSound();
 }
-}  // namespace
+}
 
 void LevelEndHandler::NextClicked() {
     GameConstants::TakeToSs = true;

@@ -8,7 +8,7 @@ namespace {
 void Click() {
     if (SoundManager::instance) SoundManager::instance->PlayButtonClickSound();
 }
-}  // namespace
+}
 
 void PauseHandler::ResumeClicked() {
     Time::SetTimeScale(1);

@@ -27,7 +27,7 @@ void CollectBones(Transform* t, std::vector<Ref<Transform>>& out) {
     out.push_back(t);
     for (Transform* c : t->children()) CollectBones(c, out);
 }
-}  // namespace
+}
 
 void FieldTraits<AnimControllers>::Read(const Value& v, AnimControllers& out, LoadContext& ctx) {
     detail::Expect(v, Value::Kind::Map);

@@ -24,7 +24,7 @@ std::string PercentEncode(const std::string& s) {
     }
     return out;
 }
-}  // namespace
+}
 
 void AdsUtility::showRewardedVideo() {
     log("Rewarded Button Clicked... showRewardedVideo");

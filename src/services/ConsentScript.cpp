@@ -10,7 +10,7 @@ namespace {
 const std::string ConsentAccepted = "ConsentAccepted";
 // Which answer was given; "ConsentAccepted" only says that one was.
 const std::string ConsentAnswer = "ConsentAnswer";
-}  // namespace
+}
 
 void ConsentScript::Start() {
     Transform* first = transform()->childCount() > 0 ? transform()->GetChild(0) : nullptr;

@@ -35,7 +35,7 @@ void Send(const std::string& name) {
 std::string LevelName(const char* prefix, const std::string& level, const std::string& levelNo) {
     return std::string(prefix) + Underscored(level) + "_" + levelNo;
 }
-}  // namespace
+}
 
 void CustomAnalytics::logDesignEvent(const std::string& eventName) {
     Guarded([&] {

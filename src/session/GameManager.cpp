@@ -11,7 +11,7 @@ namespace {
 void Activate(const Ref<GameObject>& obj) {
     if (obj) obj->SetActive(true);
 }
-}  // namespace
+}
 
 void GameManager::Awake() {
     if (GameConstants::TakeToSs) {

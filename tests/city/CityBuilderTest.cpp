@@ -62,7 +62,7 @@ protected:
     NavMeshSurface* surface = nullptr;
     CityBuilder* builder = nullptr;
 };
-}  // namespace
+}
 
 TEST_F(CityBuilderTest, LotsOfOneCharacterBecomeOneBuildingEach) {
     ASSERT_EQ(builder->buildings().size(), 3u);

@@ -31,7 +31,7 @@ std::string ErrorOf(const std::string& text) {
     }
     return "";
 }
-}  // namespace
+}
 
 TEST(CityMapTest, ReadsTheLegendPointsAndGrid) {
     CityMap m = CityMap::Parse(Map("+=#\n.3H\n\"_.\n"), "town.city");

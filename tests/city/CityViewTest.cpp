@@ -66,7 +66,7 @@ protected:
     static inline AnimationModule* anim = nullptr;
     static inline std::filesystem::path cache;
 };
-}  // namespace
+}
 
 TEST_F(CityViewTest, TheCityIsLargeAndItsTrafficIsWired) {
     auto* builder = engine->FindObjectOfType<CityBuilder>();

@@ -38,7 +38,7 @@ protected:
 void ExpectNear(const Vector3& a, const Vector3& b, float tol = 0.3f) {
     EXPECT_LT(glm::length(a - b), tol) << a.x << ", " << a.y << ", " << a.z;
 }
-}  // namespace
+}
 
 TEST_F(FlyCamTest, KeysMoveAlongTheViewAndShiftGoesFaster) {
     // Facing +x (yaw 90): W goes east, D south, E up, Q down.

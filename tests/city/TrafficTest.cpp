@@ -73,7 +73,7 @@ protected:
     PathFollower* car = nullptr;
     std::vector<Animation*> wheels;
 };
-}  // namespace
+}
 
 TEST_F(TrafficTest, ABlockerHoldsTheCarAndStillWheelsUntilItLeaves) {
     for (const char* tag : {"Player", "Enemy"}) {
@@ -185,7 +185,7 @@ protected:
     Engine engine;
     int saved = 0;
 };
-}  // namespace
+}
 
 TEST_F(ThinningTest, CarsGoFiveSecondsAfterTheStart) {
     Load(5);

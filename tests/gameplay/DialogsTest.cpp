@@ -129,4 +129,4 @@ TEST_F(Dialogs, ResumeAndOkCloseTheirOwnPanel) {
     objective->OkButtonClicked();
     EXPECT_EQ(closed, dialog);
 }
-}  // namespace
+}

@@ -149,4 +149,4 @@ TEST_F(Coordinator, ClosingTheObjectiveStartsPlayAndLevelEndButtonsShowTheLoadin
     LevelEndHandler::OnRestartPressed.Raise();
     EXPECT_TRUE(Shown(hud->dummyLoading));
 }
-}  // namespace
+}

@@ -262,7 +262,7 @@ TEST_F(HudRules, TheLoadingPanelCoversTheFirstSevenSeconds) {
     hud->ShowLoading();
     EXPECT_TRUE(Shown(hud->dummyLoading));
 }
-}  // namespace
+}
 
 namespace {
 TEST_F(HudRules, LosingFocusInPlayOpensThePausePanelOnce) {
@@ -276,4 +276,4 @@ TEST_F(HudRules, LosingFocusInPlayOpensThePausePanelOnce) {
     EXPECT_TRUE(Shown(hud->pauseDialogue));
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.00001f);
 }
-}  // namespace
+}

@@ -161,4 +161,4 @@ TEST_F(LevelHandlerTest, PauseStopsTheTimetableInPractice) {
     Time::SetTimeScale(1);
     EXPECT_TRUE(listener->heard.empty());
 }
-}  // namespace
+}

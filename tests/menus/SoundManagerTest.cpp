@@ -133,4 +133,4 @@ TEST_F(SoundManagerTest, RocketLaunchSoundsOnceUntilTheFlagIsCleared) {
     sm->SetRocketFiredSound(false);
     EXPECT_FALSE(sm->rocketSound->isPlaying());
 }
-}  // namespace
+}

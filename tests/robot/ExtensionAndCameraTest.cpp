@@ -208,4 +208,4 @@ TEST_F(RobotTest, TrailBreathesAroundATenthOfASecond) {
     }
 }
 
-}  // namespace
+}

@@ -241,7 +241,7 @@ TEST_F(RobotTest, MissingRootBoneIsReported) {
               log.end());
 }
 
-}  // namespace
+}
 
 namespace {
 
@@ -261,4 +261,4 @@ TEST_F(RobotTest, FootPlacementLayerFadesInWhileIdleAndOutWhileMoving) {
     EXPECT_FLOAT_EQ(animator()->GetLayerWeight(1), 0);
 }
 
-}  // namespace
+}

@@ -78,4 +78,4 @@ TEST_F(RewardedRoadTest, ClosingEarlyGrantsNothingAndWatchingGrantsOnce) {
     EXPECT_EQ(Count(Toast), 0);
 }
 
-}  // namespace
+}

@@ -70,4 +70,4 @@ TEST_F(ConsentScriptTest, ItsLinksOpenThePrivacySettingAndTheTermsField) {
     EXPECT_EQ(Application::lastOpenedURL, "https://terms.test/t");
 }
 
-}  // namespace
+}

@@ -100,4 +100,4 @@ TEST_F(CustomAnalyticsTest, TheConsentValueIsReadEachTimeUntilTwoOrMoreIsRead) {
     EXPECT_EQ(sink.events[0].consent, 2) << "handed to the service with the event";
 }
 
-}  // namespace
+}

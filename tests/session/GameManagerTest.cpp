@@ -183,4 +183,4 @@ TEST_F(GameManagerTest, ListensOnlyWhileEnabled) {
     EXPECT_FALSE(objects["DailyAward"]->activeSelf());
     EXPECT_EQ(screens["LevelSelectionScreen"]->watchVideoLevels, 0);
 }
-}  // namespace
+}

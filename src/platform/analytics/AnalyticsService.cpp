@@ -23,7 +23,7 @@ void Send(AnalyticsEvent e) {
     e.consent = consent;
     if (AnalyticsSink* s = Sink()) s->Write(e);
 }
-}  // namespace
+}
 
 void AnalyticsService::LogEvent(const std::string& name) { Send({name, std::nullopt, {}, 0}); }
 

@@ -23,7 +23,7 @@ std::string UtcNow() {
     std::snprintf(out, sizeof out, "%s.%03lldZ", buf, static_cast<long long>(ms));
     return out;
 }
-}  // namespace
+}
 
 void LocalAnalyticsSink::Write(const AnalyticsEvent& event) {
     nlohmann::ordered_json line;

@@ -449,7 +449,7 @@ public:
 private:
     std::string file_;
 };
-}  // namespace
+}
 
 namespace AnimFiles {
 std::shared_ptr<AnimationClip> ParseClip(const std::string& text, const std::string& file) {
@@ -476,4 +476,4 @@ std::string ReadText(const std::string& path) {
     ss << in.rdbuf();
     return ss.str();
 }
-}  // namespace AnimFiles
+}

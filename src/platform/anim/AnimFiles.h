@@ -15,4 +15,4 @@ std::shared_ptr<Avatar> ParseAvatar(const std::string& text, const std::string& 
 /// assets/anim/NAME.KIND.json under the assets root; empty for a name that leaves the folder.
 std::string PathOf(const std::string& name, const std::string& kind);
 std::string ReadText(const std::string& path);
-}  // namespace AnimFiles
+}

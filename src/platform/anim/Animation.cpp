@@ -12,7 +12,7 @@ void StopState(AnimationState& s) {
     s.weight = 0;
     s.SetTime(0);
 }
-}  // namespace
+}
 
 void Animation::EnsureStates() {
     if (statesBuilt_) return;

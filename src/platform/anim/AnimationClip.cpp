@@ -84,7 +84,7 @@ Library& Clips() {
     static Library lib;
     return lib;
 }
-}  // namespace
+}
 
 Vector3 NodeTrack::SamplePosition(float t) const { return SampleVector(position, t, interpolation); }
 Quaternion NodeTrack::SampleRotation(float t) const { return SampleRotationKeys(euler, rotation, t, interpolation); }
@@ -324,4 +324,4 @@ bool CallOnObject(GameObject& go, const std::string& operation, const Value& arg
     }
     return !receivers.empty();
 }
-}  // namespace AnimDetail
+}

@@ -145,4 +145,4 @@ namespace AnimDetail {
 bool HasOperation(const GameObject& go, const std::string& operation);
 /// Calls the operation on every component of the object that has it; false if none has.
 bool CallOnObject(GameObject& go, const std::string& operation, const Value& argument);
-}  // namespace AnimDetail
+}

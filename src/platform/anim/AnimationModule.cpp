@@ -18,7 +18,7 @@ template <class T>
 void AddOnce(std::vector<T*>& list, T* p) {
     if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
 }
-}  // namespace
+}
 
 void AnimationModule::Attach(Animation* a) { AddOnce(Animations(), a); }
 void AnimationModule::Detach(Animation* a) { std::erase(Animations(), a); }

@@ -43,7 +43,7 @@ void SolveTwoBone(Transform* a, Transform* b, Transform* c, const Vector3& targe
     pc = c->position();
     a->SetRotation(Quat::FromToRotation(pc - pa, target - pa) * a->rotation());
 }
-}  // namespace
+}
 
 bool AnimatorStateInfo::IsName(const std::string& n) const {
     if (name.empty() || n.empty()) return false;

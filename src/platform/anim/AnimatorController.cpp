@@ -29,7 +29,7 @@ const char* TypeName(AnimatorControllerParameterType t) {
     }
     return "?";
 }
-}  // namespace
+}
 
 void BlendTree::Weights(Vector2 p, std::vector<float>& out) const {
     const size_t n = children.size();

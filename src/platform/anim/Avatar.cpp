@@ -15,7 +15,7 @@ Library& Avatars() {
     static Library lib;
     return lib;
 }
-}  // namespace
+}
 
 const char* Avatar::GoalName(AvatarIKGoal g) {
     switch (g) {

@@ -6,7 +6,7 @@ Quaternion ToQuaternion(const Vector4& v) {
     float len = glm::length(q);
     return len > 1e-8f ? q / len : Quat::identity;
 }
-}  // namespace
+}
 
 void PoseBlender::Reset(Transform* root) {
     root_ = root;

@@ -10,7 +10,7 @@ NullAudioBackend& Fallback() {
     static NullAudioBackend fallback;
     return fallback;
 }
-}  // namespace
+}
 
 AudioBackend::AudioBackend() : serial_(nextSerial++) {}
 

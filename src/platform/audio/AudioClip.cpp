@@ -71,7 +71,7 @@ std::shared_ptr<AudioClip> LoadUncached(const std::string& name, std::string& er
     }
     return nullptr;
 }
-}  // namespace
+}
 
 std::shared_ptr<AudioClip> AudioClip::Silence(const std::string& name, double seconds, int sampleRate) {
     auto clip = std::make_shared<AudioClip>();

@@ -12,7 +12,7 @@ std::vector<AudioSource*>& EnabledList() {
 }
 
 float Gain(float volume) { return std::clamp(volume, 0.0f, 1.0f); }
-}  // namespace
+}
 
 const std::vector<AudioSource*>& AudioSource::Enabled() { return EnabledList(); }
 

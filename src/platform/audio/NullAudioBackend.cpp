@@ -10,7 +10,7 @@ namespace {
 // Frame times summed in double land a hair short of a clip's exact length.
 constexpr double kEpsilon = 1e-9;
 constexpr size_t kMaxOneShots = 65536;
-}  // namespace
+}
 
 void NullAudioBackend::Advance(State& s) {
     double now = Time::unscaledTime();

@@ -20,7 +20,7 @@ float AlPitch(float pitch) { return std::clamp(pitch, 0.001f, 16.0f); }
 float AlGain(float gain) { return std::clamp(gain, 0.0f, 1.0f); }
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
-}  // namespace
+}
 
 std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::OpenDevice(std::string& error) {
     ALCdevice* device = alcOpenDevice(nullptr);

@@ -803,7 +803,7 @@ std::shared_ptr<AudioClip> Build(const json& root, const std::string& name) {
     clip->samples = std::move(buf);
     return clip;
 }
-}  // namespace
+}
 
 std::shared_ptr<AudioClip> SoundSynth::Synthesize(const std::string& recipeText, const std::string& name,
                                                   std::string& error) {

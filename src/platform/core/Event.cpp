@@ -7,7 +7,7 @@ std::vector<EventBase*>& AllEvents() {
     static std::vector<EventBase*> events;
     return events;
 }
-}  // namespace
+}
 
 EventBase::EventBase() { AllEvents().push_back(this); }
 

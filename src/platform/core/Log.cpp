@@ -16,7 +16,7 @@ LogState& State() {
     static LogState state;
     return state;
 }
-}  // namespace
+}
 
 void Debug::Log(std::string_view line) {
     auto& s = State();

@@ -53,7 +53,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
 }
-}  // namespace Mathf
+}
 
 namespace Vec3 {
 Vector3 Normalized(const Vector3& v) {
@@ -109,7 +109,7 @@ Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& veloc
             Mathf::SmoothDamp(current.y, target.y, velocity.y, smoothTime, deltaTime),
             Mathf::SmoothDamp(current.z, target.z, velocity.z, smoothTime, deltaTime)};
 }
-}  // namespace Vec3
+}
 
 namespace Quat {
 Quaternion AngleAxis(float degrees, const Vector3& axis) {
@@ -188,4 +188,4 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
     if (angle == 0.0f) return to;
     return Slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
-}  // namespace Quat
+}

@@ -48,7 +48,7 @@ float PingPong(float t, float length);
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                  float maxSpeed = INFINITY);
 bool Approximately(float a, float b);
-}  // namespace Mathf
+}
 
 namespace Vec3 {
 inline const Vector3 zero{0, 0, 0};
@@ -74,7 +74,7 @@ float Angle(const Vector3& a, const Vector3& b);
 float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
 Vector3 Slerp(const Vector3& a, const Vector3& b, float t);
 Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime, float deltaTime);
-}  // namespace Vec3
+}
 
 namespace Quat {
 inline const Quaternion identity{1, 0, 0, 0};
@@ -93,4 +93,4 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
 float Angle(const Quaternion& a, const Quaternion& b);
 inline Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
-}  // namespace Quat
+}

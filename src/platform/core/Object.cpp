@@ -327,7 +327,7 @@ Routine InvokeLater(Behaviour* self, std::string operation, double delay) {
     if (!CallOperation(*self, operation))
         Debug::Log("Invoke: no operation " + operation + " on '" + self->name() + "'");
 }
-}  // namespace
+}
 
 void Behaviour::Invoke(const std::string& operation, double delay) {
     invokes_.push_back(StartRoutine(InvokeLater(this, operation, delay)));

@@ -104,7 +104,7 @@ Prefab ImmediateContext::FindPrefab(const std::string& name) {
         throw FieldError(e.what());
     }
 }
-}  // namespace detail
+}
 
 void FieldTraits<Color>::Read(const Value& v, Color& out, LoadContext&) {
     if (v.IsString()) {

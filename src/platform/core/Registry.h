@@ -56,7 +56,7 @@ inline void Expect(const Value& v, Value::Kind k) {
 std::string ObjectPath(const Object* o);
 Component* ResolveComponent(GameObject* go, const std::string& typeName);
 std::pair<std::string, std::string> SplitReference(const std::string& ref);
-}  // namespace detail
+}
 
 template <>
 struct FieldTraits<bool> {
@@ -121,7 +121,7 @@ inline void ExpectList(const Value& v, size_t minN, size_t maxN) {
         throw FieldError("expected " + std::to_string(minN) + (minN == maxN ? "" : " to " + std::to_string(maxN)) +
                          " numbers, found " + std::to_string(v.AsList().size()));
 }
-}  // namespace detail
+}
 
 template <>
 struct FieldTraits<Vector2> {
@@ -240,7 +240,7 @@ private:
     LoadContext& inner_;
     size_t index_;
 };
-}  // namespace detail
+}
 
 template <class T>
 struct FieldTraits<std::vector<T>> {
@@ -342,7 +342,7 @@ std::decay_t<A> Argument(const Value* v) {
     FieldTraits<D>::Read(*v, out, ctx);
     return out;
 }
-}  // namespace detail
+}
 
 template <class T>
 class TypeBuilder {

@@ -88,7 +88,7 @@ struct WaitAwaiter {
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept;
     void await_resume() const noexcept {}
 };
-}  // namespace detail
+}
 
 /// Waits this many seconds of scaled game time (at least until the next frame).
 inline detail::WaitAwaiter Wait(double seconds) { return {RoutineState::WaitKind::Scaled, seconds}; }

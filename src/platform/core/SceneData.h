@@ -63,4 +63,4 @@ std::shared_ptr<const PrefabData> LoadPrefab(const std::string& name);
 /// Parses JSON text as a scene (for tests and generated content). Throws SceneLoadError.
 std::shared_ptr<const SceneDesc> ParseScene(const std::string& text, const std::string& fileLabel);
 void ClearCache();
-}  // namespace SceneFiles
+}

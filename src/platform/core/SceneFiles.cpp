@@ -243,7 +243,7 @@ std::shared_ptr<const T> Cached(const std::string& path, F parse) {
     cache[path] = {mtime, data};
     return data;
 }
-}  // namespace
+}
 
 namespace SceneFiles {
 void SetAssetsRoot(const std::string& dir) {
@@ -274,4 +274,4 @@ std::shared_ptr<const SceneDesc> ParseScene(const std::string& text, const std::
 }
 
 void ClearCache() { Cache().clear(); }
-}  // namespace SceneFiles
+}

@@ -43,7 +43,7 @@ bool ParseInto(const std::string& file, std::string& error) {
         return false;
     }
 }
-}  // namespace
+}
 
 bool Settings::Load(const std::string& baseFile, const std::string& overrideFile, std::string& error) {
     Clear();

@@ -240,7 +240,7 @@ struct Parser {
         return true;
     }
 };
-}  // namespace
+}
 
 bool Value::Parse(const std::string& text, Value& out, std::string* error) {
     Parser p{text, 0, {}};

@@ -350,7 +350,7 @@ void Process(const SDL_Event& e, std::vector<SDL_Event>& deferred) {
     }
 }
 
-}  // namespace
+}
 
 float Input::GetAxis(const std::string& name) { return Combine(name, true); }
 float Input::GetAxisRaw(const std::string& name) { return Combine(name, false); }

@@ -9,7 +9,7 @@ std::map<std::string, std::map<std::string, NativeBridge::StaticOperation>>& Cla
     static std::map<std::string, std::map<std::string, NativeBridge::StaticOperation>> classes;
     return classes;
 }
-}  // namespace
+}
 
 void NativeBridge::Register(const std::string& className, const std::string& operation, StaticOperation fn) {
     Classes()[className][operation] = std::move(fn);

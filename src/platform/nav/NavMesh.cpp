@@ -15,7 +15,7 @@ dtNavMeshQuery* Query() {
     NavModule* m = NavModule::Current();
     return m && m->navMesh() ? m->navMesh()->query() : nullptr;
 }
-}  // namespace
+}
 
 bool NavMesh::SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance, int) {
     hit = {};

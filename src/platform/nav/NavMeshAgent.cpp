@@ -22,7 +22,7 @@ dtNavMeshQuery* QueryOf() {
 }
 
 Vector3 V(const float* p) { return {p[0], p[1], p[2]}; }
-}  // namespace
+}
 
 void NavMeshAgent::OnEnable() {
     if (NavModule* m = NavModule::Current()) m->Register(this);

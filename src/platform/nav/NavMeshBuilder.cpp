@@ -146,7 +146,7 @@ NavMeshData::Tile BakeTile(const Grid& grid, const NavMeshBuildSettings& s, cons
     out.size = size;
     return out;
 }
-}  // namespace
+}
 
 void NavMeshBuilder::AddTriangles(const std::vector<Vector3>& positions, const std::vector<int>& indices) {
     int base = static_cast<int>(vertices_.size() / 3);

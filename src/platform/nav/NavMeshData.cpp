@@ -49,7 +49,7 @@ int Log2(int v) {
     while ((1 << r) < v) ++r;
     return r;
 }
-}  // namespace
+}
 
 NavMeshData::~NavMeshData() {
     dtFreeNavMeshQuery(query_);

@@ -36,7 +36,7 @@ public:
     OwnedMeshShape(const std::vector<Vector3>& positions, const std::vector<int>& idx, const Vector3& scale)
         : MeshStorage(positions, idx, scale), btBvhTriangleMeshShape(&array, true) {}
 };
-}  // namespace
+}
 
 void MeshCollider::SetTriangles(std::vector<Vector3> positions, std::vector<int> indices) {
     indices.resize(indices.size() / 3 * 3);

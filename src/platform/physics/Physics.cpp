@@ -12,7 +12,7 @@ PhysicsWorld::QueryFilter Filter(PhysicsWorld& w, int layerMask, QueryTriggerInt
                     (triggers == QueryTriggerInteraction::UseGlobal && w.queriesHitTriggers);
     return f;
 }
-}  // namespace
+}
 
 Vector3 Physics::gravity() {
     PhysicsWorld* w = PhysicsWorld::Current();

@@ -327,7 +327,7 @@ void Notify(Collider* self, const std::function<void(Behaviour&)>& call) {
         if (b && b->isActiveAndEnabled()) call(*b);
     }
 }
-}  // namespace
+}
 
 Collider* Actor::PartAt(int i) const {
     if (i >= 0 && static_cast<size_t>(i) < parts.size()) return parts[static_cast<size_t>(i)];

@@ -70,4 +70,4 @@ void AppendTransformed(const Transform& t, const std::vector<Vector3>& positions
         outIndices.insert(outIndices.end(), {base + a, base + b, base + c});
     }
 }
-}  // namespace ShapeMesh
+}

@@ -14,4 +14,4 @@ void Capsule(const Vector3& c, float radius, float halfLength, int axis, std::ve
 /// Appends local triangles moved into world space by `t`, keeping them outward facing.
 void AppendTransformed(const Transform& t, const std::vector<Vector3>& positions, const std::vector<int>& indices,
                        std::vector<Vector3>& outPositions, std::vector<int>& outIndices);
-}  // namespace ShapeMesh
+}

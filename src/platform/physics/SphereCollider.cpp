@@ -6,7 +6,7 @@
 
 namespace {
 float MaxAxis(const Vector3& s) { return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
-}  // namespace
+}
 
 std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const Vector3& scale) const {
     return std::make_unique<btSphereShape>(std::max(std::fabs(radius) * MaxAxis(scale), 1e-4f));

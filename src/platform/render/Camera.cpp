@@ -14,7 +14,7 @@ std::vector<Camera*>& Live() {
 // OpenGL's eye space looks down -z with a right-handed frame; ours looks down +z with a
 // left-handed one. Mirroring z maps one onto the other.
 const Matrix4x4 kFlipZ = glm::scale(Matrix4x4(1.0f), Vector3(1, 1, -1));
-}  // namespace
+}
 
 const std::vector<Camera*>& Camera::All() { return Live(); }
 

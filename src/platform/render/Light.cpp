@@ -7,7 +7,7 @@ std::vector<Light*>& Live() {
     static std::vector<Light*> live;
     return live;
 }
-}  // namespace
+}
 
 const std::vector<Light*>& Light::All() { return Live(); }
 

@@ -44,7 +44,7 @@ std::shared_ptr<Material> BuiltIn(const std::string& name) {
     }
     return nullptr;
 }
-}  // namespace
+}
 
 std::shared_ptr<Material> Material::Clone() const {
     auto m = std::make_shared<Material>(*this);

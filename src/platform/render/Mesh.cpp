@@ -98,7 +98,7 @@ void Capsule(Mesh& m) {
         p = {n.x * 0.5f, v - 0.5f, n.z * 0.5f};
     });
 }
-}  // namespace
+}
 
 Mesh::SubMesh Mesh::GetSubMesh(int i) const {
     if (subMeshes.empty()) return {0, static_cast<uint32_t>(indices.size())};

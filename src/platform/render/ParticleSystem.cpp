@@ -16,7 +16,7 @@ T Curve(const std::vector<T>& keys, float t, const T& fallback, Mix mix) {
     size_t i = std::min(static_cast<size_t>(x), keys.size() - 2);
     return mix(keys[i], keys[i + 1], x - static_cast<float>(i));
 }
-}  // namespace
+}
 
 void FieldTraits<ParticleBurst>::Read(const Value& v, ParticleBurst& out, LoadContext&) {
     if (v.IsList()) {

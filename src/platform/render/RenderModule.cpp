@@ -341,7 +341,7 @@ double ThreadCpuMs() {
 }
 
 int FogModeOf(const RenderSettings& s) { return s.fog ? static_cast<int>(s.fogMode) + 1 : 0; }
-}  // namespace
+}
 
 struct RenderModule::Impl {
     Program lit, depth, sky, sprite, ui;

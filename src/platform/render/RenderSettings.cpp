@@ -8,7 +8,7 @@ std::vector<RenderSettings*>& Live() {
     static std::vector<RenderSettings*> live;
     return live;
 }
-}  // namespace
+}
 
 float RenderSettings::FogFactor(float distance) const {
     if (!fog) return 1;

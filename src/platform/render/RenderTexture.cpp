@@ -8,7 +8,7 @@ std::map<std::string, std::weak_ptr<RenderTexture>>& Named() {
     static std::map<std::string, std::weak_ptr<RenderTexture>> named;
     return named;
 }
-}  // namespace
+}
 
 RenderTexture::RenderTexture(std::string name, int width, int height)
     : name_(std::move(name)), width_(width), height_(height), texture_(std::make_shared<Texture>()) {

@@ -5,7 +5,7 @@ std::vector<Renderer*>& Live() {
     static std::vector<Renderer*> live;
     return live;
 }
-}  // namespace
+}
 
 Renderer::~Renderer() = default;
 

@@ -51,7 +51,7 @@ std::shared_ptr<Texture> BuiltIn(const std::string& name) {
     if (t) t->name = name;
     return t;
 }
-}  // namespace
+}
 
 std::shared_ptr<Texture> Texture::Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     auto t = std::make_shared<Texture>();

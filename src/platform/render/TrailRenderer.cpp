@@ -7,7 +7,7 @@ std::vector<TrailRenderer*>& Live() {
     static std::vector<TrailRenderer*> live;
     return live;
 }
-}  // namespace
+}
 
 const std::vector<TrailRenderer*>& TrailRenderer::All() { return Live(); }
 

@@ -276,7 +276,7 @@ bool SetAside(const std::string& path, std::string& aside) {
     }
     return true;
 }
-}  // namespace
+}
 
 void PlayerPrefs::Open(const std::string& path) {
     Store& store = TheStore();
@@ -329,7 +329,7 @@ void Set(const std::string& key, Stored value) {
     store.Write(key, value);
     store.values[key] = std::move(value);
 }
-}  // namespace
+}
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Get<int>(key, defaultValue); }
 void PlayerPrefs::SetInt(const std::string& key, int value) { Set(key, value); }

@@ -93,7 +93,7 @@ void Call(const Completion& c) {
         }
     }
 }
-}  // namespace
+}
 
 float Tween::Ease(Easing easing, float t) {
     using E = tweeny::easing;

@@ -10,7 +10,7 @@ std::vector<Canvas*>& LiveList() {
     static std::vector<Canvas*> list;
     return list;
 }
-}  // namespace
+}
 
 Vector2 Canvas::WindowSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 

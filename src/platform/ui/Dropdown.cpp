@@ -9,7 +9,7 @@ namespace {
 constexpr float kListGap = 4;
 constexpr float kListPadding = 6;
 constexpr float kTextPadding = 16;
-}  // namespace
+}
 
 float Dropdown::itemHeight() const { return std::max(UiStyle::Get().dropdownItemHeight, fontSize * 1.6f); }
 

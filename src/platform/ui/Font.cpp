@@ -76,7 +76,7 @@ std::unique_ptr<Font> LoadFont(const std::string& path) {
     if (data.empty()) return nullptr;
     return std::make_unique<Font>(std::move(data));
 }
-}  // namespace
+}
 
 struct Font::Impl {
     std::vector<unsigned char> data;

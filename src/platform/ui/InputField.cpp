@@ -25,7 +25,7 @@ std::string Truncate(const std::string& s, int limit) {
     if (static_cast<int>(cps.size()) <= limit) return s;
     return s.substr(0, offsets[limit]);
 }
-}  // namespace
+}
 
 InputField* InputField::Focused() { return FocusedRef().get(); }
 

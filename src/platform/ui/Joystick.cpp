@@ -12,7 +12,7 @@ std::vector<Joystick*>& LiveList() {
     static std::vector<Joystick*> list;
     return list;
 }
-}  // namespace
+}
 
 float Joystick::Range(const UiRect& rect) const {
     return movementRange > 0 ? movementRange : std::min(rect.width, rect.height) * 0.5f;

@@ -10,7 +10,7 @@ std::vector<LayoutGroup*>& LiveList() {
     static std::vector<LayoutGroup*> list;
     return list;
 }
-}  // namespace
+}
 
 void LayoutGroup::Apply() {
     auto* own = GetComponent<RectTransform>();

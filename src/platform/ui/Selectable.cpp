@@ -9,7 +9,7 @@ std::vector<Selectable*>& LiveList() {
     static std::vector<Selectable*> list;
     return list;
 }
-}  // namespace
+}
 
 bool Selectable::IsInteractable() const { return interactable && groupInteractable_ && isActiveAndEnabled(); }
 

@@ -303,7 +303,7 @@ std::map<std::string, std::shared_ptr<Sprite>>& Cache() {
     return cache;
 }
 
-}  // namespace
+}
 
 Vector2 Sprite::UV(float fx, float fy) const {
     if (!texture || texture->width == 0 || texture->height == 0) return {fx, 1 - fy};

@@ -188,7 +188,7 @@ TextLayoutResult LayoutOnce(Font& font, std::string_view utf8, const TextLayoutS
     r.overflows = (s.height > 0 && total > s.height + 0.5f) || (!s.wrap && s.width > 0 && r.width > s.width + 0.5f);
     return r;
 }
-}  // namespace
+}
 
 TextLayoutResult LayoutText(Font& font, std::string_view utf8, const TextLayoutSettings& settings) {
     TextLayoutResult r = LayoutOnce(font, utf8, settings);

@@ -9,7 +9,7 @@ std::vector<TouchPad*>& LiveList() {
     static std::vector<TouchPad*> list;
     return list;
 }
-}  // namespace
+}
 
 void TouchPad::OnPointerDown(const PointerData& data) {
     pointerId_ = data.pointerId;

@@ -61,7 +61,7 @@ std::string Require(GameObject* element, T*& out, const char* what) {
     if (!out) return Name(element) + " has no " + what;
     return {};
 }
-}  // namespace
+}
 
 std::string UiDriver::CheckReachable(GameObject* element, Vector2* where, const Vector2* point) {
     if (!element) return "no element";

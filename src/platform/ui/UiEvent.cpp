@@ -40,7 +40,7 @@ void Resolve(const UiBinding& b, LoadContext& ctx) {
 }
 
 std::string ArgumentText(const Value& v) { return v.IsString() ? v.AsString() : v.ToString(); }
-}  // namespace
+}
 
 bool UiBinding::Calls(const std::string& type, const std::string& op, const Value* arg) const {
     std::string t = typeName.empty() ? detail::SplitReference(target).second : typeName;

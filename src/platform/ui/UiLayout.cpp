@@ -95,7 +95,7 @@ std::vector<const GameObject*> Chain(const GameObject& go) {
     std::reverse(chain.begin(), chain.end());
     return chain;
 }
-}  // namespace
+}
 
 bool Compute(const GameObject& go, UiFrame& out) {
     auto chain = Chain(go);
@@ -112,4 +112,4 @@ bool RootFrame(const GameObject& go, UiFrame& out) {
     out = CanvasFrame(*chain[0]->GetComponent<Canvas>());
     return true;
 }
-}  // namespace UiLayout
+}

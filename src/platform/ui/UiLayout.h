@@ -34,4 +34,4 @@ bool Compute(const GameObject& go, UiFrame& out);
 /// The frame of the root canvas above an object, used to turn window positions into canvas
 /// space; false without a canvas.
 bool RootFrame(const GameObject& go, UiFrame& out);
-}  // namespace UiLayout
+}

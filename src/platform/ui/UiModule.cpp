@@ -50,7 +50,7 @@ Vector4 Intersect(const Vector4& a, const UiRect& b) {
 }
 
 bool InClip(const Vector4& c, Vector2 p) { return p.x >= c.x && p.y >= c.y && p.x <= c.x + c.z && p.y <= c.y + c.w; }
-}  // namespace
+}
 
 UiModule::UiModule() {
     current = this;

@@ -79,7 +79,7 @@ float Wrap2Pi(float a) {
     a = std::fmod(a, twoPi);
     return a < 0 ? a + twoPi : a;
 }
-}  // namespace
+}
 
 void UiPainter::Begin(const UiFrame& frame, const Vector4& clip, float alpha, bool greyed) {
     frame_ = frame;

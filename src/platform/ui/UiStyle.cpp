@@ -123,7 +123,7 @@ std::unique_ptr<UiStyle>& Current() {
     static std::unique_ptr<UiStyle> style;
     return style;
 }
-}  // namespace
+}
 
 Color UiStyle::Palette(const std::string& name) const {
     auto it = palette.find(name);

@@ -9,7 +9,7 @@ Animation* Player(GameObject* go, std::vector<std::shared_ptr<AnimationClip>> cl
     for (auto& c : clips) a->AddClip(c, c->name);
     return a;
 }
-}  // namespace
+}
 
 TEST_F(AnimTest, CrossFadeBlendsWeightsThenStopsTheOldClip) {
     GameObject* hero = Character();

@@ -85,7 +85,7 @@ public:
         a->SetIKPosition(AvatarIKGoal::LeftFoot, target);
     }
 };
-}  // namespace
+}
 
 TEST_F(AnimTest, DampedParameterFollowsItsTargetAsTheDampTimeSays) {
     GameObject* hero = Character();

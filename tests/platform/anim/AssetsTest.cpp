@@ -18,7 +18,7 @@ const char* kScene = R"({"objects": [
        {"name": "RightLeg", "transform": {"position": [0, -0.5, 0]}, "children": [
          {"name": "RightFoot", "transform": {"position": [0, -0.5, 0]}}]}]}]}]}
 ]})";
-}  // namespace
+}
 
 TEST_F(AnimTest, SampleCharacterWalksFromSceneData) {
     engine.LoadSceneNow(*SceneFiles::ParseScene(kScene, "walker.json"));

@@ -17,7 +17,7 @@ int Count(const AnimationClip& c, double t0, double t1, WrapMode mode, bool incl
     c.ForEachEvent(t0, t1, mode, includeStart, [&](const AnimationEvent&) { ++n; });
     return n;
 }
-}  // namespace
+}
 
 TEST(AnimationClip, EventsFireOncePerPassOverTheirTime) {
     struct Case {

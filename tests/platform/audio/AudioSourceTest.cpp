@@ -59,7 +59,7 @@ protected:
     std::vector<std::string> log;
     int listener = 0;
 };
-}  // namespace
+}
 
 TEST_F(AudioSourceTest, AClipThatDoesNotLoopEndsAfterItsLengthOverPitchInUnscaledTime) {
     struct Case {

@@ -63,7 +63,7 @@ protected:
     OpenALAudioBackend* al = nullptr;
     AudioSource* source = nullptr;
 };
-}  // namespace
+}
 
 TEST_F(OpenALBackendTest, VolumeScalesTheRenderedAmplitudeAtOnce) {
     source->clip = Tone("a440", 440, 1.0);

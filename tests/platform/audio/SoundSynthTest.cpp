@@ -50,7 +50,7 @@ float Peak(const AudioClip& c) {
     for (float x : c.samples) p = std::max(p, std::fabs(x));
     return p;
 }
-}  // namespace
+}
 
 TEST(SoundSynth, AFaultyRecipeIsRefusedWithTheKeyAtFault) {
     struct Case {

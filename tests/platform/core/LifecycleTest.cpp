@@ -235,7 +235,7 @@ TEST_F(LifecycleTest, EventRaiseUsesASnapshot) {
     EXPECT_EQ(l2->heard, (std::vector<int>{7}));
     Talker::OnSaid.Clear();
 }
-}  // namespace
+}
 
 namespace {
 TEST_F(LifecycleTest, FocusChangesReachEveryEnabledBehaviour) {
@@ -251,4 +251,4 @@ TEST_F(LifecycleTest, FocusChangesReachEveryEnabledBehaviour) {
     EXPECT_EQ(on->seen, (std::vector<bool>{false, true}));
     EXPECT_TRUE(off->seen.empty());
 }
-}  // namespace
+}

@@ -114,4 +114,4 @@ TEST_F(RoutineTest, NothingStartsOnAnInactiveObject) {
     EXPECT_FALSE(h.running());
     EXPECT_TRUE(runner->log.empty());
 }
-}  // namespace
+}

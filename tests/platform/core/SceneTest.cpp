@@ -192,4 +192,4 @@ TEST_F(SceneTest, SceneLoadReplacesEverythingAtTheEndOfTheFrame) {
     EXPECT_EQ(engine.sceneName(), "Next");
     EXPECT_EQ(order, (std::vector<std::string>{"N.Awake", "N.OnEnable"}));
 }
-}  // namespace
+}

@@ -201,4 +201,4 @@ TEST_F(InputTest, LosingFocusReleasesHeldKeys) {
     EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.0f);
 }
 
-}  // namespace
+}

@@ -269,4 +269,4 @@ TEST_F(NavTest, SceneSurfaceBakesOnLoadAndPlacesAgentsEnabledBeforeIt) {
     EXPECT_TRUE(GameObject::Find("Enemy")->GetComponent<NavMeshAgent>()->isOnNavMesh());
     EXPECT_EQ(nav.AgentCount(), 1);
 }
-}  // namespace
+}

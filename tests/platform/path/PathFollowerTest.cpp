@@ -48,7 +48,7 @@ protected:
 void ExpectNear(const Vector3& a, const Vector3& b) {
     EXPECT_NEAR(glm::length(a - b), 0.0f, 1e-3f) << a.x << "," << a.y << "," << a.z;
 }
-}  // namespace
+}
 
 TEST_F(PathTest, FollowsThePointsAtItsSpeedAndReportsTheEnd) {
     Run(1);

@@ -78,4 +78,4 @@ TEST(PeerCityLayout, CityMatchesTheDescribedCounts) {
     EXPECT_EQ(streets.breaks[2], -205.0);
     EXPECT_EQ(streets.quads.size(), 481u * 4);
 }
-}  // namespace
+}

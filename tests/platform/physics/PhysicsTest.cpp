@@ -421,4 +421,4 @@ TEST_F(PhysicsTest, MeshCollidersHitOnTheirFrontSideAndSweepsSkipOverlaps) {
     ASSERT_EQ(near.size(), 1u);
     EXPECT_EQ(near[0]->name(), "Roof");
 }
-}  // namespace
+}

@@ -20,7 +20,7 @@ protected:
     }
     Engine engine;
 };
-}  // namespace
+}
 
 TEST_F(Cameras, WorldToScreenPointFollowsLeftHandedAxes) {
     auto* cam = Make("Cam", {0, 0, -10}, {0, 0, 0});

@@ -30,7 +30,7 @@ protected:
     ParticleModule module;
     Engine engine;
 };
-}  // namespace
+}
 
 TEST_F(Particles, RateFillsUpToLifetimeAndOldOnesDie) {
     auto* ps = System();

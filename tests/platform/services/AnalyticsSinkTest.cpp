@@ -67,4 +67,4 @@ TEST_F(AnalyticsSinkTest, AFileThatCannotBeWrittenIsReportedAsAnAnalyticsError) 
     EXPECT_NO_THROW(AnalyticsService::LogEvent("nowhere"));
 }
 
-}  // namespace
+}

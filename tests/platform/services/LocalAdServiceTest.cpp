@@ -100,4 +100,4 @@ TEST_F(LocalAdServiceTest, ShowingWithNothingLoadedShowsNothing) {
     EXPECT_TRUE(engine.FindObjectsOfType<AdVideoPanel>(true).empty());
 }
 
-}  // namespace
+}

@@ -50,4 +50,4 @@ TEST_F(NativeBridgeTest, AToastShowsItsTextAtTheBottomForItsTimeAndANewOneReplac
     NativeBridge::Unregister("test.Utils");
 }
 
-}  // namespace
+}

@@ -99,7 +99,7 @@ void ExpectRoundTrips() {
     EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
     EXPECT_EQ(PlayerPrefs::GetInt("coins", 7), 7);
 }
-}  // namespace
+}
 
 TEST_F(PlayerPrefsTest, InMemoryAndFileStoresFollowTheSameRules) {
     ExpectRoundTrips();

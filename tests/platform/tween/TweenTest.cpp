@@ -36,7 +36,7 @@ protected:
     TweenModule module;  // outlives the engine, which calls it while unloading
     Engine engine;
 };
-}  // namespace
+}
 
 TEST_F(TweenTest, MoveToEndsOnTargetAndCallsItsOperationOnce) {
     GameObject* missile = GameObject::Create("Missile");

@@ -188,4 +188,4 @@ TEST_F(BindingTest, AMissingArgumentIsLoggedNotThrown) {
     EXPECT_TRUE(game->GetComponent<Recorder>()->calls.empty());
 }
 
-}  // namespace
+}

@@ -230,4 +230,4 @@ TEST_F(DrawTest, AMaskClipsTheDrawingAndThePointerOfItsChildren) {
     EXPECT_EQ(ui.HitTest({640, 430}).element, nullptr);  // on the card, outside the mask
 }
 
-}  // namespace
+}

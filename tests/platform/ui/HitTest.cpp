@@ -153,4 +153,4 @@ TEST_F(HitTest, DriverRefusesHiddenDisabledAndCoveredElements) {
     EXPECT_EQ(UiDriver::Release(b->go), "/Canvas/Rocket is not pressed");
 }
 
-}  // namespace
+}

@@ -139,4 +139,4 @@ TEST_F(LayoutTest, LayoutGroupsPlaceRowsAndGridsOfChildren) {
     EXPECT_NEAR(centre(items[2]).y, 360, 1e-3);
 }
 
-}  // namespace
+}

@@ -132,4 +132,4 @@ TEST_F(TextTest, BestFitShrinksLongTextIntoItsBoxAndStylesScaleTheSize) {
     EXPECT_EQ(t->Layout().pixelSize, static_cast<int>(std::lround(30 * UiStyle::Get().titleScale)));
 }
 
-}  // namespace
+}

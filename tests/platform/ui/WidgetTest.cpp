@@ -268,4 +268,4 @@ TEST_F(WidgetTest, ShortcutsPressButtonsThatCanBeReached) {
     }
 }
 
-}  // namespace
+}

@@ -88,7 +88,7 @@ protected:
     std::unique_ptr<Window> window;
     std::unique_ptr<RenderModule> renderer;
 };
-}  // namespace
+}
 
 TEST_F(WindowScene, LitShadowedBoxesParticlesAndUi) {
     auto* camGo = GameObject::Create("Main Camera");

@@ -245,4 +245,4 @@ TEST_F(UiWindow, EveryControlKindOverTheWorld) {
     Input::ReleaseAxis("Horizontal");
 }
 
-}  // namespace
+}
