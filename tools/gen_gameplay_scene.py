@@ -357,6 +357,8 @@ def coordinator():
         "myPlayer": "/Robot",
         "playerCam": "/MainCamera/Camera",
         "dustParticles": "/Robot/LandingDust",
+        "robotDeathScene": "/RobotWreck",
+        "flareParticles": "/RobotWreck/Sparks",
         "gpUiManager": HUD,
         "levelHandler": "/LevelHandler",
         "robotTextures": [f"robotSkin{i}" for i in range(5)],
@@ -379,6 +381,7 @@ def world():
         "Robot": {"prefab": "Robot", "name": "Robot", "active": False, "transform": start, "components": [
             {"type": "HeroCamera", "cam": "/MainCamera", "collisionLayers": -257, "heroHeight": 2.6,
              "heroDistance": 6.5, "minDistance": 2, "maxDistance": 10}]},
+        "RobotWreck": {"prefab": "RobotWreck", "name": "RobotWreck", "active": False},
     }
 
 

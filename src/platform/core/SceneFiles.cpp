@@ -127,6 +127,11 @@ public:
         const std::string path = parentPath + "/" + d.name;
         std::vector<bool> merged(d.components.size(), false);
         for (auto& [k, v] : j.items()) {
+            // A comment is for whoever reads the file; it must be text.
+            if (k == "comment") {
+                if (!v.is_string()) Fail(path, "comment: expected a string");
+                continue;
+            }
             if (k == "name" || k == "prefab") continue;
             if (k == "tag") {
                 if (!v.is_string()) Fail(path, std::string("tag: expected a string, found ") + KindName(v));
