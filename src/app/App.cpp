@@ -169,6 +169,11 @@ bool App::Init(std::string& error, bool* badOption) {
         if (!options_.offscreen && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             Debug::Log(std::string("No gamepad support: ") + SDL_GetError());
         modules_->render = std::make_unique<RenderModule>(*modules_->window);
+        // A software rasteriser is bound by the pixels it fills: draw the world smaller there and
+        // scale it up (the UI stays sharp). settings.toml's render.scale overrides the choice.
+        bool software = modules_->window->glDescription().find("llvmpipe") != std::string::npos ||
+                        modules_->window->glDescription().find("softpipe") != std::string::npos;
+        modules_->render->renderScale = static_cast<float>(Settings::GetNumber("render.scale", software ? 0.6 : 1.0));
         if (!modules_->render->ok()) {
             error = "the renderer could not start (see the log): run with --headless, or under xvfb-run";
             return false;
