@@ -355,17 +355,37 @@ void Process(const SDL_Event& e, std::vector<SDL_Event>& deferred) {
 float Input::GetAxis(const std::string& name) { return Combine(name, true); }
 float Input::GetAxisRaw(const std::string& name) { return Combine(name, false); }
 
+namespace {
+/// "Space|Pad A" names alternatives: the answer is true when it is for any of them.
+template <class F>
+bool AnyKey(const std::string& names, F test) {
+    size_t start = 0;
+    for (;;) {
+        size_t bar = names.find('|', start);
+        if (test(names.substr(start, bar == std::string::npos ? std::string::npos : bar - start))) return true;
+        if (bar == std::string::npos) return false;
+        start = bar + 1;
+    }
+}
+}
+
 bool Input::GetKey(const std::string& name) {
-    auto* k = FindKey(name);
-    return k && k->held;
+    return AnyKey(name, [](const std::string& n) {
+        auto* k = FindKey(n);
+        return k && k->held;
+    });
 }
 bool Input::GetKeyDown(const std::string& name) {
-    auto* k = FindKey(name);
-    return k && k->down;
+    return AnyKey(name, [](const std::string& n) {
+        auto* k = FindKey(n);
+        return k && k->down;
+    });
 }
 bool Input::GetKeyUp(const std::string& name) {
-    auto* k = FindKey(name);
-    return k && k->up;
+    return AnyKey(name, [](const std::string& n) {
+        auto* k = FindKey(n);
+        return k && k->up;
+    });
 }
 bool Input::BackPressed() { return GetKeyDown("escape") || GetKeyDown("pad b") || GetKeyDown("pad back"); }
 bool Input::BackHeld() { return GetKey("escape") || GetKey("pad b") || GetKey("pad back"); }

@@ -65,6 +65,10 @@ TEST_F(InputTest, BackKeyIsEscapeOrGamepadBOrBack) {
     Frame();
     EXPECT_FALSE(Input::BackPressed());
     EXPECT_TRUE(Input::GetKeyDown("Pad A"));
+    // A shortcut may name alternatives: the key or the pad button.
+    EXPECT_TRUE(Input::GetKeyDown("Space|Pad A"));
+    EXPECT_TRUE(Input::GetKey("Pad A|Space"));
+    EXPECT_FALSE(Input::GetKeyDown("Space|Pad X"));
 }
 
 TEST_F(InputTest, KeyAxesRampWithSensitivityAndGravityAndSnapOnReversal) {
