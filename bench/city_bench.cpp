@@ -1,7 +1,7 @@
 // The generated city on this machine: build time at scene load, navigation-mesh time on the first
 // and on a cached load, what a full view of the city draws, the frame time of a flight over it at
 // 1280x720 on this machine's OpenGL (offscreen), and the memory the loaded city takes. Prints the
-// figures; run it pinned to two cores: taskset -c 0,1 build-city/bench/city_bench
+// figures; run it pinned to two cores: taskset -c 0,1 build-city/bench/city_bench [FRAMES [SHOT_DIR]]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -90,6 +90,8 @@ Flight Fly(Engine& engine, RenderModule& renderer, Transform* cam, float height,
 
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::max(30, std::atoi(argv[1])) : 240;
+    // A folder for a screenshot of each variant's last frame.
+    const char* shotDir = argc > 2 ? argv[2] : nullptr;
     Debug::SetEcho(false);
     SceneFiles::SetAssetsRoot(std::string(SKYGUARD_SOURCE_DIR) + "/assets");
     WindowOptions options;
@@ -181,21 +183,30 @@ int main(int argc, char** argv) {
             const char* label;
             float height, scale;
             bool shadows;
+            int vertexLighting;
         };
-        const Variant variants[] = {{"flight at 60 m, scale 1.0, shadows", 60, 1.0f, true},
-                                    {"flight at 60 m, scale 1.0, no shadows", 60, 1.0f, false},
-                                    {"flight at 60 m, scale 0.7, shadows", 60, 0.7f, true},
-                                    {"flight at 60 m, scale 0.5, shadows", 60, 0.5f, true},
-                                    {"street level 2 m, scale 1.0, shadows", 2, 1.0f, true}};
-        std::printf("%-40s %9s %9s %9s %7s %6s %9s %8s %7s\n", "variant", "frame ms", "p95 ms", "CPU ms", "fps",
+        const Variant variants[] = {{"flight at 60 m, scale 1.0, shadows", 60, 1.0f, true, -1},
+                                    {"flight at 60 m, scale 1.0, per-pixel light", 60, 1.0f, true, 0},
+                                    {"flight at 60 m, scale 1.0, no shadows", 60, 1.0f, false, -1},
+                                    {"flight at 60 m, scale 0.6, shadows", 60, 0.6f, true, -1},
+                                    {"flight at 60 m, scale 0.6, per-pixel light", 60, 0.6f, true, 0},
+                                    {"flight at 60 m, scale 0.5, shadows", 60, 0.5f, true, -1},
+                                    {"street level 2 m, scale 1.0, shadows", 2, 1.0f, true, -1},
+                                    {"street level 2 m, scale 0.6, shadows", 2, 0.6f, true, -1},
+                                    {"street level 2 m, scale 0.6, per-pixel light", 2, 0.6f, true, 0}};
+        std::printf("%-44s %9s %9s %9s %7s %6s %9s %8s %7s\n", "variant", "frame ms", "p95 ms", "CPU ms", "fps",
                     "draws", "triangles", "visible", "culled");
+        int shot = 0;
         for (const Variant& v : variants) {
             renderer.renderScale = v.scale;
             renderer.shadowsEnabled = v.shadows;
+            renderer.vertexLighting = v.vertexLighting;
             renderer.msaaSamples = 0;
             Flight f = Fly(engine, renderer, cam, v.height, frames);
-            std::printf("%-40s %9.2f %9.2f %9.2f %7.1f %6d %9d %8d %7d\n", v.label, f.meanMs, f.p95Ms, f.cpuMs,
+            std::printf("%-44s %9.2f %9.2f %9.2f %7.1f %6d %9d %8d %7d\n", v.label, f.meanMs, f.p95Ms, f.cpuMs,
                         1000.0 / f.meanMs, f.draws, f.triangles, f.visible, f.culled);
+            // The last frame of each variant, to compare how they look.
+            if (shotDir) renderer.Screenshot(std::string(shotDir) + "/city_bench_" + std::to_string(shot++) + ".png");
         }
         engine.UnloadScene();
         engine.RemoveModule(&renderer);

@@ -130,6 +130,101 @@ void main() {
 }
 )";
 
+// The lit shader for software rasterisers, which pay for every instruction on every pixel: sun,
+// ambient and specular light are worked out at the vertices (the city's faces are flat, so the
+// diffuse light is the same), and the pixels only read the texture and the shadow map.
+const char* kVertexLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 iModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec4 uUVTransform;
+uniform float uNormalBias;
+uniform vec3 uCameraPos;
+uniform int uFogMode;
+uniform vec4 uFogParams;
+uniform vec4 uColor;
+uniform int uUnlit;
+uniform float uSpecular;
+uniform float uShininess;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uTwoSided;
+out vec2 vUV;
+out vec4 vBase;
+out vec3 vSun;
+out vec3 vSpec;
+out vec4 vShadow;
+
+float FogFactor(float d) {
+    if (uFogMode == 1) return clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+    if (uFogMode == 2) return exp(-uFogParams.x * d);
+    if (uFogMode == 3) return exp(-(uFogParams.x * d) * (uFogParams.x * d));
+    return 1.0;
+}
+void main() {
+    vec4 w = iModel * vec4(aPos, 1.0);
+    mat3 m = mat3(iModel);
+    vec3 n = cross(m[1], m[2]) * aNormal.x + cross(m[2], m[0]) * aNormal.y + cross(m[0], m[1]) * aNormal.z;
+    n = normalize(n * sign(dot(cross(m[0], m[1]), m[2])));
+    vec4 col = uColor * aColor;
+    vUV = aUV * uUVTransform.xy + uUVTransform.zw;
+    vec3 toCamera = uCameraPos - w.xyz;
+    // The light sources are on the side the camera sees: the far side of a double-sided face
+    // shows its normal turned round.
+    vec4 clip = uViewProj * w;
+    if (uTwoSided == 1 && dot(n, toCamera) < 0.0) n = -n;
+    if (uUnlit == 1) {
+        vBase = col;
+        vSun = vec3(0.0);
+        vSpec = vec3(0.0);
+    } else {
+        vec3 toLight = -uLightDir;
+        float ndl = max(dot(n, toLight), 0.0);
+        vec3 h = normalize(toLight + normalize(toCamera));
+        float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
+        vBase = vec4(col.rgb * uAmbient * (0.8 + 0.2 * n.y), col.a);
+        vSun = col.rgb * uLightColor * ndl;
+        vSpec = uLightColor * spec;
+    }
+    vec4 s = uLightViewProj * vec4(w.xyz + n * uNormalBias, 1.0);
+    vShadow = vec4(s.xyz / s.w * 0.5 + 0.5, FogFactor(length(toCamera)));
+    gl_Position = clip;
+}
+)";
+
+const char* kVertexLitFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vBase;
+in vec3 vSun;
+in vec3 vSpec;
+in vec4 vShadow;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uEmission;
+uniform int uShadowMode;
+uniform int uReceiveShadows;
+uniform float uShadowStrength;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+
+float ShadowAt(vec3 p) {
+    if (uShadowMode == 0 || uReceiveShadows == 0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    return texture(uShadowMap, p);
+}
+
+void main() {
+    vec4 t = texture(uTex, vUV);
+    float lit = 1.0 - uShadowStrength * (1.0 - ShadowAt(vShadow.xyz));
+    vec3 c = t.rgb * (vBase.rgb + vSun * lit) + vSpec * lit + uEmission;
+    fragColor = vec4(mix(uFogColor, c, vShadow.w), vBase.a * t.a);
+}
+)";
+
 const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 4) in mat4 iModel;
@@ -344,7 +439,10 @@ int FogModeOf(const RenderSettings& s) { return s.fog ? static_cast<int>(s.fogMo
 }
 
 struct RenderModule::Impl {
-    Program lit, depth, sky, sprite, ui;
+    Program litPixel, litVertex, depth, sky, sprite, ui;
+    // The lit program of this frame: per-pixel, or lit at the vertices on software rasterisers.
+    Program* lit = &litPixel;
+    bool vertexLighting = false;
     GLuint skyVao = 0, spriteVao = 0, spriteVbo = 0, uiVao = 0, uiVbo = 0, instanceVbo = 0;
     GLuint whiteTex = 0;
     std::vector<GpuMesh> meshes;
@@ -734,18 +832,19 @@ struct RenderModule::Impl {
     }
 
     void SetMaterial(Material* m, bool receiveShadows) {
-        glUniform1i(lit["uReceiveShadows"], receiveShadows ? 1 : 0);
+        glUniform1i((*lit)["uReceiveShadows"], receiveShadows ? 1 : 0);
         static Material fallback;
         if (!m) m = &fallback;
-        glUniform4f(lit["uColor"], m->color.r, m->color.g, m->color.b, m->color.a);
-        glUniform3f(lit["uEmission"], m->emission.r, m->emission.g, m->emission.b);
-        glUniform1i(lit["uUnlit"], m->unlit ? 1 : 0);
-        glUniform1f(lit["uSpecular"], m->specular);
-        glUniform1f(lit["uShininess"], std::max(1.0f, m->shininess));
-        glUniform4f(lit["uUVTransform"], m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
+        glUniform4f((*lit)["uColor"], m->color.r, m->color.g, m->color.b, m->color.a);
+        glUniform3f((*lit)["uEmission"], m->emission.r, m->emission.g, m->emission.b);
+        glUniform1i((*lit)["uUnlit"], m->unlit ? 1 : 0);
+        glUniform1f((*lit)["uSpecular"], m->specular);
+        glUniform1f((*lit)["uShininess"], std::max(1.0f, m->shininess));
+        glUniform4f((*lit)["uUVTransform"], m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
                     m->mainTextureOffset.y);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, Bind(m->mainTexture.get()));
+        glUniform1i((*lit)["uTwoSided"], m->doubleSided ? 1 : 0);
         if (m->doubleSided) {
             glDisable(GL_CULL_FACE);
         } else {
@@ -767,32 +866,34 @@ struct RenderModule::Impl {
     }
 
     void SetFrameUniforms(Camera& cam, const Matrix4x4& viewProj, Light* sun, const RenderSettings& rs) {
-        lit.Use();
         Vector3 camPos = cam.transform()->position();
-        glUniformMatrix4fv(lit["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(lit["uLightViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        glUniform3f(lit["uCameraPos"], camPos.x, camPos.y, camPos.z);
-        Vector3 dir = sun ? sun->direction() : Vector3(0, -1, 0);
-        Color lc = sun ? sun->color : Color{0, 0, 0, 1};
-        float li = sun ? sun->intensity : 0.0f;
-        glUniform3f(lit["uLightDir"], dir.x, dir.y, dir.z);
-        glUniform3f(lit["uLightColor"], lc.r * li, lc.g * li, lc.b * li);
-        glUniform3f(lit["uAmbient"], rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
-        int shadowMode = (shadowReady && sun && sun->shadows != LightShadows::None) ? 1 : 0;
-        glUniform1i(lit["uShadowMode"], shadowMode);
-        glUniform1f(lit["uShadowStrength"], sun ? Mathf::Clamp01(sun->shadowStrength) : 0.0f);
-        glUniform1f(lit["uNormalBias"], shadowSize ? 0.02f * 2048.0f / shadowSize : 0.0f);
-        glUniform1i(lit["uTex"], 0);
-        glUniform1i(lit["uShadowMap"], 1);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glUniform1i(lit["uFogMode"], FogModeOf(rs));
-        glUniform4f(lit["uFogParams"], rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance, 0);
-        glUniform3f(lit["uFogColor"], rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
         // The few point lights nearest the camera.
         std::vector<Light*> points;
         for (Light* l : Light::All())
             if (l->type == LightType::Point && l->intensity > 0) points.push_back(l);
+        // Point lights reach too little of a large face to be lit at its corners.
+        lit = vertexLighting && points.empty() ? &litVertex : &litPixel;
+        lit->Use();
+        glUniformMatrix4fv((*lit)["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv((*lit)["uLightViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform3f((*lit)["uCameraPos"], camPos.x, camPos.y, camPos.z);
+        Vector3 dir = sun ? sun->direction() : Vector3(0, -1, 0);
+        Color lc = sun ? sun->color : Color{0, 0, 0, 1};
+        float li = sun ? sun->intensity : 0.0f;
+        glUniform3f((*lit)["uLightDir"], dir.x, dir.y, dir.z);
+        glUniform3f((*lit)["uLightColor"], lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f((*lit)["uAmbient"], rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+        int shadowMode = (shadowReady && sun && sun->shadows != LightShadows::None) ? 1 : 0;
+        glUniform1i((*lit)["uShadowMode"], shadowMode);
+        glUniform1f((*lit)["uShadowStrength"], sun ? Mathf::Clamp01(sun->shadowStrength) : 0.0f);
+        glUniform1f((*lit)["uNormalBias"], shadowSize ? 0.02f * 2048.0f / shadowSize : 0.0f);
+        glUniform1i((*lit)["uTex"], 0);
+        glUniform1i((*lit)["uShadowMap"], 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glUniform1i((*lit)["uFogMode"], FogModeOf(rs));
+        glUniform4f((*lit)["uFogParams"], rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance, 0);
+        glUniform3f((*lit)["uFogColor"], rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
         std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
             return Vec3::SqrMagnitude(a->transform()->position() - camPos) <
                    Vec3::SqrMagnitude(b->transform()->position() - camPos);
@@ -803,10 +904,10 @@ struct RenderModule::Impl {
             Color c = points[i]->color;
             float k = points[i]->intensity;
             std::string idx = "[" + std::to_string(i) + "]";
-            glUniform4f(lit[("uPointPos" + idx).c_str()], p.x, p.y, p.z, std::max(0.01f, points[i]->range));
-            glUniform3f(lit[("uPointColor" + idx).c_str()], c.r * k, c.g * k, c.b * k);
+            glUniform4f((*lit)[("uPointPos" + idx).c_str()], p.x, p.y, p.z, std::max(0.01f, points[i]->range));
+            glUniform3f((*lit)[("uPointColor" + idx).c_str()], c.r * k, c.g * k, c.b * k);
         }
-        glUniform1i(lit["uPointCount"], n);
+        glUniform1i((*lit)["uPointCount"], n);
     }
 
     void DrawSky(const Matrix4x4& viewProj, const RenderSettings& rs) {
@@ -985,7 +1086,7 @@ struct RenderModule::Impl {
         // Drawn after the opaque meshes, the sky shades only the pixels they left uncovered.
         if (cam.clearFlags == CameraClearFlags::Skybox) {
             DrawSky(viewProj, rs);
-            lit.Use();
+            lit->Use();
         }
         if (!transparent.empty()) {
             std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
@@ -1054,7 +1155,8 @@ RenderModule* RenderModule::Current() { return current; }
 RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
     impl_->stats = &stats_;
     msaaSamples = window.options().msaaSamples;
-    ok_ = impl_->lit.Build(kLitVertex, kLitFragment, "lit") &&
+    ok_ = impl_->litPixel.Build(kLitVertex, kLitFragment, "lit") &&
+          impl_->litVertex.Build(kVertexLitVertex, kVertexLitFragment, "vertex-lit") &&
           impl_->depth.Build(kDepthVertex, kDepthFragment, "depth") &&
           impl_->sky.Build(kSkyVertex, kSkyFragment, "sky") &&
           impl_->sprite.Build(kSpriteVertex, kSpriteFragment, "sprite") &&
@@ -1114,6 +1216,7 @@ void RenderModule::Render() {
     d.EnsureTargets(w, h, ww, wh, samples);
 
     d.GatherItems();
+    d.vertexLighting = vertexLighting < 0 ? softwareGl_ : vertexLighting > 0;
     Light* sun = Light::Sun();
     const RenderSettings& rs = RenderSettings::Current();
     Camera* worldCam = Camera::WorldCamera();

@@ -47,6 +47,9 @@ public:
     /// Samples per pixel of the world's image (0 or 1: none; -1: 4 on a GPU, none on a software
     /// rasteriser, where multisampling nearly doubles the frame time). Starts as the window's option.
     int msaaSamples = -1;
+    /// Light worked out at the vertices instead of the pixels while no point light shines (1), per
+    /// pixel (0), or -1: at the vertices on a software rasteriser, where it saves most of the frame.
+    int vertexLighting = -1;
     bool shadowsEnabled = true;
     /// Side of the shadow map in texels.
     int shadowResolution = 1024;
