@@ -55,7 +55,7 @@ double ThreadCpuMs() {
 }
 
 struct Flight {
-    double meanMs = 0, p95Ms = 0, cpuMs = 0;
+    double meanMs = 0, medianMs = 0, p95Ms = 0, cpuMs = 0;
     int draws = 0, triangles = 0, visible = 0, culled = 0;
 };
 
@@ -79,6 +79,7 @@ Flight Fly(Engine& engine, RenderModule& renderer, Transform* cam, float height,
     }
     for (double x : ms) f.meanMs += x / frames;
     std::sort(ms.begin(), ms.end());
+    f.medianMs = ms[ms.size() / 2];
     f.p95Ms = ms[ms.size() * 95 / 100];
     f.draws /= frames;
     f.triangles /= frames;
@@ -194,8 +195,8 @@ int main(int argc, char** argv) {
                                     {"street level 2 m, scale 1.0, shadows", 2, 1.0f, true, -1},
                                     {"street level 2 m, scale 0.6, shadows", 2, 0.6f, true, -1},
                                     {"street level 2 m, scale 0.6, per-pixel light", 2, 0.6f, true, 0}};
-        std::printf("%-44s %9s %9s %9s %7s %6s %9s %8s %7s\n", "variant", "frame ms", "p95 ms", "CPU ms", "fps",
-                    "draws", "triangles", "visible", "culled");
+        std::printf("%-44s %9s %9s %9s %9s %7s %6s %9s %8s %7s\n", "variant", "frame ms", "median", "p95 ms", "CPU ms",
+                    "fps", "draws", "triangles", "visible", "culled");
         int shot = 0;
         for (const Variant& v : variants) {
             renderer.renderScale = v.scale;
@@ -203,8 +204,8 @@ int main(int argc, char** argv) {
             renderer.vertexLighting = v.vertexLighting;
             renderer.msaaSamples = 0;
             Flight f = Fly(engine, renderer, cam, v.height, frames);
-            std::printf("%-44s %9.2f %9.2f %9.2f %7.1f %6d %9d %8d %7d\n", v.label, f.meanMs, f.p95Ms, f.cpuMs,
-                        1000.0 / f.meanMs, f.draws, f.triangles, f.visible, f.culled);
+            std::printf("%-44s %9.2f %9.2f %9.2f %9.2f %7.1f %6d %9d %8d %7d\n", v.label, f.meanMs, f.medianMs, f.p95Ms,
+                        f.cpuMs, 1000.0 / f.meanMs, f.draws, f.triangles, f.visible, f.culled);
             // The last frame of each variant, to compare how they look.
             if (shotDir) renderer.Screenshot(std::string(shotDir) + "/city_bench_" + std::to_string(shot++) + ".png");
         }

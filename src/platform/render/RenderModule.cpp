@@ -1245,6 +1245,10 @@ void RenderModule::Render() {
         if (ww == w && wh == h) {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
             glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else if (samples == 0) {
+            // A single-sampled image scales up in one blit: software rasterisers pay for each copy.
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
+            glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         } else {
             // A multisampled image resolves only at its own size: resolve, then scale up.
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
