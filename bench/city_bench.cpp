@@ -1,6 +1,7 @@
 // The generated city on this machine: build time at scene load, navigation-mesh time on the first
 // and on a cached load, what a full view of the city draws, the frame time of a flight over it at
-// 1280x720 on this machine's OpenGL (offscreen), and the memory the loaded city takes. Prints the
+// 1280x720 on this machine's OpenGL (offscreen; "CPU ms" is the main thread's time, "all CPU" that of
+// every thread, the driver's rasteriser threads included), and the memory the loaded city takes. Prints the
 // figures; run it pinned to two cores: taskset -c 0,1 build-city/bench/city_bench [FRAMES [SHOT_DIR]]
 #include <algorithm>
 #include <chrono>
@@ -48,6 +49,12 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 double ThreadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -55,7 +62,7 @@ double ThreadCpuMs() {
 }
 
 struct Flight {
-    double meanMs = 0, medianMs = 0, p95Ms = 0, cpuMs = 0;
+    double meanMs = 0, medianMs = 0, p95Ms = 0, cpuMs = 0, allCpuMs = 0;
     int draws = 0, triangles = 0, visible = 0, culled = 0;
 };
 
@@ -68,9 +75,10 @@ Flight Fly(Engine& engine, RenderModule& renderer, Transform* cam, float height,
         cam->SetPosition({-230 + 460 * t, height, -200 + 330 * t});
         cam->SetEulerAngles({height > 20 ? 30.0f : 5.0f, 55, 0});
         auto a = std::chrono::steady_clock::now();
-        double c = ThreadCpuMs();
+        double c = ThreadCpuMs(), all = ProcessCpuMs();
         engine.Frame(1.0 / 60);
         f.cpuMs += (ThreadCpuMs() - c) / frames;
+        f.allCpuMs += (ProcessCpuMs() - all) / frames;
         ms.push_back(Seconds(a) * 1e3);
         f.draws += renderer.stats().drawCalls;
         f.triangles += renderer.stats().triangles;
@@ -195,8 +203,8 @@ int main(int argc, char** argv) {
                                     {"street level 2 m, scale 1.0, shadows", 2, 1.0f, true, -1},
                                     {"street level 2 m, scale 0.6, shadows", 2, 0.6f, true, -1},
                                     {"street level 2 m, scale 0.6, per-pixel light", 2, 0.6f, true, 0}};
-        std::printf("%-44s %9s %9s %9s %9s %7s %6s %9s %8s %7s\n", "variant", "frame ms", "median", "p95 ms", "CPU ms",
-                    "fps", "draws", "triangles", "visible", "culled");
+        std::printf("%-44s %9s %9s %9s %9s %9s %7s %6s %9s %8s %7s\n", "variant", "frame ms", "median", "p95 ms",
+                    "CPU ms", "all CPU", "fps", "draws", "triangles", "visible", "culled");
         int shot = 0;
         for (const Variant& v : variants) {
             renderer.renderScale = v.scale;
@@ -204,8 +212,8 @@ int main(int argc, char** argv) {
             renderer.vertexLighting = v.vertexLighting;
             renderer.msaaSamples = 0;
             Flight f = Fly(engine, renderer, cam, v.height, frames);
-            std::printf("%-44s %9.2f %9.2f %9.2f %9.2f %7.1f %6d %9d %8d %7d\n", v.label, f.meanMs, f.medianMs, f.p95Ms,
-                        f.cpuMs, 1000.0 / f.meanMs, f.draws, f.triangles, f.visible, f.culled);
+            std::printf("%-44s %9.2f %9.2f %9.2f %9.2f %9.2f %7.1f %6d %9d %8d %7d\n", v.label, f.meanMs, f.medianMs,
+                        f.p95Ms, f.cpuMs, f.allCpuMs, 1000.0 / f.meanMs, f.draws, f.triangles, f.visible, f.culled);
             // The last frame of each variant, to compare how they look.
             if (shotDir) renderer.Screenshot(std::string(shotDir) + "/city_bench_" + std::to_string(shot++) + ".png");
         }
