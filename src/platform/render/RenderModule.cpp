@@ -8,6 +8,7 @@
 #include <ctime>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
@@ -23,7 +24,8 @@
 namespace {
 RenderModule* current = nullptr;
 
-const char* kLitVertex = R"(#version 330 core
+// What both lit vertex shaders take in, and the functions they share.
+const std::string kMeshVertexInputs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -36,25 +38,30 @@ uniform float uNormalBias;
 uniform vec3 uCameraPos;
 uniform int uFogMode;
 uniform vec4 uFogParams;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUV;
-out vec4 vColor;
-out vec4 vShadow;
-out float vFog;
-
-float FogFactor(float d) {
+)";
+const std::string kMeshVertexFunctions = R"(float FogFactor(float d) {
     if (uFogMode == 1) return clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
     if (uFogMode == 2) return exp(-uFogParams.x * d);
     if (uFogMode == 3) return exp(-(uFogParams.x * d) * (uFogParams.x * d));
     return 1.0;
 }
+// Cofactor matrix: the normal transform for any scale, without an inverse per vertex.
+vec3 WorldNormal(mat3 m, vec3 n) {
+    vec3 w = cross(m[1], m[2]) * n.x + cross(m[2], m[0]) * n.y + cross(m[0], m[1]) * n.z;
+    return w * sign(dot(cross(m[0], m[1]), m[2]));
+}
+)";
+
+const std::string kLitVertex = kMeshVertexInputs + R"(out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vShadow;
+out float vFog;
+)" + kMeshVertexFunctions + R"(
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
-    mat3 m = mat3(iModel);
-    // Cofactor matrix: the normal transform for any scale, without an inverse per vertex.
-    vec3 n = cross(m[1], m[2]) * aNormal.x + cross(m[2], m[0]) * aNormal.y + cross(m[0], m[1]) * aNormal.z;
-    n *= sign(dot(cross(m[0], m[1]), m[2]));
+    vec3 n = WorldNormal(mat3(iModel), aNormal);
     vNormal = n;
     vWorld = w.xyz;
     vUV = aUV * uUVTransform.xy + uUVTransform.zw;
@@ -133,20 +140,7 @@ void main() {
 // The lit shader for software rasterisers, which pay for every instruction on every pixel: sun,
 // ambient and specular light are worked out at the vertices (the city's faces are flat, so the
 // diffuse light is the same), and the pixels only read the texture and the shadow map.
-const char* kVertexLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUV;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in mat4 iModel;
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform vec4 uUVTransform;
-uniform float uNormalBias;
-uniform vec3 uCameraPos;
-uniform int uFogMode;
-uniform vec4 uFogParams;
-uniform vec4 uColor;
+const std::string kVertexLitVertex = kMeshVertexInputs + R"(uniform vec4 uColor;
 uniform int uUnlit;
 uniform float uSpecular;
 uniform float uShininess;
@@ -159,18 +153,10 @@ out vec4 vBase;
 out vec3 vSun;
 out vec3 vSpec;
 out vec4 vShadow;
-
-float FogFactor(float d) {
-    if (uFogMode == 1) return clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-    if (uFogMode == 2) return exp(-uFogParams.x * d);
-    if (uFogMode == 3) return exp(-(uFogParams.x * d) * (uFogParams.x * d));
-    return 1.0;
-}
+)" + kMeshVertexFunctions + R"(
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
-    mat3 m = mat3(iModel);
-    vec3 n = cross(m[1], m[2]) * aNormal.x + cross(m[2], m[0]) * aNormal.y + cross(m[0], m[1]) * aNormal.z;
-    n = normalize(n * sign(dot(cross(m[0], m[1]), m[2])));
+    vec3 n = normalize(WorldNormal(mat3(iModel), aNormal));
     vec4 col = uColor * aColor;
     vUV = aUV * uUVTransform.xy + uUVTransform.zw;
     vec3 toCamera = uCameraPos - w.xyz;
@@ -1155,8 +1141,8 @@ RenderModule* RenderModule::Current() { return current; }
 RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
     impl_->stats = &stats_;
     msaaSamples = window.options().msaaSamples;
-    ok_ = impl_->litPixel.Build(kLitVertex, kLitFragment, "lit") &&
-          impl_->litVertex.Build(kVertexLitVertex, kVertexLitFragment, "vertex-lit") &&
+    ok_ = impl_->litPixel.Build(kLitVertex.c_str(), kLitFragment, "lit") &&
+          impl_->litVertex.Build(kVertexLitVertex.c_str(), kVertexLitFragment, "vertex-lit") &&
           impl_->depth.Build(kDepthVertex, kDepthFragment, "depth") &&
           impl_->sky.Build(kSkyVertex, kSkyFragment, "sky") &&
           impl_->sprite.Build(kSpriteVertex, kSpriteFragment, "sprite") &&
