@@ -9,6 +9,7 @@
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "gameplay/PauseHandler.h"
 #include "menus/SoundManager.h"
+#include "missions/RobotBattleHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -77,6 +78,8 @@ void GamePlayManager::OnEnable() {
     PauseHandler::OnRestartPressed.Add(this, &GamePlayManager::OnRestartPressed);
     NPCAttack::ConsumePlayerHealth.Add(this, &GamePlayManager::ConsumePlayerHealth);
     CharacterDamage::EnemyKilled.Add(this, &GamePlayManager::EnemyKilled);
+    RobotBattleHandler::SetEnemiesToKill.Add(this, &GamePlayManager::SetEnemiesToKill);
+    RobotBattleHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
 }
 
 void GamePlayManager::OnDisable() {
@@ -109,6 +112,8 @@ void GamePlayManager::OnDisable() {
     PauseHandler::OnRestartPressed.Remove(this, &GamePlayManager::OnRestartPressed);
     NPCAttack::ConsumePlayerHealth.Remove(this, &GamePlayManager::ConsumePlayerHealth);
     CharacterDamage::EnemyKilled.Remove(this, &GamePlayManager::EnemyKilled);
+    RobotBattleHandler::SetEnemiesToKill.Remove(this, &GamePlayManager::SetEnemiesToKill);
+    RobotBattleHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
 }
 
 void GamePlayManager::Start() {
