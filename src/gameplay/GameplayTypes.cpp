@@ -176,6 +176,7 @@ void RegisterGameplayTypes() {
         .Op("LevelCompleteHandler", &GamePlayManager::LevelCompleteHandler)
         .Op("TutuorialEnd", &GamePlayManager::TutuorialEnd)
         .Op("OnExitPickingPosition", &GamePlayManager::OnExitPickingPosition)
+        .Op("ConsumePlayerHealth", &GamePlayManager::ConsumePlayerHealth)
         .Op("EnemyKilled", &GamePlayManager::EnemyKilled)
         .Op("OnNextPressed", &GamePlayManager::OnNextPressed)
         .Op("OnRestartPressed", &GamePlayManager::OnRestartPressed)
