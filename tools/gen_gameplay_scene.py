@@ -144,7 +144,7 @@ def rocket_button():
         node("Flame", rt((0.5, 0.5), (0, -24), (10, 10)), image("#FFE08A", "circle", raycastTarget=False)),
     ])
     caption = label("Caption", "ROCKET", (0, -31), (112, 26), 18, fontStyle="Bold")
-    return button("RocketButton", rt((1, 0), (-120, 340), (112, 112)), image("#FF8A1F", "circle", shadow=True), "R|Pad LeftShoulder",
+    return button("RocketButton", rt((1, 0), (-120, 340), (112, 112)), image("#FF8A1F", "circle", shadow=True), "action:rocket",
                   [rocket, caption], click=call(UI, "rocketFireButtonPressed"), active=False)
 
 
@@ -239,15 +239,15 @@ def hud():
                  node("Knob", rt((0.5, 0.5), (0, 0), (104, 104)), image("#FFFFFFD0", "knob", raycastTarget=False)),
              ]),
         node("JoystickPark", rt((0, 0), (180, 170), (10, 10))),
-        round_button("FlyButton", (1, 0), (-340, 110), 124, "#2F80ED", "icon_up", "FLY", "Space|Pad A",
+        round_button("FlyButton", (1, 0), (-340, 110), 124, "#2F80ED", "icon_up", "FLY", "action:fly",
                      click=call(UI, "flyButtonPressed")) | {"active": False},
-        button("EquipButton", rt((1, 0), (-340, 260), (84, 84)), image("#24344A", "circle", shadow=True), "Q|Pad Y",
+        button("EquipButton", rt((1, 0), (-340, 260), (84, 84)), image("#24344A", "circle", shadow=True), "action:equip",
                [icon("Icon", "icon_gear", 36)], click=call(UI, "equipWeaponButtonPressed"), active=False),
         icon("Crosshair", "icon_crosshair", 60, "#FFFFFFB0") | {"active": False},
-        round_button("FireButton", (1, 0), (-150, 150), 180, "#EB4D4B", "icon_crosshair", "FIRE", "F|Pad RightShoulder",
+        round_button("FireButton", (1, 0), (-150, 150), 180, "#EB4D4B", "icon_crosshair", "FIRE", "action:fire",
                      down=call(UI, "fireButtonPressed", True), up=call(UI, "fireButtonPressed", False)) | {"active": False},
         rocket_button(),
-        button("PickUpButton", rt((1, 0), (-410, 250), (250, 84)), image("#2ECC71", "button_pill", shadow=True), "E|Pad X",
+        button("PickUpButton", rt((1, 0), (-410, 250), (250, 84)), image("#2ECC71", "button_pill", shadow=True), "action:pickup",
                [icon("Icon", "icon_plus", 34, pos=(-86, 0)),
                 label("Caption", "PICK UP", (18, 0), (170, 60), 28, fontStyle="Bold")],
                click=call(UI, "pickUpButtonPressed"), active=False),

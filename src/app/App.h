@@ -37,8 +37,14 @@ public:
 
     static constexpr double HeadlessFrame = 1.0 / 60.0;
 
+    /// Where F12's screenshots go: the XDG pictures folder's Skyguard folder.
+    static std::string ScreenshotFolder();
+
 private:
     void Shutdown();
+    void ApplyOptions(const struct PlayerOptions& o);
+    void DesktopKeys();
+    void CapFrameRate();
     Options options_;
     std::string dataDir_;
     bool removeDataDirAtExit_ = false;
@@ -47,4 +53,9 @@ private:
     std::unique_ptr<AppModules> modules_;
     bool shutDown_ = false;
     unsigned long long lastTicks_ = 0;
+    /// render.scale of settings.toml, or the renderer's choice for this GPU: used while the
+    /// player leaves the render scale to the game.
+    float autoRenderScale_ = 1.0f;
+    int frameCap_ = 0;
+    double nextFrameDue_ = 0;
 };
