@@ -1,4 +1,4 @@
-#include "gameplay/GameplayTypes.h"
+#include "gameplay/GameplayRegistration.h"
 
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GpUiManager.h"
@@ -176,6 +176,7 @@ void RegisterGameplayTypes() {
         .Op("LevelCompleteHandler", &GamePlayManager::LevelCompleteHandler)
         .Op("TutuorialEnd", &GamePlayManager::TutuorialEnd)
         .Op("OnExitPickingPosition", &GamePlayManager::OnExitPickingPosition)
+        .Op("ConsumePlayerHealth", &GamePlayManager::ConsumePlayerHealth)
         .Op("EnemyKilled", &GamePlayManager::EnemyKilled)
         .Op("OnNextPressed", &GamePlayManager::OnNextPressed)
         .Op("OnRestartPressed", &GamePlayManager::OnRestartPressed)
