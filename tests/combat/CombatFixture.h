@@ -7,9 +7,9 @@
 
 #include "combat/AI.h"
 #include "combat/CharacterDamage.h"
-#include "combat/CombatTypes.h"
+#include "combat/CombatRegistration.h"
 #include "combat/NPCAttack.h"
-#include "platform/anim/AnimTypes.h"
+#include "platform/anim/AnimRegistration.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimationModule.h"

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "skyguard: %s\n%s", error.c_str(), Usage().c_str());
             return 2;
         }
+        ScenarioRunner::ApplyHeader(text, options);
     }
     App app(options);
     bool badOption = false;

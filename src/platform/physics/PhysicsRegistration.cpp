@@ -1,4 +1,4 @@
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsRegistration.h"
 
 #include "platform/core/Registry.h"
 #include "platform/physics/BoxCollider.h"

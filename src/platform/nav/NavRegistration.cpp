@@ -1,4 +1,4 @@
-#include "platform/nav/NavTypes.h"
+#include "platform/nav/NavRegistration.h"
 
 #include "platform/core/Registry.h"
 #include "platform/nav/NavMeshAgent.h"

@@ -1,4 +1,4 @@
-#include "platform/ads/AdsTypes.h"
+#include "platform/ads/AdsRegistration.h"
 
 #include "platform/ads/AdVideoPanel.h"
 #include "platform/core/Registry.h"

@@ -1,4 +1,4 @@
-#include "platform/native/NativeTypes.h"
+#include "platform/native/NativeRegistration.h"
 
 #include "platform/core/Registry.h"
 #include "platform/native/Toast.h"

@@ -1,4 +1,4 @@
-#include "menus/MenusTypes.h"
+#include "menus/MenusRegistration.h"
 
 #include "menus/DailyRewardManager.h"
 #include "menus/SoundManager.h"

@@ -1,4 +1,4 @@
-#include "platform/path/PathTypes.h"
+#include "platform/path/PathRegistration.h"
 
 #include "platform/core/Registry.h"
 #include "platform/path/PathFollower.h"

@@ -1,4 +1,4 @@
-#include "services/ServicesTypes.h"
+#include "services/ServicesRegistration.h"
 
 #include "platform/core/Registry.h"
 #include "platform/native/ToastPlugin.h"

@@ -1,4 +1,4 @@
-#include "gameplay/GameplayTypes.h"
+#include "gameplay/GameplayRegistration.h"
 
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GpUiManager.h"

@@ -1,4 +1,4 @@
-#include "session/SessionTypes.h"
+#include "session/SessionRegistration.h"
 
 #include "platform/core/Registry.h"
 #include "platform/ui/Image.h"

@@ -1,4 +1,4 @@
-#include "platform/tween/TweenTypes.h"
+#include "platform/tween/TweenRegistration.h"
 
 #include "platform/core/Registry.h"
 #include "platform/tween/Tween.h"

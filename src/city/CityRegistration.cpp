@@ -1,4 +1,4 @@
-#include "city/CityTypes.h"
+#include "city/CityRegistration.h"
 
 #include "city/CityBuilder.h"
 #include "city/FlyCam.h"

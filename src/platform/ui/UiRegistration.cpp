@@ -1,4 +1,4 @@
-#include "platform/ui/UiTypes.h"
+#include "platform/ui/UiRegistration.h"
 
 #include "platform/core/Registry.h"
 #include "platform/ui/Button.h"

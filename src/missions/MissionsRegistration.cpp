@@ -1,4 +1,4 @@
-#include "missions/MissionsTypes.h"
+#include "missions/MissionsRegistration.h"
 
 #include "missions/LevelObjectsActivator.h"
 #include "missions/RobotBattleCutSceneHandler.h"

@@ -1,4 +1,4 @@
-#include "combat/CombatTypes.h"
+#include "combat/CombatRegistration.h"
 
 #include "combat/AI.h"
 #include "combat/CharacterDamage.h"

@@ -1,4 +1,4 @@
-#include "robot/RobotTypes.h"
+#include "robot/RobotRegistration.h"
 
 #include "platform/core/Registry.h"
 #include "robot/HeroCamera.h"
