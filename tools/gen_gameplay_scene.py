@@ -11,6 +11,8 @@ SCENE = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "GameP
 HUD = "/Hud"
 UI = HUD + ":GpUiManager"
 LEVEL_END = HUD + "/LevelEnd:LevelEndHandler"
+# The desktop options screen (prefab written by tools/gen_options_screen.py), shown over any screen.
+OPTIONS = "/OptionsScreen:GameObject"
 
 # The city map is 123 x 123 cells of 4 m, centred on the origin (assets/city/Downtown.city).
 def cell(row, col, y=0.5):
@@ -314,13 +316,15 @@ def hud():
                             call(end, "RestartClicked"), "icon_restart"),
             ]),
         ]),
-        dim("PausePanel", (520, 420), [
-            title("PAUSED", "#FFFFFF", 150),
-            pill_button("ResumeButton", (0, 50), (320, 70), "#2ECC71", "RESUME", "Escape",
+        dim("PausePanel", (520, 500), [
+            title("PAUSED", "#FFFFFF", 190),
+            pill_button("ResumeButton", (0, 90), (320, 70), "#2ECC71", "RESUME", "Escape",
                         call(HUD + "/PausePanel:PauseHandler", "ResumeClicked"), "icon_play"),
-            pill_button("RestartButton", (0, -40), (320, 70), "#2F80ED", "RESTART", "R",
+            pill_button("RestartButton", (0, 0), (320, 70), "#2F80ED", "RESTART", "R",
                         call(HUD + "/PausePanel:PauseHandler", "RestartClicked"), "icon_restart"),
-            pill_button("HomeButton", (0, -130), (320, 70), "#24344A", "HOME", "H",
+            pill_button("OptionsButton", (0, -90), (320, 70), "#24344A", "OPTIONS", "O",
+                        call(OPTIONS, "SetActive", True), "icon_gear"),
+            pill_button("HomeButton", (0, -180), (320, 70), "#24344A", "HOME", "H",
                         call(HUD + "/PausePanel:PauseHandler", "HomeClicked"), "icon_home"),
         ], components=[{"type": "PauseHandler"}]),
         node("RealLoading", stretch(), image("#0A1420"), active=False, children=[
@@ -421,7 +425,8 @@ def consent_in_main_menu(menu):
 def main():
     with open(SCENE) as f:
         scene = json.load(f)
-    made = {"LevelHandler": levels(), "Hud": hud(), "GamePlayManager": coordinator()}
+    made = {"LevelHandler": levels(), "Hud": hud(), "GamePlayManager": coordinator(),
+            "OptionsScreen": {"prefab": "OptionsScreen", "name": "OptionsScreen", "active": False}}
     made.update(world())
     objects = []
     for obj in scene["objects"]:
