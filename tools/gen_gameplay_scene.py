@@ -7,6 +7,8 @@ is pointed at the level-end dialog. Run from the repository root: python3 tools/
 import json
 import os
 
+import gen_missions
+
 SCENE = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "GamePlay.json")
 HUD = "/Hud"
 UI = HUD + ":GpUiManager"
@@ -57,9 +59,17 @@ def levels():
             "pickingPosition": f"/LevelHandler/Level{number}/PickingPosition" if pick else None,
             "criminalCount": count,
         }
-        points = [{"name": "StartPosition", "transform": {"position": cell(*start), "rotation": [0, 180, 0]}}]
+        poses = gen_missions.POSES.get(number)
+        start_pose = {"position": cell(*start), "rotation": [0, 180, 0]}
+        pick_pose = {"position": cell(*pick)} if pick else None
+        if poses:
+            start_pose = {"position": list(poses["start"][0]), "rotation": [0, poses["start"][1], 0]}
+            pick_pose = {"position": list(poses["pick"][0]), "rotation": [0, poses["pick"][1], 0]}
+        points = [{"name": "StartPosition", "transform": start_pose}]
         if pick:
-            points.append({"name": "PickingPosition", "transform": {"position": cell(*pick)}})
+            points.append({"name": "PickingPosition", "transform": pick_pose})
+        if number in gen_missions.MISSIONS:
+            points.append({"prefab": f"Mission{number}", "name": "Mission"})
         children.append({"name": f"Level{number}", "active": False, "components": [model], "children": points})
     return {"name": "LevelHandler", "active": False, "components": [{"type": "LevelHandler"}], "children": children}
 
@@ -364,7 +374,8 @@ def coordinator():
         "robotTextures": [f"robotSkin{i}" for i in range(5)],
         "robotMaterial": "robotBody",
         "robotDeathTexture": "robotDeath",
-    }]}
+        "personSwitchingHandler": "/GamePlayManager:PersonSwitchingHandler",
+    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons()}]}
 
 
 def world():
@@ -393,6 +404,7 @@ def consent_in_main_menu(menu):
 
 
 def main():
+    gen_missions.main()
     with open(SCENE) as f:
         scene = json.load(f)
     made = {"LevelHandler": levels(), "Hud": hud(), "GamePlayManager": coordinator()}
