@@ -1,5 +1,7 @@
 #include "gameplay/GamePlayManager.h"
 
+#include "combat/CharacterDamage.h"
+#include "combat/NPCAttack.h"
 #include "gameplay/GpUiManager.h"
 #include "gameplay/LevelEndHandler.h"
 #include "gameplay/LevelHandler.h"
@@ -13,6 +15,7 @@
 #include "missions/FinalSpotHandler.h"
 #include "missions/PersonHitHandler.h"
 #include "missions/PickUpHandler.h"
+#include "missions/RobotBattleHandler.h"
 #include "missions/RoofTopFireHandler.h"
 #include "missions/TutorialHandler.h"
 #include "missions/petrolPumpBlastHandler.h"
@@ -92,6 +95,10 @@ void GamePlayManager::OnEnable() {
     petrolPumpBlastHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
     TutorialHandler::DisableJoyStick.Add(this, &GamePlayManager::DisableJoyStick);
     TutorialHandler::LevelCompleteHandler.Add(this, &GamePlayManager::TutuorialEnd);
+    NPCAttack::ConsumePlayerHealth.Add(this, &GamePlayManager::ConsumePlayerHealth);
+    CharacterDamage::EnemyKilled.Add(this, &GamePlayManager::EnemyKilled);
+    RobotBattleHandler::SetEnemiesToKill.Add(this, &GamePlayManager::SetEnemiesToKill);
+    RobotBattleHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
 }
 
 void GamePlayManager::OnDisable() {
@@ -132,6 +139,10 @@ void GamePlayManager::OnDisable() {
     petrolPumpBlastHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
     TutorialHandler::DisableJoyStick.Remove(this, &GamePlayManager::DisableJoyStick);
     TutorialHandler::LevelCompleteHandler.Remove(this, &GamePlayManager::TutuorialEnd);
+    NPCAttack::ConsumePlayerHealth.Remove(this, &GamePlayManager::ConsumePlayerHealth);
+    CharacterDamage::EnemyKilled.Remove(this, &GamePlayManager::EnemyKilled);
+    RobotBattleHandler::SetEnemiesToKill.Remove(this, &GamePlayManager::SetEnemiesToKill);
+    RobotBattleHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
 }
 
 void GamePlayManager::Start() {
@@ -350,6 +361,10 @@ void GamePlayManager::TutuorialEnd() {
 void GamePlayManager::OnExitPickingPosition() {
     Tell(personSwitchingHandler, "HidePersonInHand");
     if (playerController) playerController->GotoNormalMode();
+}
+
+void GamePlayManager::ConsumePlayerHealth(float damage) {
+    if (playerControllerExtension) playerControllerExtension->ApplyDamage(damage);
 }
 
 void GamePlayManager::EnemyKilled() {

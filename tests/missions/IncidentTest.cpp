@@ -6,7 +6,7 @@
 #include "missions/AccidentHandler.h"
 #include "missions/AmbulanceHandler.h"
 #include "missions/CarBlastHandler.h"
-#include "missions/MissionsTypes.h"
+#include "missions/MissionsRegistration.h"
 #include "missions/PersonHitHandler.h"
 #include "missions/RoofTopFireHandler.h"
 #include "missions/petrolPumpBlastHandler.h"

@@ -4,7 +4,7 @@
 
 #include "missions/DropPerson.h"
 #include "missions/FinalSpotHandler.h"
-#include "missions/MissionsTypes.h"
+#include "missions/MissionsRegistration.h"
 #include "missions/PersonSwitchingHandler.h"
 #include "missions/PickUpHandler.h"
 #include "platform/core/Engine.h"
