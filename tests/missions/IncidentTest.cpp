@@ -13,7 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneData.h"
 #include "platform/core/Time.h"
-#include "platform/path/PathTypes.h"
+#include "platform/path/PathRegistration.h"
 
 namespace {
 class IncidentTest : public ::testing::Test {

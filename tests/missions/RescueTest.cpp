@@ -10,8 +10,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneData.h"
 #include "platform/physics/PhysicsModule.h"
-#include "platform/physics/PhysicsTypes.h"
-#include "platform/render/RenderTypes.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/render/RenderRegistration.h"
 #include "platform/render/Renderer.h"
 #include "session/GameConstants.h"
 
