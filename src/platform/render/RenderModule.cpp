@@ -471,7 +471,8 @@ struct RenderModule::Impl {
 
     GLuint worldFbo = 0, worldColor = 0, worldDepth = 0;
     GLuint resolveFbo = 0, resolveTex = 0;
-    GLuint frameFbo = 0, frameTex = 0;
+    // Screenshots only: the window's image is not readable after presenting.
+    GLuint frameFbo = 0, frameTex = 0, frameDepth = 0;
     int frameW = 0, frameH = 0, worldW = 0, worldH = 0, worldSamples = -1;
 
     std::vector<Item> items;
@@ -506,8 +507,8 @@ struct RenderModule::Impl {
         glDeleteTextures(5, texs);
         GLuint fbos[] = {shadowFbo, stillFbo, worldFbo, resolveFbo, frameFbo};
         glDeleteFramebuffers(5, fbos);
-        GLuint rbs[] = {worldColor, worldDepth};
-        glDeleteRenderbuffers(2, rbs);
+        GLuint rbs[] = {worldColor, worldDepth, frameDepth};
+        glDeleteRenderbuffers(3, rbs);
     }
 
     void CreateFixed() {
@@ -663,30 +664,37 @@ struct RenderModule::Impl {
         shadowSize = size;
     }
 
-    void EnsureTargets(int w, int h, int ww, int wh, int samples) {
-        if (w != frameW || h != frameH || !frameFbo) {
-            if (!frameFbo) glGenFramebuffers(1, &frameFbo);
-            if (!frameTex) glGenTextures(1, &frameTex);
-            glBindTexture(GL_TEXTURE_2D, frameTex);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTex, 0);
-            frameW = w;
-            frameH = h;
-        }
-        if (ww != worldW || wh != worldH || samples != worldSamples || !worldFbo) {
-            if (!worldFbo) glGenFramebuffers(1, &worldFbo);
-            if (!worldColor) glGenRenderbuffers(1, &worldColor);
-            if (!worldDepth) glGenRenderbuffers(1, &worldDepth);
-            glBindRenderbuffer(GL_RENDERBUFFER, worldColor);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, ww, wh);
-            glBindRenderbuffer(GL_RENDERBUFFER, worldDepth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, ww, wh);
-            glBindFramebuffer(GL_FRAMEBUFFER, worldFbo);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, worldColor);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth);
+    void EnsureFrameTarget(int w, int h) {
+        if (w == frameW && h == frameH && frameFbo) return;
+        if (!frameFbo) glGenFramebuffers(1, &frameFbo);
+        if (!frameTex) glGenTextures(1, &frameTex);
+        if (!frameDepth) glGenRenderbuffers(1, &frameDepth);
+        glBindTexture(GL_TEXTURE_2D, frameTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTex, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+        frameW = w;
+        frameH = h;
+    }
+
+    void EnsureWorldTarget(int ww, int wh, int samples) {
+        if (ww == worldW && wh == worldH && samples == worldSamples && worldFbo) return;
+        if (!worldFbo) glGenFramebuffers(1, &worldFbo);
+        if (!worldColor) glGenRenderbuffers(1, &worldColor);
+        if (!worldDepth) glGenRenderbuffers(1, &worldDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, worldColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, ww, wh);
+        glBindRenderbuffer(GL_RENDERBUFFER, worldDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, ww, wh);
+        glBindFramebuffer(GL_FRAMEBUFFER, worldFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, worldColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth);
+        if (samples > 0) {
             if (!resolveFbo) glGenFramebuffers(1, &resolveFbo);
             if (!resolveTex) glGenTextures(1, &resolveTex);
             glBindTexture(GL_TEXTURE_2D, resolveTex);
@@ -695,10 +703,10 @@ struct RenderModule::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
-            worldW = ww;
-            worldH = wh;
-            worldSamples = samples;
         }
+        worldW = ww;
+        worldH = wh;
+        worldSamples = samples;
     }
 
     void EnsureRenderTarget(RenderTexture& rt) {
@@ -1317,8 +1325,20 @@ void RenderModule::Render() {
     if (!ok_) return;
     auto t0 = std::chrono::steady_clock::now();
     double cpu0 = ThreadCpuMs();
-    Impl& d = *impl_;
     stats_ = {};
+    DrawFrame(0);
+    drawn_ = true;
+    if (finishBeforePresent) glFinish();
+    window_.Present();
+    // The driver blocks inside some calls (blits, reads, present) until its rasteriser threads
+    // are done: wall time this thread did not spend on the CPU is waiting.
+    stats_.cpuMs = ThreadCpuMs() - cpu0;
+    stats_.frameMs = Ms(t0, std::chrono::steady_clock::now());
+    stats_.waitMs = std::max(0.0, stats_.frameMs - stats_.cpuMs);
+}
+
+void RenderModule::DrawFrame(unsigned framebuffer) {
+    Impl& d = *impl_;
     int w = std::max(1, window_.drawableWidth()), h = std::max(1, window_.drawableHeight());
     float scale = Mathf::Clamp(renderScale, 0.25f, 1.0f);
     int ww = std::max(1, static_cast<int>(std::lround(w * scale))),
@@ -1327,7 +1347,10 @@ void RenderModule::Render() {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::min(samples, static_cast<int>(maxSamples));
-    d.EnsureTargets(w, h, ww, wh, samples);
+    // A world image of the window's size without multisampling is drawn straight into the
+    // target: software rasterisers pay for every full-screen copy.
+    bool direct = ww == w && wh == h && samples == 0;
+    if (!direct) d.EnsureWorldTarget(ww, wh, samples);
 
     d.GatherItems();
     d.vertexLighting = vertexLighting < 0 ? softwareGl_ : vertexLighting > 0;
@@ -1353,55 +1376,47 @@ void RenderModule::Render() {
         d.RenderWorld(*c, rt.width(), rt.height(), sun, rs, false);
     }
 
-    if (worldCam) {
+    if (worldCam && direct) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        d.RenderWorld(*worldCam, w, h, sun, rs, true);
+    } else if (worldCam) {
         glBindFramebuffer(GL_FRAMEBUFFER, d.worldFbo);
         d.RenderWorld(*worldCam, ww, wh, sun, rs, true);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.worldFbo);
-        if (ww == w && wh == h) {
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
-            glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        } else if (samples == 0) {
-            // A single-sampled image scales up in one blit: software rasterisers pay for each copy.
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
-            glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        } else {
+        if (samples > 0) {
             // A multisampled image resolves only at its own size: resolve, then scale up.
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
             glBlitFramebuffer(0, 0, ww, wh, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
-            glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         }
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, ww == w && wh == h ? GL_NEAREST : GL_LINEAR);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, d.frameFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, w, h);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, d.frameFbo);
+    // The UI goes straight over the world in the target.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     d.DrawUi(w, h);
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
-    if (finishBeforePresent) glFinish();
-    window_.Present();
-    // The driver blocks inside some calls (blits, reads, present) until its rasteriser threads
-    // are done: wall time this thread did not spend on the CPU is waiting.
-    stats_.cpuMs = ThreadCpuMs() - cpu0;
-    stats_.frameMs = Ms(t0, std::chrono::steady_clock::now());
-    stats_.waitMs = std::max(0.0, stats_.frameMs - stats_.cpuMs);
 }
 
 std::vector<uint8_t> RenderModule::ReadPixels(int& width, int& height) {
     Impl& d = *impl_;
-    width = d.frameW;
-    height = d.frameH;
+    width = std::max(1, window_.drawableWidth());
+    height = std::max(1, window_.drawableHeight());
+    if (!ok_ || !drawn_) return {};
+    // The window's own image is not readable once presented: the last frame is drawn again
+    // into an image of the window's size.
+    d.EnsureFrameTarget(width, height);
+    RenderStats kept = stats_;
+    DrawFrame(d.frameFbo);
+    stats_ = kept;
     std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
-    if (!d.frameFbo || rows.empty()) return rows;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

@@ -45,7 +45,7 @@ public:
 
     /// Writes the last frame (world and UI, window size) as a PNG. False if it cannot be written.
     bool Screenshot(const std::string& pngPath);
-    /// The last frame as RGBA8, top row first.
+    /// The last frame as RGBA8, top row first, drawn again for the purpose (empty before the first).
     std::vector<uint8_t> ReadPixels(int& width, int& height);
 
     /// The world is drawn at this share of the window's size (0.25..1) and scaled up; the UI
@@ -73,10 +73,13 @@ public:
     static RenderModule* Current();
 
 private:
+    /// Draws the world and the UI into a framebuffer (0: the window's).
+    void DrawFrame(unsigned framebuffer);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Window& window_;
     RenderStats stats_;
     bool ok_ = false;
     bool softwareGl_ = false;
+    bool drawn_ = false;
 };
