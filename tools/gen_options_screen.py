@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes assets/prefabs/OptionsScreen.json: the desktop options screen. On the left the window,
+"""Writes the desktop screens' prefabs. assets/prefabs/OptionsScreen.json: the options screen. On the left the window,
 picture and look options, each a row whose value button steps it to its next value; on the right
 one row per rebindable action with its key and pad buttons; under them reset and back.
 The rows are named after what they set, as src/menus/OptionsScreen.cpp looks them up.
+assets/prefabs/FrameTimes.json: the frame-time overlay that F3 shows in the top left corner.
 Run from anywhere: python3 tools/gen_options_screen.py
 """
 import json
@@ -12,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_gameplay_scene import button, image, label, node, rt, stretch, text  # noqa: E402
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "prefabs", "OptionsScreen.json")
+PREFABS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "prefabs")
 SELF = ".:OptionsScreen"
 
 OPTIONS = [
@@ -104,7 +105,24 @@ def main():
         ],
         "children": [node("Dim", stretch(), image("#000000A0")), panel],
     }
-    with open(OUT, "w") as f:
+    write("OptionsScreen", prefab)
+    write("FrameTimes", frame_times())
+
+
+def frame_times():
+    box = node("Box", rt((0, 1), (12, -150), (330, 130), pivot=(0, 1)),
+               image("#0B1118D0", "rounded_small", raycastTarget=False), children=[
+                   node("Text", rt((0, 0), (0, 0), (-24, -16), anchor_max=(1, 1)),
+                        text("", 18, "#E8F1FA", alignment="UpperLeft", raycastTarget=False)),
+               ])
+    return {"name": "FrameTimes",
+            "components": [{"type": "Canvas", "sortingOrder": 1200},
+                           {"type": "FrameTimeOverlay", "label": "./Box/Text:Text"}],
+            "children": [box]}
+
+
+def write(name, prefab):
+    with open(os.path.join(PREFABS, name + ".json"), "w") as f:
         json.dump(prefab, f, indent=1, ensure_ascii=False)
         f.write("\n")
 

@@ -38,6 +38,7 @@
 #include "platform/store/PlayerOptions.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/tween/TweenModule.h"
+#include "platform/ui/FrameTimeOverlay.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiModule.h"
 #include "session/GameActions.h"
@@ -282,7 +283,14 @@ void App::Frame() {
             }
         }
     }
+    auto engineStart = std::chrono::steady_clock::now();
     engine_->Frame(dt);
+    if (modules_->render) {
+        const RenderStats& r = modules_->render->stats();
+        double engineMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - engineStart).count();
+        FrameTimeOverlay::Record({dt * 1000.0, std::max(0.0, engineMs - r.cpuMs - r.waitMs), r.cpuMs, r.waitMs});
+    }
     DesktopKeys();
 }
 
@@ -329,7 +337,22 @@ std::string App::ScreenshotFolder() {
 }
 
 void App::DesktopKeys() {
-    if (!CanRender() || !Input::GetKeyDown("F12")) return;
+    if (!CanRender()) return;
+    if (Input::GetKeyDown("F3")) {
+        frameTimesShown_ = !frameTimesShown_;
+        Debug::Log(frameTimesShown_ ? "Frame times shown" : "Frame times hidden");
+        if (!frameTimesShown_ && frameTimes_) Object::Destroy(frameTimes_);
+    }
+    // A scene load takes the overlay with it: it comes back in the new scene.
+    if (frameTimesShown_ && !frameTimes_) {
+        try {
+            frameTimes_ = Instantiate(Prefab(SceneFiles::LoadPrefab("FrameTimes")));
+        } catch (const SceneLoadError& e) {
+            Debug::Log(std::string("The frame times cannot be shown: ") + e.what());
+            frameTimesShown_ = false;
+        }
+    }
+    if (!Input::GetKeyDown("F12")) return;
     std::string folder = ScreenshotFolder();
     std::error_code ec;
     fs::create_directories(folder, ec);

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
 
 class Engine;
 struct AppModules;
@@ -57,5 +59,7 @@ private:
     /// player leaves the render scale to the game.
     float autoRenderScale_ = 1.0f;
     int frameCap_ = 0;
+    bool frameTimesShown_ = false;
+    Ref<GameObject> frameTimes_;
     double nextFrameDue_ = 0;
 };

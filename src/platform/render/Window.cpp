@@ -108,8 +108,11 @@ void Window::SetFullscreen(bool on, int display) {
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                               SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
+    bool leaving = fullscreen_ && !on;
     if (on != fullscreen_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         fullscreen_ = on;
+    // Not every display server gives the window its old size back.
+    if (leaving && !fullscreen_) SDL_SetWindowSize(window_, options_.width, options_.height);
     UpdateDrawableSize();
 }
 
