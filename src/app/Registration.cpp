@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "city/CityTypes.h"
+#include "combat/CombatTypes.h"
 #include "gameplay/GameplayTypes.h"
 #include "menus/MenusTypes.h"
 #include "missions/MissionsTypes.h"
@@ -37,6 +38,7 @@ void RegisterAllTypes() {
     RegisterCityTypes();
     RegisterMissionsTypes();
     RegisterRobotTypes();
+    RegisterCombatTypes();
     RegisterServicesTypes();
     RegisterGameplayTypes();
 }

@@ -1,5 +1,7 @@
 #include "gameplay/GamePlayManager.h"
 
+#include "combat/LauncherMechanics_Handler.h"
+#include "combat/MiniGun_FireScript_Handler.h"
 #include "gameplay/GpUiManager.h"
 #include "gameplay/LevelEndHandler.h"
 #include "gameplay/LevelHandler.h"
@@ -68,6 +70,8 @@ void GamePlayManager::OnEnable() {
     HeroControllerExtension::OnLandingEffect.Add(this, &GamePlayManager::OnLandingEffect);
     HeroControllerExtension::OnSetPosition.Add(this, &GamePlayManager::OnSetPosition);
     HeroCtrl::RobotFlyingStopped.Add(this, &GamePlayManager::RobotFlyingStopped);
+    LauncherMechanics_Handler::SetRocketButton.Add(this, &GamePlayManager::SetRocketButton);
+    MiniGun_FireScript_Handler::SetYAxis.Add(this, &GamePlayManager::SetYAxis);
     ObjectiveDialogueHandler::ShowControls.Add(this, &GamePlayManager::ShowControls);
     PauseHandler::ShowGameControls.Add(this, &GamePlayManager::ShowControls);
     LevelEndHandler::OnNextPressed.Add(this, &GamePlayManager::OnNextPressed);
@@ -98,6 +102,8 @@ void GamePlayManager::OnDisable() {
     HeroControllerExtension::OnLandingEffect.Remove(this, &GamePlayManager::OnLandingEffect);
     HeroControllerExtension::OnSetPosition.Remove(this, &GamePlayManager::OnSetPosition);
     HeroCtrl::RobotFlyingStopped.Remove(this, &GamePlayManager::RobotFlyingStopped);
+    LauncherMechanics_Handler::SetRocketButton.Remove(this, &GamePlayManager::SetRocketButton);
+    MiniGun_FireScript_Handler::SetYAxis.Remove(this, &GamePlayManager::SetYAxis);
     ObjectiveDialogueHandler::ShowControls.Remove(this, &GamePlayManager::ShowControls);
     PauseHandler::ShowGameControls.Remove(this, &GamePlayManager::ShowControls);
     LevelEndHandler::OnNextPressed.Remove(this, &GamePlayManager::OnNextPressed);
@@ -261,6 +267,12 @@ Routine GamePlayManager::ManageDeathScene() {
 
 void GamePlayManager::SetRocketButton(bool check) {
     if (gpUiManager) gpUiManager->setRocketLauncherButton(check);
+}
+
+void GamePlayManager::SetYAxis(int minY, int maxY) {
+    if (!playerCamera) return;
+    playerCamera->minAngleY = minY;
+    playerCamera->maxAngleY = maxY;
 }
 
 void GamePlayManager::NormalizedHealthLeft(float value) {
