@@ -1,7 +1,9 @@
 #include "gameplay/GamePlayManager.h"
 
+#include "combat/CharacterDamage.h"
 #include "combat/LauncherMechanics_Handler.h"
 #include "combat/MiniGun_FireScript_Handler.h"
+#include "combat/NPCAttack.h"
 #include "gameplay/GpUiManager.h"
 #include "gameplay/LevelEndHandler.h"
 #include "gameplay/LevelHandler.h"
@@ -9,6 +11,7 @@
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "gameplay/PauseHandler.h"
 #include "menus/SoundManager.h"
+#include "missions/RobotBattleHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -77,6 +80,10 @@ void GamePlayManager::OnEnable() {
     LevelEndHandler::OnNextPressed.Add(this, &GamePlayManager::OnNextPressed);
     LevelEndHandler::OnRestartPressed.Add(this, &GamePlayManager::OnRestartPressed);
     PauseHandler::OnRestartPressed.Add(this, &GamePlayManager::OnRestartPressed);
+    NPCAttack::ConsumePlayerHealth.Add(this, &GamePlayManager::ConsumePlayerHealth);
+    CharacterDamage::EnemyKilled.Add(this, &GamePlayManager::EnemyKilled);
+    RobotBattleHandler::SetEnemiesToKill.Add(this, &GamePlayManager::SetEnemiesToKill);
+    RobotBattleHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
 }
 
 void GamePlayManager::OnDisable() {
@@ -109,6 +116,10 @@ void GamePlayManager::OnDisable() {
     LevelEndHandler::OnNextPressed.Remove(this, &GamePlayManager::OnNextPressed);
     LevelEndHandler::OnRestartPressed.Remove(this, &GamePlayManager::OnRestartPressed);
     PauseHandler::OnRestartPressed.Remove(this, &GamePlayManager::OnRestartPressed);
+    NPCAttack::ConsumePlayerHealth.Remove(this, &GamePlayManager::ConsumePlayerHealth);
+    CharacterDamage::EnemyKilled.Remove(this, &GamePlayManager::EnemyKilled);
+    RobotBattleHandler::SetEnemiesToKill.Remove(this, &GamePlayManager::SetEnemiesToKill);
+    RobotBattleHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
 }
 
 void GamePlayManager::Start() {
@@ -333,6 +344,10 @@ void GamePlayManager::TutuorialEnd() {
 void GamePlayManager::OnExitPickingPosition() {
     Tell(personSwitchingHandler, "HidePersonInHand");
     if (playerController) playerController->GotoNormalMode();
+}
+
+void GamePlayManager::ConsumePlayerHealth(float damage) {
+    if (playerControllerExtension) playerControllerExtension->ApplyDamage(damage);
 }
 
 void GamePlayManager::EnemyKilled() {

@@ -5,7 +5,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
-#include "robot/RobotTypes.h"
+#include "robot/RobotRegistration.h"
 #include "robot/ShakeCamera.h"
 
 namespace {

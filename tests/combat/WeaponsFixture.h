@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "combat/CombatTypes.h"
+#include "combat/CombatRegistration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneData.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsModule.h"
-#include "platform/physics/PhysicsTypes.h"
-#include "platform/render/RenderTypes.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/render/RenderRegistration.h"
 #include "platform/tween/TweenModule.h"
 
 /// An engine with physics and tweens, the weapons registered, and helpers for targets and
