@@ -364,7 +364,7 @@ def hud():
         "coinField2": HUD + "/LevelEnd/TutorialEnd/Panel/CoinField",
         "coinText2": HUD + "/LevelEnd/TutorialEnd/Panel/Balance/Coins:Text",
     }
-    return {"name": "Hud", "active": False, "components": [{"type": "Canvas", "sortingOrder": 10}, ui],
+    return {"name": "Hud", "active": False, "components": [{"type": "Canvas", "sortingOrder": 10, "navigation": False}, ui],
             "children": children}
 
 
@@ -409,7 +409,10 @@ def world():
 
 
 def consent_in_main_menu(menu):
-    """The consent dialog asks on the main menu, the first screen of a new player."""
+    """The consent dialog asks on the main menu, the first screen of a new player (the menu's own
+    prefab holds it once the menu is one)."""
+    if "prefab" in menu:
+        return
     children = menu.setdefault("children", [])
     if not any(c.get("name") == "ConsentDialog" for c in children):
         children.append({"prefab": "ConsentDialog", "name": "ConsentDialog"})

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/PointerTarget.h"
 #include "platform/ui/UiLayout.h"
 
@@ -56,6 +57,15 @@ public:
     bool GroupState(const GameObject* go, float& alpha, bool& blocksRaycasts);
     /// Clears DrawList2D::Main() and draws every canvas into it (Render calls it).
     void Paint();
+    /// The pointer data of a press at a control's centre, as a key press delivers it.
+    PointerData ControlData(Component* control);
+    /// Whether a shortcut button is held down by this key (one of its alternatives).
+    bool ShortcutHolds(const std::string& key) const;
+    /// Whether a shown button took the back key (Escape, pad B, pad Back) that is held now: a
+    /// screen's own back-key handling leaves such a press to that button.
+    static bool BackKeyTaken();
+    /// Keyboard and gamepad focus.
+    FocusNavigator& focus() { return focus_; }
 
 private:
     struct Node {
@@ -105,4 +115,5 @@ private:
     std::map<int, Capture> captures_;
     std::vector<Ref<Button>> heldShortcuts_;
     Ref<Component> hover_;
+    FocusNavigator focus_;
 };
