@@ -9,6 +9,10 @@
 void handleRateUs::OnEnable() {
     StarsRatted = 0;
     Paint(0);
+    // A dialog opened again asks again: the question, no star chosen, nothing to submit.
+    Menus::Show(RateUsBox, true);
+    Menus::Show(ThanksBox, false);
+    Menus::Show(SubmitButton, false);
 }
 
 void handleRateUs::Paint(int filled) {

@@ -18,7 +18,7 @@ public:
     /// Hidden until a star is chosen.
     Ref<GameObject> SubmitButton;
 
-    /// Each time the dialog is shown: no star chosen.
+    /// Each time the dialog is shown: the question again, no star chosen, submit hidden.
     void OnEnable() override;
     void starCliked(int index);
     void RateUsSubmit();
