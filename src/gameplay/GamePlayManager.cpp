@@ -367,6 +367,17 @@ void GamePlayManager::ConsumePlayerHealth(float damage) {
     if (playerControllerExtension) playerControllerExtension->ApplyDamage(damage);
 }
 
+void GamePlayManager::DamageEnemy(GameObject* enemy, float damage) {
+    auto* target = enemy ? enemy->GetComponent<CharacterDamage>() : nullptr;
+    if (!target) return;
+    target->ApplyDamage(damage, Vector3(0), Vector3(0), myPlayer ? myPlayer->transform() : nullptr, true, false,
+                        nullptr, 0);
+}
+
+void GamePlayManager::GunBulletsFired(Ref<GameObject> enemy) {
+    DamageEnemy(enemy.get(), static_cast<float>(Random::Range(3, 8)));
+}
+
 void GamePlayManager::EnemyKilled() {
     count -= 1;
     enemiesKilledSoFar += 1;
