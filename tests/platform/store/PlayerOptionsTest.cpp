@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <limits>
 
@@ -15,7 +17,8 @@ protected:
     void SetUp() override {
         Debug::SetEcho(false);
         dir = fs::temp_directory_path() /
-              ("skyguard-options-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("skyguard-options-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         PlayerPrefs::Open((dir / "prefs.sqlite").string());
