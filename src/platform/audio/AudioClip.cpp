@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/audio/SoundSynth.h"
+#include "platform/core/AssetName.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneData.h"
 
@@ -38,8 +39,8 @@ uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1]
 
 // Finds and builds a clip without touching the cache; `error` names the file when it fails.
 std::shared_ptr<AudioClip> LoadUncached(const std::string& name, std::string& error) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name.find("..") != std::string::npos) {
+    // Sounds sit in one flat folder: no subfolders either.
+    if (!IsAssetName(name) || name.find('/') != std::string::npos) {
         error = "\"" + name + "\" is not a sound name";
         return nullptr;
     }
