@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/anim/AnimTypes.h"
+#include "platform/anim/AnimRegistration.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"

@@ -22,7 +22,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TouchPad.h"
 #include "platform/ui/UiModule.h"
-#include "platform/ui/UiTypes.h"
+#include "platform/ui/UiRegistration.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

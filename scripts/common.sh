@@ -1,13 +1,67 @@
-# Shared by ./play and ./test: the build folders and a configure+build step.
+# Shared by ./play and ./test: the build folders, one line per step, and a configure+build step
+# whose full output goes to a log file that is shown only when the step fails.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
+# Prints "NAME: TEXT" on standard error, so that standard output stays the program's.
+say() { echo "$*" >&2; }
+
+# Shows the part of a log that tells why a step failed: every failed compile or link with its
+# messages when the build says which, otherwise the end of the log.
+show_log() {
+  local log="$1"
+  if grep -q '^FAILED: ' "$log"; then
+    # Ninja's "FAILED:" blocks run up to the next progress line.
+    awk '/^FAILED: /{on=1} /^\[[0-9]+\/[0-9]+\] /{on=0} on' "$log" | head -200 >&2
+  else
+    tail -n 60 "$log" >&2
+  fi
+  say "  (the whole output is in $log)"
+}
+
+# configure_and_build DIR TYPE [CMAKE ARGS...]: configures DIR once, then builds it, printing
+# "configuring" and a progress count of the build steps; returns non-zero on failure.
 configure_and_build() {
   local dir="$1"; shift
   local type="$1"; shift
+  local name="${dir#"$root"/}"
+  mkdir -p "$dir"
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null || return 1
+    say "$name: configuring ($type)"
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    if ! cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" \
+      >"$dir/configure.log" 2>&1; then
+      say "$name: configuring failed"
+      show_log "$dir/configure.log"
+      return 1
+    fi
   fi
-  cmake --build "$dir" -j "$jobs" -- -k 0 | grep -v -E '^\[[0-9]+/[0-9]+\] ' || true
-  return "${PIPESTATUS[0]}"
+  local log="$dir/build.log"
+  local status
+  # Ninja's "[done/total]" lines become one progress line: rewritten in place on a terminal,
+  # every tenth of the way elsewhere (CI logs).
+  cmake --build "$dir" -j "$jobs" -- -k 0 2>&1 | tee "$log" | awk -v name="$name" -v tty="$([ -t 2 ] && echo 1)" '
+    /^\[[0-9]+\/[0-9]+\] / {
+      split(substr($1, 2, length($1) - 2), n, "/")
+      if (n[1] == 0) next
+      if (tty) { printf "\r%s: building %d/%d", name, n[1], n[2] > "/dev/stderr"; shown = 1 }
+      else if (n[2] > 0 && int(n[1] * 10 / n[2]) > last) { last = int(n[1] * 10 / n[2]); printf "%s: building %d/%d\n", name, n[1], n[2] > "/dev/stderr" }
+      done = n[1]; total = n[2]
+    }
+    END {
+      if (shown) printf "\r%s: built %d/%d steps\033[K\n", name, done, total > "/dev/stderr"
+      else if (done == 0) printf "%s: up to date\n", name > "/dev/stderr"
+    }'
+  status="${PIPESTATUS[0]}"
+  if [ "$status" -ne 0 ]; then
+    say "$name: the build failed"
+    show_log "$log"
+    return "$status"
+  fi
+  # Warnings do not fail a local build, but they are worth a line.
+  local warnings
+  warnings="$(grep -c 'warning: ' "$log" || true)"
+  [ "$warnings" -gt 0 ] && say "$name: $warnings compiler warnings (see $log)"
+  return 0
 }

@@ -64,6 +64,22 @@ add_test(NAME cli.no_display COMMAND sh -c "env -u DISPLAY -u WAYLAND_DISPLAY \"
 set_tests_properties(cli.no_display PROPERTIES LABELS cli
   PASS_REGULAR_EXPRESSION "^skyguard: No display to open a window on: run with --headless, or under xvfb-run, or with --offscreen\\.\nexit=1\n$")
 
+skyguard_exit_test(version 0 "^skyguard [0-9]+\\.[0-9]+\\.[0-9]+\n" --version)
+
+# An installed game finds its data beside its bin/ folder from any working directory, and the
+# install tree holds what a desktop looks for.
+add_test(NAME cli.installed_tree COMMAND sh -c "
+  p=\"$1\"; rm -rf \"$p\" && cmake --install \"$2\" --prefix \"$p\" >/dev/null || exit 1
+  for f in bin/skyguard share/skyguard/scenes/Boot.json share/applications/com.skyguard.game.desktop \
+    share/metainfo/com.skyguard.game.metainfo.xml share/icons/hicolor/scalable/apps/com.skyguard.game.svg \
+    share/icons/hicolor/48x48/apps/com.skyguard.game.png; do [ -f \"$p/$f\" ] || echo \"not-installed $f\"; done
+  cd / && env -u SKYGUARD_ASSETS \"$p/bin/skyguard\" --headless --frames 3 --data-dir \"$p/data\" 2>&1; echo \"exit=$?\"
+  grep '^Assets: ' \"$p/data/log.txt\"" x
+  ${CMAKE_BINARY_DIR}/install-test ${CMAKE_BINARY_DIR})
+set_tests_properties(cli.installed_tree PROPERTIES LABELS cli
+  PASS_REGULAR_EXPRESSION "exit=0\nAssets: [^\n]*/install-test/share/skyguard\n" FAIL_REGULAR_EXPRESSION "not-installed"
+  ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+
 # A store the game may only read: the keys are there, the run goes on, and the player is told
 # once, on screen (a toast) and in the log. Root ignores the mode bits: the file is made
 # immutable for it, or the test is skipped where that is not possible.

@@ -42,8 +42,11 @@
 
 namespace fs = std::filesystem;
 
-#ifndef SKYGUARD_ASSETS_DIR
-#define SKYGUARD_ASSETS_DIR "assets"
+#ifndef SKYGUARD_INSTALLED_DATA
+#define SKYGUARD_INSTALLED_DATA "share/skyguard"
+#endif
+#ifndef SKYGUARD_SOURCE_ASSETS
+#define SKYGUARD_SOURCE_ASSETS "assets"
 #endif
 
 /// The engine's subsystems as this run uses them, in the order they join the frame.
@@ -77,18 +80,22 @@ struct AppModules {
 
 namespace {
 std::string FindAssets(const Options& o) {
-    std::vector<std::string> candidates;
     if (!o.assetsDir.empty()) return o.assetsDir;
-    if (const char* env = std::getenv("SKYGUARD_ASSETS")) candidates.push_back(env);
+    std::vector<fs::path> candidates;
+    if (const char* env = std::getenv("SKYGUARD_ASSETS"); env && *env) candidates.emplace_back(env);
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        candidates.push_back((exe.parent_path() / "assets").string());
-        candidates.push_back((exe.parent_path().parent_path() / "assets").string());
+        fs::path bin = exe.parent_path();
+        // A copied or unpacked game keeps its data next to the program; an installed one in
+        // PREFIX/share/skyguard beside PREFIX/bin; a build folder sits inside the source tree.
+        candidates.push_back(bin / "assets");
+        candidates.push_back(bin.parent_path() / SKYGUARD_INSTALLED_DATA);
+        candidates.push_back(bin.parent_path() / "assets");
     }
-    candidates.push_back(SKYGUARD_ASSETS_DIR);
+    candidates.emplace_back(SKYGUARD_SOURCE_ASSETS);
     for (auto& c : candidates)
-        if (fs::exists(fs::path(c) / "scenes" / "Boot.json")) return c;
+        if (fs::exists(c / "scenes" / "Boot.json", ec)) return c.lexically_normal().string();
     return {};
 }
 
@@ -144,6 +151,10 @@ bool App::Init(std::string& error, bool* badOption) {
     }
     Application::dataPath = dataDir_;
     Debug::OpenFile(dataDir_ + "/log.txt");
+    // For the log file only: where the data came from is worth knowing when a report comes in.
+    Debug::SetEcho(false);
+    Debug::Log("Assets: " + assets);
+    Debug::SetEcho(true);
 
     if (!options_.settingsFile.empty()) {
         std::string text, why;

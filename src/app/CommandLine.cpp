@@ -38,8 +38,15 @@ std::string Usage() {
            "  --size WxH           window size (default 1280x720)\n"
            "  --fly-cam            free-flying camera to look around the city\n"
            "  --scene NAME         start in assets/scenes/NAME.json instead of the boot scene\n"
+           "  --version            print the version and exit\n"
            "  --help               this text\n";
 }
+
+#ifndef SKYGUARD_VERSION
+#define SKYGUARD_VERSION "unknown"
+#endif
+
+std::string VersionLine() { return std::string("skyguard ") + SKYGUARD_VERSION + "\n"; }
 
 bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -62,6 +69,8 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
         double d = 0;
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--data-dir") {
             if (!value(o.dataDir)) return false;
         } else if (arg == "--settings") {

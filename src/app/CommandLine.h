@@ -24,6 +24,7 @@ struct Options {
     /// Start in this scene instead of the boot scene (test grounds, debugging).
     std::string scene;
     bool help = false;
+    bool version = false;
 
     /// A scenario runs headless unless --window (or --offscreen) asks for rendering.
     bool IsHeadless() const { return headless || (!script.empty() && !window && !offscreen); }
@@ -33,3 +34,5 @@ struct Options {
 bool ParseCommandLine(int argc, char** argv, Options& out, std::string& error);
 /// The usage text printed with --help and after an error.
 std::string Usage();
+/// "skyguard 1.2.3", printed by --version.
+std::string VersionLine();

@@ -1,22 +1,23 @@
 #include "app/Registration.h"
 
-#include "city/CityTypes.h"
-#include "gameplay/GameplayTypes.h"
-#include "menus/MenusTypes.h"
-#include "missions/MissionsTypes.h"
-#include "platform/ads/AdsTypes.h"
-#include "platform/anim/AnimTypes.h"
-#include "platform/audio/AudioTypes.h"
-#include "platform/native/NativeTypes.h"
-#include "platform/nav/NavTypes.h"
-#include "platform/path/PathTypes.h"
-#include "platform/physics/PhysicsTypes.h"
-#include "platform/render/RenderTypes.h"
-#include "platform/tween/TweenTypes.h"
-#include "platform/ui/UiTypes.h"
-#include "robot/RobotTypes.h"
-#include "services/ServicesTypes.h"
-#include "session/SessionTypes.h"
+#include "city/CityRegistration.h"
+#include "combat/CombatRegistration.h"
+#include "gameplay/GameplayRegistration.h"
+#include "menus/MenusRegistration.h"
+#include "missions/MissionsRegistration.h"
+#include "platform/ads/AdsRegistration.h"
+#include "platform/anim/AnimRegistration.h"
+#include "platform/audio/AudioRegistration.h"
+#include "platform/native/NativeRegistration.h"
+#include "platform/nav/NavRegistration.h"
+#include "platform/path/PathRegistration.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/render/RenderRegistration.h"
+#include "platform/tween/TweenRegistration.h"
+#include "platform/ui/UiRegistration.h"
+#include "robot/RobotRegistration.h"
+#include "services/ServicesRegistration.h"
+#include "session/SessionRegistration.h"
 
 void RegisterAllTypes() {
     static bool done = false;
@@ -37,6 +38,7 @@ void RegisterAllTypes() {
     RegisterCityTypes();
     RegisterMissionsTypes();
     RegisterRobotTypes();
+    RegisterCombatTypes();
     RegisterServicesTypes();
     RegisterGameplayTypes();
 }

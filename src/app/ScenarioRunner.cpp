@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -15,6 +16,8 @@
 #include "platform/core/Time.h"
 #include "platform/store/PlayerPrefs.h"
 #include "session/StoredKeys.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 std::string Trim(const std::string& s) {
@@ -111,49 +114,155 @@ bool SplitIndex(const std::string& field, std::string& name, long& index) {
     return true;
 }
 
-const std::vector<std::string>& KnownCommands() {
-    static const std::vector<std::string> commands = {"prefs",
-                                                      "session",
-                                                      "boot",
-                                                      "wait",
-                                                      "frames",
-                                                      "wait-game",
-                                                      "until-log",
-                                                      "until-active",
-                                                      "click",
-                                                      "down",
-                                                      "up",
-                                                      "type",
-                                                      "choose",
-                                                      "slide",
-                                                      "toggle",
-                                                      "axis",
-                                                      "key",
-                                                      "call",
-                                                      "set",
-                                                      "teleport",
-                                                      "expect-log",
-                                                      "expect-no-log",
-                                                      "expect-log-match",
-                                                      "expect-no-log-match",
-                                                      "expect-active",
-                                                      "expect-inactive",
-                                                      "expect-pref",
-                                                      "expect-session",
-                                                      "expect-field",
-                                                      "expect-no-pref",
-                                                      "expect-timescale",
-                                                      "expect-text",
-                                                      "expect-playing",
-                                                      "expect-silent",
-                                                      "expect-interactable",
-                                                      "expect-not-interactable",
-                                                      "screenshot"};
-    return commands;
+bool Truthy(const Value& v) { return v.IsBool() ? v.AsBool() : (v.IsNumber() ? v.AsNumber() != 0 : false); }
+
+/// The end of a selector step: the next '/' or ':' outside parentheses, from `from` on.
+size_t StepEnd(const std::string& s, size_t from) {
+    int depth = 0;
+    for (size_t i = from; i < s.size(); ++i) {
+        if (s[i] == '(') ++depth;
+        if (s[i] == ')') --depth;
+        if (depth == 0 && (s[i] == '/' || s[i] == ':')) return i;
+    }
+    return s.size();
 }
 
-bool Truthy(const Value& v) { return v.IsBool() ? v.AsBool() : (v.IsNumber() ? v.AsNumber() != 0 : false); }
+/// Moves `t` to what the reference field `spec` ("field" or "field[i]") of its component points to.
+bool FollowField(ScenarioRunner::Target& t, const std::string& owner, const std::string& spec,
+                 const std::string& selector, std::string& error) {
+    std::string field;
+    long entry = -1;
+    if (!SplitIndex(spec, field, entry)) {
+        error = "bad selector " + selector;
+        return false;
+    }
+    const FieldInfo* f = t.component->Type()->FindField(field);
+    if (!f) {
+        error = owner + " has no field " + field;
+        return false;
+    }
+    Value v = f->write(*t.component);
+    if (entry >= 0) {
+        if (!v.IsList() || static_cast<size_t>(entry) >= v.AsList().size()) {
+            error = owner + "." + field + " has no entry " + std::to_string(entry);
+            return false;
+        }
+        v = v.AsList()[static_cast<size_t>(entry)];
+    }
+    if (!v.IsString() || v.AsString().empty() || v.AsString()[0] != '/') {
+        error = owner + "." + field + " does not point to an object (it is " + v.ToString() + ")";
+        return false;
+    }
+    auto [path, type] = detail::SplitReference(v.AsString());
+    t.object = Engine::Get().FindByPath(path);
+    t.component = t.object && !type.empty() ? t.object->GetComponent(type) : nullptr;
+    if (!t.object) {
+        error = owner + "." + field + " points to " + path + ", which is gone";
+        return false;
+    }
+    return true;
 }
+
+/// `@Type`, `@Type#N`, `@Type#active`, each optionally followed by `.field` or `.field[i]`.
+bool ResolveComponentSelector(const std::string& spec, const std::string& selector, ScenarioRunner::Target& out,
+                              std::string& error) {
+    std::string type = spec, follow;
+    if (auto dot = type.find('.'); dot != std::string::npos) {
+        follow = type.substr(dot + 1);
+        type = type.substr(0, dot);
+    }
+    int nth = 1;
+    bool activeOnly = false;
+    if (auto hash = type.find('#'); hash != std::string::npos) {
+        std::string which = type.substr(hash + 1);
+        double n = 0;
+        if (which == "active") {
+            activeOnly = true;
+        } else if (!ToNumber(which, n) || n < 1) {
+            error = "bad selector " + selector + " (#N counts from 1, or #active)";
+            return false;
+        } else {
+            nth = static_cast<int>(n);
+        }
+        type = type.substr(0, hash);
+    }
+    if (!TypeRegistry::Get().Find(type)) {
+        error = "no component type " + type;
+        return false;
+    }
+    Component* found = nullptr;
+    int seen = 0;
+    Engine::Get().ForEachObject([&](GameObject* go) {
+        if (found || (activeOnly && !go->activeInHierarchy())) return;
+        for (auto& c : go->components()) {
+            const TypeInfo* t = c->Type();
+            if (t && t->name == type && ++seen == nth) {
+                found = c.get();
+                return;
+            }
+        }
+    });
+    if (!found) {
+        error = "no " + type + (activeOnly ? " on an active object" : (nth > 1 ? " #" + std::to_string(nth) : "")) +
+                " in the scene";
+        return false;
+    }
+    out.object = found->gameObject();
+    out.component = found;
+    return follow.empty() || FollowField(out, type, follow, selector, error);
+}
+
+/// `:Type` or `:Type.field[i]` after a selector: that component of the object reached so far.
+bool ResolveOnObject(const std::string& spec, const std::string& selector, ScenarioRunner::Target& out,
+                     std::string& error) {
+    std::string type = spec, follow;
+    if (auto dot = type.find('.'); dot != std::string::npos) {
+        follow = type.substr(dot + 1);
+        type = type.substr(0, dot);
+    }
+    if (!TypeRegistry::Get().Find(type)) {
+        error = "no component type " + type;
+        return false;
+    }
+    out.component = out.object->GetComponent(type);
+    if (!out.component) {
+        error = out.object->Path() + " has no " + type;
+        return false;
+    }
+    return follow.empty() || FollowField(out, type, follow, selector, error);
+}
+}
+
+/// The arguments of one command line: the whole text after the command (TEXT arguments) and
+/// what is left of it as words are read off.
+struct ScenarioRunner::Args {
+    std::string command;
+    std::string text;
+    std::string rest;
+    std::string& error;
+
+    std::string Word() { return NextWord(rest); }
+    std::string Rest() const { return Trim(rest); }
+    bool Number(const std::string& word, double& out) {
+        if (!ToNumber(word, out)) {
+            error = "'" + word + "' is not a number";
+            return false;
+        }
+        return true;
+    }
+    bool NeedScene() {
+        if (!Engine::Exists()) {
+            error = "the game is not running";
+            return false;
+        }
+        return true;
+    }
+    /// Reads the next word as a selector and resolves it.
+    bool Select(Target& target) {
+        if (!NeedScene()) return false;
+        return Resolve(Word(), target, error);
+    }
+};
 
 ScenarioRunner::ScenarioRunner(App& app) : app_(app) {
     listener_ = Debug::AddListener([this](const std::string& line) { log_.push_back(line); });
@@ -170,53 +279,115 @@ bool ScenarioRunner::ReadFile(const std::string& file, std::string& text, std::s
     return true;
 }
 
-int ScenarioRunner::Run(const std::string& file) {
-    std::string text, error;
+void ScenarioRunner::ApplyHeader(const std::string& text, Options& options) {
+    std::string first = Trim(text.substr(0, text.find('\n')));
+    if (first.starts_with("# scene ")) {
+        std::string name = Trim(first.substr(8));
+        if (options.scene.empty()) options.scene = name;
+    } else if (first == "# window") {
+        if (!options.headless && !options.offscreen) options.window = true;
+    }
+}
+
+const ScenarioRunner::Command* ScenarioRunner::FindCommand(const std::string& name) {
+    for (const Command& c : Commands())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+bool ScenarioRunner::Load(const std::string& file, std::vector<Line>& out, std::string& error) {
+    std::vector<std::string> stack;
+    out.clear();
+    return LoadInto(file, stack, "", out, error);
+}
+
+bool ScenarioRunner::LoadInto(const std::string& file, std::vector<std::string>& stack, const std::string& from,
+                              std::vector<Line>& out, std::string& error) {
+    std::string text;
     if (!ReadFile(file, text, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+        if (!from.empty()) error = from + ": " + error;
+        return false;
     }
-    // A misspelt command fails the run before anything is played, not halfway through it.
-    {
-        std::istringstream check(text);
-        std::string raw;
-        int n = 0;
-        const auto& known = KnownCommands();
-        while (std::getline(check, raw)) {
-            ++n;
-            std::string line = Trim(raw);
-            if (line.empty() || line[0] == '#') continue;
-            std::string rest = line;
-            std::string command = NextWord(rest);
-            if (std::find(known.begin(), known.end(), command) == known.end()) {
-                std::fprintf(stderr, "%s:%d: %s\n  failed: unknown command '%s'\n", file.c_str(), n, line.c_str(),
-                             command.c_str());
-                return 1;
-            }
-        }
-    }
+    std::error_code ec;
+    std::string key = fs::weakly_canonical(file, ec).string();
+    if (ec) key = file;
+    stack.push_back(key);
     std::istringstream in(text);
     std::string raw;
     int number = 0;
-    int commands = 0;
     while (std::getline(in, raw)) {
         ++number;
         std::string line = Trim(raw);
         if (line.empty() || line[0] == '#') continue;
         std::string rest = line;
-        std::string command = NextWord(rest);
-        ++commands;
-        if (!Execute(command, Trim(rest), error)) {
-            std::fprintf(stderr, "%s:%d: %s\n  failed: %s\n", file.c_str(), number, line.c_str(), error.c_str());
+        std::string name = NextWord(rest);
+        const std::string where = file + ":" + std::to_string(number);
+        const Command* command = FindCommand(name);
+        // A misspelt command fails the run before anything is played, not halfway through it.
+        if (!command) {
+            error = where + ": " + line + "\n  failed: unknown command '" + name + "'";
+            return false;
+        }
+        if (command->name == "include") {
+            std::string target = Unquote(Trim(rest));
+            if (target.empty()) {
+                error = where + ": " + line + "\n  failed: usage: include FILE";
+                return false;
+            }
+            fs::path path = fs::path(file).parent_path() / target;
+            std::string canonical = fs::weakly_canonical(path, ec).string();
+            if (ec) canonical = path.string();
+            if (std::find(stack.begin(), stack.end(), canonical) != stack.end()) {
+                std::string cycle;
+                for (auto& s : stack) cycle += fs::path(s).filename().string() + " -> ";
+                error = where + ": " + line + "\n  failed: include cycle " + cycle +
+                        fs::path(canonical).filename().string();
+                return false;
+            }
+            if (!LoadInto(path.string(), stack, where, out, error)) return false;
+            continue;
+        }
+        out.push_back({file, number, line, command, from});
+    }
+    stack.pop_back();
+    return true;
+}
+
+bool ScenarioRunner::RunLine(const std::string& text, std::string& error) {
+    std::string rest = Trim(text);
+    std::string name = NextWord(rest);
+    const Command* command = FindCommand(name);
+    if (!command || command->name == "include") {
+        error = "unknown command '" + name + "'";
+        return false;
+    }
+    Args args{command->name, Trim(rest), Trim(rest), error};
+    return command->action(*this, args);
+}
+
+int ScenarioRunner::Run(const std::string& file) {
+    std::vector<Line> lines;
+    std::string error;
+    if (!Load(file, lines, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    for (const Line& line : lines) {
+        std::string rest = line.text;
+        NextWord(rest);
+        Args args{line.command->name, Trim(rest), Trim(rest), error};
+        const std::string where = line.file + ":" + std::to_string(line.number) + ": " + line.text +
+                                  (line.includedFrom.empty() ? "" : " (included from " + line.includedFrom + ")");
+        if (!line.command->action(*this, args)) {
+            std::fprintf(stderr, "%s\n  failed: %s\n", where.c_str(), error.c_str());
             return 1;
         }
         if (!app_.fatalError().empty()) {
-            std::fprintf(stderr, "%s:%d: %s\n  the game stopped: %s\n", file.c_str(), number, line.c_str(),
-                         app_.fatalError().c_str());
+            std::fprintf(stderr, "%s\n  the game stopped: %s\n", where.c_str(), app_.fatalError().c_str());
             return 1;
         }
     }
-    std::fprintf(stderr, "%s: passed (%d commands)\n", file.c_str(), commands);
+    std::fprintf(stderr, "%s: passed (%zu commands)\n", file.c_str(), lines.size());
     return 0;
 }
 
@@ -267,115 +438,26 @@ bool ScenarioRunner::Resolve(const std::string& selector, Target& out, std::stri
         error = "no scene is loaded";
         return false;
     }
-    Engine& engine = Engine::Get();
-    std::string sel = selector;
-    std::vector<std::string> tail;
-    std::string base;
+    const std::string& sel = selector;
+    size_t pos = 0;
     if (sel.starts_with("/")) {
-        // A plain path: the whole of it is the object path.
-        GameObject* go = engine.FindByPath(sel);
-        if (!go) {
-            error = "no object at " + sel;
+        // A plain path runs up to a ':Type' step, if any.
+        pos = sel.find(':');
+        if (pos == std::string::npos) pos = sel.size();
+        std::string path = sel.substr(0, pos);
+        out.object = Engine::Get().FindByPath(path);
+        if (!out.object) {
+            error = "no object at " + path;
             return false;
         }
-        out.object = go;
-        return true;
-    }
-    // Component and binding selectors may be followed by /N or /Name steps.
-    size_t slash = std::string::npos;
-    int depth = 0;
-    for (size_t i = 0; i < sel.size(); ++i) {
-        if (sel[i] == '(') ++depth;
-        if (sel[i] == ')') --depth;
-        if (sel[i] == '/' && depth == 0) {
-            slash = i;
-            break;
-        }
-    }
-    base = sel.substr(0, slash);
-    if (slash != std::string::npos) {
-        std::stringstream ss(sel.substr(slash + 1));
-        std::string part;
-        while (std::getline(ss, part, '/')) tail.push_back(part);
-    }
-
-    if (base.starts_with("@")) {
-        std::string spec = base.substr(1);
-        std::string field;
-        long entry = -1;
-        if (auto dot = spec.find('.'); dot != std::string::npos) {
-            if (!SplitIndex(spec.substr(dot + 1), field, entry)) {
-                error = "bad selector " + selector;
-                return false;
-            }
-            spec = spec.substr(0, dot);
-        }
-        int nth = 1;
-        if (auto hash = spec.find('#'); hash != std::string::npos) {
-            double n = 0;
-            if (!ToNumber(spec.substr(hash + 1), n) || n < 1) {
-                error = "bad selector " + selector;
-                return false;
-            }
-            nth = static_cast<int>(n);
-            spec = spec.substr(0, hash);
-        }
-        if (!TypeRegistry::Get().Find(spec)) {
-            error = "no component type " + spec;
-            return false;
-        }
-        Component* found = nullptr;
-        int seen = 0;
-        engine.ForEachObject([&](GameObject* go) {
-            if (found) return;
-            for (auto& c : go->components()) {
-                const TypeInfo* t = c->Type();
-                if (t && t->name == spec && ++seen == nth) {
-                    found = c.get();
-                    return;
-                }
-            }
-        });
-        if (!found) {
-            error = "no " + spec + (nth > 1 ? " #" + std::to_string(nth) : "") + " in the scene";
-            return false;
-        }
-        out.object = found->gameObject();
-        out.component = found;
-        if (!field.empty()) {
-            const FieldInfo* f = found->Type()->FindField(field);
-            if (!f) {
-                error = spec + " has no field " + field;
-                return false;
-            }
-            Value v = f->write(*found);
-            if (entry >= 0) {
-                if (!v.IsList() || static_cast<size_t>(entry) >= v.AsList().size()) {
-                    error = spec + "." + field + " has no entry " + std::to_string(entry);
-                    return false;
-                }
-                v = v.AsList()[static_cast<size_t>(entry)];
-            }
-            if (!v.IsString() || v.AsString().empty() || v.AsString()[0] != '/') {
-                error = spec + "." + field + " does not point to an object (it is " + v.ToString() + ")";
-                return false;
-            }
-            std::string path = v.AsString();
-            std::string type;
-            if (auto colon = path.rfind(':'); colon != std::string::npos) {
-                type = path.substr(colon + 1);
-                path = path.substr(0, colon);
-            }
-            out.object = engine.FindByPath(path);
-            out.component = out.object && !type.empty() ? out.object->GetComponent(type) : nullptr;
-            if (!out.object) {
-                error = spec + "." + field + " points to " + path + ", which is gone";
-                return false;
-            }
-        }
-    } else if (base.starts_with("button:") || base.starts_with("ui:")) {
-        bool buttonOnly = base.starts_with("button:");
-        std::string spec = base.substr(buttonOnly ? 7 : 3);
+    } else if (sel.starts_with("@")) {
+        pos = StepEnd(sel, 1);
+        if (!ResolveComponentSelector(sel.substr(1, pos - 1), selector, out, error)) return false;
+    } else if (sel.starts_with("button:") || sel.starts_with("ui:")) {
+        bool buttonOnly = sel.starts_with("button:");
+        size_t begin = buttonOnly ? 7 : 3;
+        pos = StepEnd(sel, begin);
+        std::string spec = sel.substr(begin, pos - begin);
         std::string argument;
         bool hasArgument = false;
         if (auto open = spec.find('('); open != std::string::npos && spec.back() == ')') {
@@ -399,7 +481,20 @@ bool ScenarioRunner::Resolve(const std::string& selector, Target& out, std::stri
         return false;
     }
 
-    for (const std::string& step : tail) {
+    // Then any number of steps: /N or /Name to a child, :Type to a component of the object.
+    while (pos < sel.size()) {
+        char kind = sel[pos];
+        size_t end = StepEnd(sel, pos + 1);
+        std::string step = sel.substr(pos + 1, end - pos - 1);
+        pos = end;
+        if (step.empty()) {
+            error = "bad selector " + selector;
+            return false;
+        }
+        if (kind == ':') {
+            if (!ResolveOnObject(step, selector, out, error)) return false;
+            continue;
+        }
         Transform* t = out.object->transform();
         Transform* next = nullptr;
         double n = 0;
@@ -468,329 +563,416 @@ bool ScenarioRunner::Matches(const Value& actual, const std::string& expectedTex
     return false;
 }
 
-bool ScenarioRunner::Execute(const std::string& command, const std::string& restIn, std::string& error) {
-    std::string rest = restIn;
-    auto needScene = [&]() {
-        if (!Engine::Exists()) {
-            error = "the game is not running";
-            return false;
-        }
-        return true;
-    };
-    auto number = [&](const std::string& word, double& out) {
-        if (!ToNumber(word, out)) {
-            error = "'" + word + "' is not a number";
-            return false;
-        }
-        return true;
-    };
+namespace {
+/// Reads a selector argument of `call` into the reference value the operation's argument takes.
+bool SelectorArgument(const std::string& text, Value& out, std::string& error) {
+    ScenarioRunner::Target t;
+    if (!ScenarioRunner::Resolve(text, t, error)) return false;
+    // Operations read references as paths: the path must lead back to this very object.
+    std::string path = t.object->Path();
+    if (Engine::Get().FindByPath(path) != t.object) {
+        error = text + " is " + path + ", which names more than one object";
+        return false;
+    }
+    out = Value(t.component ? detail::ObjectPath(t.component) : path);
+    return true;
+}
 
-    if (command == "boot") {
-        return app_.Boot(error);
+/// `expect-active` / `expect-inactive`.
+bool ExpectActive(ScenarioRunner::Args& a, bool wanted) {
+    ScenarioRunner::Target target;
+    if (!a.Select(target)) return false;
+    bool active = target.object->activeInHierarchy();
+    if (active != wanted) {
+        a.error = target.object->Path() + (active ? " is active" : " is inactive") +
+                  (!active && target.object->activeSelf() ? " (a parent is inactive)" : "");
+        return false;
     }
-    if (command == "wait" || command == "frames" || command == "wait-game") {
-        double n = 0;
-        if (!number(NextWord(rest), n)) return false;
-        if (command == "wait") return Advance(n, error);
-        if (command == "frames") return AdvanceFrames(static_cast<long long>(n), error);
-        const double target = Time::time() + n;
-        return AdvanceUntil([&] { return Time::time() + 1e-9 >= target; }, 1e9, error);
+    return true;
+}
+
+/// Checks the boolean field `field` of the target: `expect-interactable`, `expect-playing`...
+bool ExpectFlag(ScenarioRunner::Args& a, const char* field, bool wanted, const char* none, const char* on,
+                const char* off) {
+    ScenarioRunner::Target target;
+    if (!a.Select(target)) return false;
+    const FieldInfo* f = FindField(target, field);
+    if (!f) {
+        a.error = target.object->Path() + none;
+        return false;
     }
-    if (command == "prefs") {
-        std::string verb = NextWord(rest), key = Unquote(NextWord(rest)), kind = NextWord(rest);
-        std::string value = Unquote(Trim(rest));
-        if (verb != "set" || key.empty()) {
-            error = "usage: prefs set KEY int|float|string VALUE";
+    bool value = Truthy(f->write(*target.component));
+    if (value != wanted) {
+        a.error = target.object->Path() + (value ? on : off);
+        return false;
+    }
+    return true;
+}
+
+/// `set` and `expect-field`; every behaviour has its enabled flag, registered or not.
+bool FieldCommand(ScenarioRunner::Args& a, bool write) {
+    ScenarioRunner::Target target;
+    if (!a.Select(target)) return false;
+    std::string fieldSpec = a.Word(), name;
+    long index = -1;
+    if (!SplitIndex(fieldSpec, name, index)) {
+        a.error = "bad field " + fieldSpec;
+        return false;
+    }
+    const FieldInfo* f = FindField(target, name);
+    if (!f && name == "enabled") {
+        auto* b = dynamic_cast<Behaviour*>(target.component);
+        if (!b) {
+            for (auto& c : target.object->components())
+                if ((b = dynamic_cast<Behaviour*>(c.get()))) break;
+        }
+        if (!b) {
+            a.error = target.object->Path() + " has no behaviour";
             return false;
         }
-        double n = 0;
-        if (kind == "string") {
-            PlayerPrefs::SetString(key, value);
-        } else if (kind == "int" || kind == "float") {
-            if (!number(value, n)) return false;
-            if (kind == "int")
-                PlayerPrefs::SetInt(key, static_cast<int>(n));
-            else
-                PlayerPrefs::SetFloat(key, static_cast<float>(n));
-        } else {
-            error = "the kind must be int, float or string, not '" + kind + "'";
-            return false;
-        }
-        return true;
-    }
-    if (command == "session" || command == "expect-session") {
-        std::string field = NextWord(rest);
-        const StaticFieldInfo* f = TypeRegistry::Get().FindStatic("GameConstants", field);
-        if (!f) {
-            error = "GameConstants has no field " + field;
-            return false;
-        }
-        if (command == "session") {
-            try {
-                f->read(ParseArgument(rest));
-            } catch (const FieldError& e) {
-                error = "GameConstants." + field + ": " + e.what();
+        Value v = ParseArgument(a.rest);
+        if (write) {
+            if (!v.IsBool()) {
+                a.error = "enabled takes true or false";
                 return false;
             }
+            b->SetEnabled(v.AsBool());
             return true;
         }
         std::string found;
-        if (!Matches(f->write(), rest, f->enumNames, found)) {
-            error = "GameConstants." + field + " is " + found;
+        if (!ScenarioRunner::Matches(Value(b->enabled()), a.rest, nullptr, found)) {
+            a.error = target.object->Path() + " enabled is " + found;
             return false;
         }
         return true;
     }
-    if (command == "expect-pref" || command == "expect-no-pref") {
-        std::string key = Unquote(NextWord(rest));
-        if (command == "expect-no-pref") {
-            if (PlayerPrefs::HasKey(key)) {
-                error = "the key \"" + key + "\" has been written";
-                return false;
-            }
-            return true;
-        }
-        Value actual;
-        if (const StoredKeys::Key* k = StoredKeys::Find(key)) {
-            actual = StoredKeys::Read(*k);
-        } else if (PlayerPrefs::HasKey(key)) {
-            actual = Value(PlayerPrefs::GetString(key, ""));
-        } else {
-            error = "the key \"" + key + "\" is not one the game stores, and it is absent";
-            return false;
-        }
-        std::string found;
-        if (!Matches(actual, rest, nullptr, found)) {
-            error = "\"" + key + "\" is " + found;
-            return false;
-        }
-        return true;
+    if (!f) {
+        a.error = target.object->Path() + " has no field " + name;
+        return false;
     }
-    if (command == "expect-log" || command == "expect-no-log" || command == "expect-log-match" ||
-        command == "expect-no-log-match") {
-        std::string text = restIn;
-        bool regex = command.ends_with("-match");
-        bool negative = command.find("-no-") != std::string::npos;
-        std::function<bool(const std::string&)> match;
-        std::regex re;
-        if (regex) {
-            try {
-                re = std::regex(text, std::regex::ECMAScript);
-            } catch (const std::regex_error& e) {
-                error = "bad regular expression: " + std::string(e.what());
-                return false;
-            }
-            match = [&](const std::string& l) { return std::regex_match(l, re); };
-        } else {
-            match = [&](const std::string& l) { return l == text; };
-        }
-        bool seen = LogSeen(match, !negative);
-        if (seen == negative) {
-            std::string recent;
-            for (size_t i = log_.size() > 5 ? log_.size() - 5 : 0; i < log_.size(); ++i) recent += "\n    " + log_[i];
-            error = negative ? "the line was written" : "no such line since the last match; the last lines:" + recent;
-            return false;
-        }
-        return true;
-    }
-    if (command == "until-log") {
-        std::string text = restIn;
-        double limit = 60;
-        if (!text.empty() && text[0] == '"') {
-            std::string r = text;
-            text = Unquote(NextWord(r));
-            if (!Trim(r).empty() && !number(Trim(r), limit)) return false;
-        }
-        bool ok =
-            AdvanceUntil([&] { return LogSeen([&](const std::string& l) { return l == text; }, true); }, limit, error);
-        if (!ok) error = "the line \"" + text + "\" was not written: " + error;
-        return ok;
-    }
-    if (command == "expect-timescale") {
-        std::string found;
-        if (!Matches(Value(static_cast<double>(Time::timeScale())), rest, nullptr, found)) {
-            error = "the time scale is " + found;
-            return false;
-        }
-        return true;
-    }
-    if (command == "axis" || command == "key") return InputCommand(command, rest, error);
-    if (command == "screenshot") {
-        return app_.Screenshot(Unquote(Trim(rest)), error);
-    }
-
-    // Everything below names a target.
-    if (!needScene()) return false;
-    std::string selector = NextWord(rest);
-    Target target;
-    if (command == "until-active") {
-        double limit = 60;
-        if (!Trim(rest).empty() && !number(Trim(rest), limit)) return false;
-        std::string last;
-        bool ok = AdvanceUntil(
-            [&] {
-                Target t;
-                if (!Resolve(selector, t, last)) return false;
-                return t.object->activeInHierarchy();
-            },
-            limit, error);
-        if (!ok) error = selector + " did not become active: " + (last.empty() ? error : last);
-        return ok;
-    }
-    if (!Resolve(selector, target, error)) return false;
-
-    if (command == "expect-active" || command == "expect-inactive") {
-        bool active = target.object->activeInHierarchy();
-        if (active != (command == "expect-active")) {
-            error = target.object->Path() + (active ? " is active" : " is inactive") +
-                    (!active && target.object->activeSelf() ? " (a parent is inactive)" : "");
-            return false;
-        }
-        return true;
-    }
-    if (command == "teleport") {
-        double x, y, z;
-        if (!number(NextWord(rest), x) || !number(NextWord(rest), y) || !number(NextWord(rest), z)) return false;
-        target.object->transform()->SetPosition({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
-        return true;
-    }
-    if (command == "call") {
-        std::string op = NextWord(rest);
-        const OperationInfo* info = FindOperation(target, op);
-        if (!info) {
-            error = target.object->Path() + " has no operation " + op;
-            return false;
-        }
-        Value arg = ParseArgument(rest);
-        bool hasArg = !Trim(rest).empty();
-        if (info->takesArgument && !hasArg) {
-            error = op + " needs an argument";
-            return false;
-        }
+    if (write) {
+        detail::ImmediateContext ctx;
         try {
-            info->call(*target.component, hasArg ? &arg : nullptr);
-        } catch (const FieldError& e) {
-            error = op + ": " + e.what();
-            return false;
-        }
-        return true;
-    }
-    if (command == "set" || command == "expect-field") {
-        std::string fieldSpec = NextWord(rest), name;
-        long index = -1;
-        if (!SplitIndex(fieldSpec, name, index)) {
-            error = "bad field " + fieldSpec;
-            return false;
-        }
-        const FieldInfo* f = FindField(target, name);
-        if (!f && name == "enabled") {
-            // Every behaviour has its enabled flag, registered or not.
-            auto* b = dynamic_cast<Behaviour*>(target.component);
-            if (!b) {
-                for (auto& c : target.object->components())
-                    if ((b = dynamic_cast<Behaviour*>(c.get()))) break;
-            }
-            if (!b) {
-                error = target.object->Path() + " has no behaviour";
-                return false;
-            }
-            Value v = ParseArgument(rest);
-            if (command == "set") {
-                if (!v.IsBool()) {
-                    error = "enabled takes true or false";
+            if (index >= 0) {
+                if (!f->readEntry) {
+                    a.error = name + " is not a list";
                     return false;
                 }
-                b->SetEnabled(v.AsBool());
-                return true;
+                f->readEntry(*target.component, static_cast<size_t>(index), ParseArgument(a.rest), ctx);
+            } else {
+                f->read(*target.component, ParseArgument(a.rest), ctx);
             }
-            std::string found;
-            if (!Matches(Value(b->enabled()), rest, nullptr, found)) {
-                error = target.object->Path() + " enabled is " + found;
-                return false;
-            }
-            return true;
-        }
-        if (!f) {
-            error = target.object->Path() + " has no field " + name;
-            return false;
-        }
-        if (command == "set") {
-            detail::ImmediateContext ctx;
-            try {
-                if (index >= 0) {
-                    if (!f->readEntry) {
-                        error = name + " is not a list";
-                        return false;
-                    }
-                    f->readEntry(*target.component, static_cast<size_t>(index), ParseArgument(rest), ctx);
-                } else {
-                    f->read(*target.component, ParseArgument(rest), ctx);
-                }
-            } catch (const FieldError& e) {
-                error = name + ": " + e.what();
-                return false;
-            }
-            return true;
-        }
-        Value v = f->write(*target.component);
-        if (index >= 0) {
-            if (!v.IsList() || static_cast<size_t>(index) >= v.AsList().size()) {
-                error = name + " has no entry " + std::to_string(index);
-                return false;
-            }
-            v = v.AsList()[static_cast<size_t>(index)];
-        }
-        std::string found;
-        if (!Matches(v, rest, f->enumNames, found)) {
-            error = target.object->Path() + " " + fieldSpec + " is " + found;
+        } catch (const FieldError& e) {
+            a.error = name + ": " + e.what();
             return false;
         }
         return true;
     }
-    if (command == "expect-text") {
-        const FieldInfo* f = FindField(target, "text");
-        if (!f) {
-            error = target.object->Path() + " has no text";
+    Value v = f->write(*target.component);
+    if (index >= 0) {
+        if (!v.IsList() || static_cast<size_t>(index) >= v.AsList().size()) {
+            a.error = name + " has no entry " + std::to_string(index);
             return false;
         }
-        Value v = f->write(*target.component);
-        std::string want = rest;
-        if (!v.IsString() || v.AsString() != want) {
-            error = "the text is " + v.ToString();
-            return false;
-        }
-        return true;
+        v = v.AsList()[static_cast<size_t>(index)];
     }
-    if (command == "expect-interactable" || command == "expect-not-interactable") {
-        const FieldInfo* f = FindField(target, "interactable");
-        if (!f) {
-            error = target.object->Path() + " has nothing interactable";
-            return false;
-        }
-        bool on = Truthy(f->write(*target.component));
-        if (on != (command == "expect-interactable")) {
-            error = target.object->Path() + (on ? " is interactable" : " is not interactable");
-            return false;
-        }
-        return true;
+    std::string found;
+    if (!ScenarioRunner::Matches(v, a.rest, f->enumNames, found)) {
+        a.error = target.object->Path() + " " + fieldSpec + " is " + found;
+        return false;
     }
-    if (command == "expect-playing" || command == "expect-silent") {
-        const FieldInfo* f = FindField(target, "isPlaying");
-        if (!f) {
-            error = target.object->Path() + " has no audio source";
+    return true;
+}
+
+/// `expect-log` and its three siblings.
+bool ExpectLine(ScenarioRunner::Args& a, bool regex, bool negative,
+                const std::function<bool(const std::function<bool(const std::string&)>&, bool)>& seenInLog,
+                const std::vector<std::string>& log) {
+    std::function<bool(const std::string&)> match;
+    std::regex re;
+    if (regex) {
+        try {
+            re = std::regex(a.text, std::regex::ECMAScript);
+        } catch (const std::regex_error& e) {
+            a.error = "bad regular expression: " + std::string(e.what());
             return false;
         }
-        bool playing = Truthy(f->write(*target.component));
-        if (playing != (command == "expect-playing")) {
-            error = target.object->Path() + (playing ? " is playing" : " is silent");
-            return false;
-        }
-        return true;
+        match = [&](const std::string& l) { return std::regex_match(l, re); };
+    } else {
+        match = [&](const std::string& l) { return l == a.text; };
     }
-    if (command == "click" || command == "down" || command == "up" || command == "type" || command == "choose" ||
-        command == "slide" || command == "toggle") {
-        return UiCommand(command, target, Trim(rest), error);
+    bool seen = seenInLog(match, !negative);
+    if (seen == negative) {
+        std::string recent;
+        for (size_t i = log.size() > 5 ? log.size() - 5 : 0; i < log.size(); ++i) recent += "\n    " + log[i];
+        a.error = negative ? "the line was written" : "no such line since the last match; the last lines:" + recent;
+        return false;
     }
-    error = "unknown command '" + command + "'";
-    return false;
+    return true;
+}
+}
+
+const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
+    using R = ScenarioRunner;
+    auto ui = [](R& r, Args& a) {
+        Target target;
+        if (!a.Select(target)) return false;
+        return r.UiCommand(a.command, target, a.Rest(), a.error);
+    };
+    auto expectLog = [](bool regex, bool negative) {
+        return [regex, negative](R& r, Args& a) {
+            return ExpectLine(
+                a, regex, negative,
+                [&r](const std::function<bool(const std::string&)>& m, bool consume) { return r.LogSeen(m, consume); },
+                r.log_);
+        };
+    };
+    static const std::vector<Command> commands = {
+        {"include", "FILE",
+         // Expanded when the scenario is read, so its lines run in its place.
+         [](R&, Args&) { return true; }},
+        {"prefs", "set KEY int|float|string VALUE",
+         [](R&, Args& a) {
+             std::string verb = a.Word(), key = Unquote(a.Word()), kind = a.Word();
+             std::string value = Unquote(a.Rest());
+             if (verb != "set" || key.empty()) {
+                 a.error = "usage: prefs set KEY int|float|string VALUE";
+                 return false;
+             }
+             double n = 0;
+             if (kind == "string") {
+                 PlayerPrefs::SetString(key, value);
+             } else if (kind == "int" || kind == "float") {
+                 if (!a.Number(value, n)) return false;
+                 if (kind == "int")
+                     PlayerPrefs::SetInt(key, static_cast<int>(n));
+                 else
+                     PlayerPrefs::SetFloat(key, static_cast<float>(n));
+             } else {
+                 a.error = "the kind must be int, float or string, not '" + kind + "'";
+                 return false;
+             }
+             return true;
+         }},
+        {"session", "FIELD VALUE",
+         [](R&, Args& a) {
+             std::string field = a.Word();
+             const StaticFieldInfo* f = TypeRegistry::Get().FindStatic("GameConstants", field);
+             if (!f) {
+                 a.error = "GameConstants has no field " + field;
+                 return false;
+             }
+             try {
+                 f->read(ParseArgument(a.rest));
+             } catch (const FieldError& e) {
+                 a.error = "GameConstants." + field + ": " + e.what();
+                 return false;
+             }
+             return true;
+         }},
+        {"boot", "", [](R& r, Args& a) { return r.app_.Boot(a.error); }},
+        {"wait", "S",
+         [](R& r, Args& a) {
+             double n = 0;
+             return a.Number(a.Word(), n) && r.Advance(n, a.error);
+         }},
+        {"frames", "N",
+         [](R& r, Args& a) {
+             double n = 0;
+             return a.Number(a.Word(), n) && r.AdvanceFrames(static_cast<long long>(n), a.error);
+         }},
+        {"wait-game", "S",
+         [](R& r, Args& a) {
+             double n = 0;
+             if (!a.Number(a.Word(), n)) return false;
+             const double target = Time::time() + n;
+             return r.AdvanceUntil([&] { return Time::time() + 1e-9 >= target; }, 1e9, a.error);
+         }},
+        {"until-log", "TEXT [S]",
+         [](R& r, Args& a) {
+             std::string text = a.text;
+             double limit = 60;
+             if (!text.empty() && text[0] == '"') {
+                 std::string rest = text;
+                 text = Unquote(NextWord(rest));
+                 if (!Trim(rest).empty() && !a.Number(Trim(rest), limit)) return false;
+             }
+             bool ok = r.AdvanceUntil([&] { return r.LogSeen([&](const std::string& l) { return l == text; }, true); },
+                                      limit, a.error);
+             if (!ok) a.error = "the line \"" + text + "\" was not written: " + a.error;
+             return ok;
+         }},
+        {"until-active", "SEL [S]",
+         [](R& r, Args& a) {
+             if (!a.NeedScene()) return false;
+             std::string selector = a.Word();
+             double limit = 60;
+             if (!a.Rest().empty() && !a.Number(a.Rest(), limit)) return false;
+             std::string last;
+             bool ok = r.AdvanceUntil(
+                 [&] {
+                     Target t;
+                     if (!Resolve(selector, t, last)) return false;
+                     return t.object->activeInHierarchy();
+                 },
+                 limit, a.error);
+             if (!ok) a.error = selector + " did not become active: " + (last.empty() ? a.error : last);
+             return ok;
+         }},
+        {"click", "SEL", ui},
+        {"down", "SEL", ui},
+        {"up", "SEL", ui},
+        {"type", "SEL TEXT", ui},
+        {"choose", "SEL N", ui},
+        {"slide", "SEL V", ui},
+        {"toggle", "SEL", ui},
+        {"axis", "NAME VALUE", [](R& r, Args& a) { return r.InputCommand(a.command, a.rest, a.error); }},
+        {"key", "NAME down|up|tap", [](R& r, Args& a) { return r.InputCommand(a.command, a.rest, a.error); }},
+        {"call", "SEL OPERATION [ARG]",
+         [](R&, Args& a) {
+             Target target;
+             if (!a.Select(target)) return false;
+             std::string op = a.Word();
+             const OperationInfo* info = FindOperation(target, op);
+             if (!info) {
+                 a.error = target.object->Path() + " has no operation " + op;
+                 return false;
+             }
+             std::string text = a.Rest();
+             bool hasArg = !text.empty();
+             if (info->takesArgument && !hasArg) {
+                 a.error = op + " needs an argument";
+                 return false;
+             }
+             Value arg;
+             if (text.starts_with("@") || text.starts_with("/")) {
+                 if (!SelectorArgument(text, arg, a.error)) return false;
+             } else {
+                 arg = ParseArgument(text);
+             }
+             try {
+                 info->call(*target.component, hasArg ? &arg : nullptr);
+             } catch (const FieldError& e) {
+                 a.error = op + ": " + e.what();
+                 return false;
+             }
+             return true;
+         }},
+        {"set", "SEL FIELD VALUE", [](R&, Args& a) { return FieldCommand(a, true); }},
+        {"teleport", "SEL X Y Z | SEL SEL2",
+         [](R&, Args& a) {
+             Target target;
+             if (!a.Select(target)) return false;
+             Transform* t = target.object->transform();
+             std::string first = a.Word();
+             double x, y, z;
+             if (!first.empty() &&
+                 (first[0] == '@' || first[0] == '/' || first.starts_with("button:") || first.starts_with("ui:"))) {
+                 // The physics step places a body where its transform went, so triggers see it arrive.
+                 Target to;
+                 if (!Resolve(first, to, a.error)) return false;
+                 t->SetPosition(to.object->transform()->position());
+                 t->SetRotation(to.object->transform()->rotation());
+                 return true;
+             }
+             if (!a.Number(first, x) || !a.Number(a.Word(), y) || !a.Number(a.Word(), z)) return false;
+             t->SetPosition({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+             return true;
+         }},
+        {"expect-log", "TEXT", expectLog(false, false)},
+        {"expect-no-log", "TEXT", expectLog(false, true)},
+        {"expect-log-match", "RE", expectLog(true, false)},
+        {"expect-no-log-match", "RE", expectLog(true, true)},
+        {"expect-active", "SEL", [](R&, Args& a) { return ExpectActive(a, true); }},
+        {"expect-inactive", "SEL", [](R&, Args& a) { return ExpectActive(a, false); }},
+        {"expect-pref", "KEY VALUE",
+         [](R&, Args& a) {
+             std::string key = Unquote(a.Word());
+             Value actual;
+             if (const StoredKeys::Key* k = StoredKeys::Find(key)) {
+                 actual = StoredKeys::Read(*k);
+             } else if (PlayerPrefs::HasKey(key)) {
+                 actual = Value(PlayerPrefs::GetString(key, ""));
+             } else {
+                 a.error = "the key \"" + key + "\" is not one the game stores, and it is absent";
+                 return false;
+             }
+             std::string found;
+             if (!Matches(actual, a.rest, nullptr, found)) {
+                 a.error = "\"" + key + "\" is " + found;
+                 return false;
+             }
+             return true;
+         }},
+        {"expect-session", "FIELD VALUE",
+         [](R&, Args& a) {
+             std::string field = a.Word();
+             const StaticFieldInfo* f = TypeRegistry::Get().FindStatic("GameConstants", field);
+             if (!f) {
+                 a.error = "GameConstants has no field " + field;
+                 return false;
+             }
+             std::string found;
+             if (!Matches(f->write(), a.rest, f->enumNames, found)) {
+                 a.error = "GameConstants." + field + " is " + found;
+                 return false;
+             }
+             return true;
+         }},
+        {"expect-field", "SEL FIELD VALUE", [](R&, Args& a) { return FieldCommand(a, false); }},
+        {"expect-no-pref", "KEY",
+         [](R&, Args& a) {
+             std::string key = Unquote(a.Word());
+             if (PlayerPrefs::HasKey(key)) {
+                 a.error = "the key \"" + key + "\" has been written";
+                 return false;
+             }
+             return true;
+         }},
+        {"expect-timescale", "VALUE",
+         [](R&, Args& a) {
+             std::string found;
+             if (!Matches(Value(static_cast<double>(Time::timeScale())), a.rest, nullptr, found)) {
+                 a.error = "the time scale is " + found;
+                 return false;
+             }
+             return true;
+         }},
+        {"expect-text", "SEL TEXT",
+         [](R&, Args& a) {
+             Target target;
+             if (!a.Select(target)) return false;
+             const FieldInfo* f = FindField(target, "text");
+             if (!f) {
+                 a.error = target.object->Path() + " has no text";
+                 return false;
+             }
+             Value v = f->write(*target.component);
+             if (!v.IsString() || v.AsString() != a.rest) {
+                 a.error = "the text is " + v.ToString();
+                 return false;
+             }
+             return true;
+         }},
+        {"expect-playing", "SEL",
+         [](R&, Args& a) {
+             return ExpectFlag(a, "isPlaying", true, " has no audio source", " is playing", " is silent");
+         }},
+        {"expect-silent", "SEL",
+         [](R&, Args& a) {
+             return ExpectFlag(a, "isPlaying", false, " has no audio source", " is playing", " is silent");
+         }},
+        {"expect-interactable", "SEL",
+         [](R&, Args& a) {
+             return ExpectFlag(a, "interactable", true, " has nothing interactable", " is interactable",
+                               " is not interactable");
+         }},
+        {"expect-not-interactable", "SEL",
+         [](R&, Args& a) {
+             return ExpectFlag(a, "interactable", false, " has nothing interactable", " is interactable",
+                               " is not interactable");
+         }},
+        {"screenshot", "FILE", [](R& r, Args& a) { return r.app_.Screenshot(Unquote(a.Rest()), a.error); }},
+    };
+    return commands;
 }

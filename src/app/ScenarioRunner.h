@@ -8,6 +8,7 @@
 class App;
 class Component;
 class GameObject;
+struct Options;
 
 /// Runs a scenario file against the real game: one command a line, each checked, the run
 /// stopping at the first failure with the file, line, command and what was found.
@@ -17,7 +18,12 @@ public:
     ~ScenarioRunner();
     /// Returns the exit code: 0 when every command passed, 1 on the first failure.
     int Run(const std::string& file);
+    /// Runs one command line (no include); false with the message the run would print.
+    bool RunLine(const std::string& text, std::string& error);
     static bool ReadFile(const std::string& file, std::string& text, std::string& error);
+    /// Applies what the scenario's first line asks for ("# scene NAME", "# window") to options
+    /// the command line left unset.
+    static void ApplyHeader(const std::string& text, Options& options);
 
     /// What a selector resolves to: an object and, for component selectors, the component.
     struct Target {
@@ -35,11 +41,38 @@ public:
     static bool FindBoundElement(const std::string& type, const std::string& operation, const std::string* argument,
                                  bool buttonOnly, Component*& out, std::string& error);
 
+    /// The arguments of one command line as its action reads them.
+    struct Args;
+    /// One command of the scenario language. The table of them is the only list of commands:
+    /// the check before a run, the usage in errors and the run itself all read it.
+    struct Command {
+        std::string name;
+        /// The arguments as a usage line shows them ("SEL FIELD VALUE").
+        std::string arguments;
+        std::function<bool(ScenarioRunner&, Args&)> action;
+    };
+    static const std::vector<Command>& Commands();
+    static const Command* FindCommand(const std::string& name);
+
+    /// One command line of a scenario, with includes expanded in place.
+    struct Line {
+        std::string file;
+        int number = 0;
+        std::string text;
+        const Command* command = nullptr;
+        /// Where the file of this line was included from ("a.scn:3"), empty at the top level.
+        std::string includedFrom;
+    };
+    /// Reads a scenario and every file it includes into lines; false with a message naming the
+    /// file and line on an unreadable file, an unknown command or an include cycle.
+    static bool Load(const std::string& file, std::vector<Line>& out, std::string& error);
+
 private:
+    static bool LoadInto(const std::string& file, std::vector<std::string>& stack, const std::string& from,
+                         std::vector<Line>& out, std::string& error);
     /// Pointer, text, choice, slider and toggle commands through the real UI path.
     bool UiCommand(const std::string& command, const Target& target, const std::string& argument, std::string& error);
     bool InputCommand(const std::string& command, const std::string& rest, std::string& error);
-    bool Execute(const std::string& command, const std::string& rest, std::string& error);
     bool Advance(double seconds, std::string& error);
     bool AdvanceFrames(long long n, std::string& error);
     /// Advances frame by frame until `done` holds or `limit` seconds have passed.

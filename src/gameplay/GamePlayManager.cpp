@@ -1,5 +1,7 @@
 #include "gameplay/GamePlayManager.h"
 
+#include "combat/CharacterDamage.h"
+#include "combat/NPCAttack.h"
 #include "gameplay/GpUiManager.h"
 #include "gameplay/LevelEndHandler.h"
 #include "gameplay/LevelHandler.h"
@@ -7,6 +9,7 @@
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "gameplay/PauseHandler.h"
 #include "menus/SoundManager.h"
+#include "missions/RobotBattleHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -73,6 +76,10 @@ void GamePlayManager::OnEnable() {
     LevelEndHandler::OnNextPressed.Add(this, &GamePlayManager::OnNextPressed);
     LevelEndHandler::OnRestartPressed.Add(this, &GamePlayManager::OnRestartPressed);
     PauseHandler::OnRestartPressed.Add(this, &GamePlayManager::OnRestartPressed);
+    NPCAttack::ConsumePlayerHealth.Add(this, &GamePlayManager::ConsumePlayerHealth);
+    CharacterDamage::EnemyKilled.Add(this, &GamePlayManager::EnemyKilled);
+    RobotBattleHandler::SetEnemiesToKill.Add(this, &GamePlayManager::SetEnemiesToKill);
+    RobotBattleHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
 }
 
 void GamePlayManager::OnDisable() {
@@ -103,6 +110,10 @@ void GamePlayManager::OnDisable() {
     LevelEndHandler::OnNextPressed.Remove(this, &GamePlayManager::OnNextPressed);
     LevelEndHandler::OnRestartPressed.Remove(this, &GamePlayManager::OnRestartPressed);
     PauseHandler::OnRestartPressed.Remove(this, &GamePlayManager::OnRestartPressed);
+    NPCAttack::ConsumePlayerHealth.Remove(this, &GamePlayManager::ConsumePlayerHealth);
+    CharacterDamage::EnemyKilled.Remove(this, &GamePlayManager::EnemyKilled);
+    RobotBattleHandler::SetEnemiesToKill.Remove(this, &GamePlayManager::SetEnemiesToKill);
+    RobotBattleHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
 }
 
 void GamePlayManager::Start() {
@@ -321,6 +332,10 @@ void GamePlayManager::TutuorialEnd() {
 void GamePlayManager::OnExitPickingPosition() {
     Tell(personSwitchingHandler, "HidePersonInHand");
     if (playerController) playerController->GotoNormalMode();
+}
+
+void GamePlayManager::ConsumePlayerHealth(float damage) {
+    if (playerControllerExtension) playerControllerExtension->ApplyDamage(damage);
 }
 
 void GamePlayManager::EnemyKilled() {

@@ -94,6 +94,8 @@ public:
     void LevelCompleteHandler();
     void TutuorialEnd();
     void OnExitPickingPosition();
+    /// An enemy shot struck the robot.
+    void ConsumePlayerHealth(float damage);
     /// Counts a kill; the last one of a simple level ends it, a cleared wave brings the next.
     void EnemyKilled();
     /// Level-end and pause buttons: loading overlay, then the scene is loaded again.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "city/CityBuilder.h"
-#include "city/CityTypes.h"
+#include "city/CityRegistration.h"
 #include "platform/core/Engine.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavMeshSurface.h"

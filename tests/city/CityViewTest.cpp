@@ -5,11 +5,11 @@
 #include <filesystem>
 
 #include "city/CityBuilder.h"
-#include "city/CityTypes.h"
-#include "missions/MissionsTypes.h"
+#include "city/CityRegistration.h"
+#include "missions/MissionsRegistration.h"
 #include "missions/TrafficController.h"
 #include "missions/TrafficHandler.h"
-#include "platform/anim/AnimTypes.h"
+#include "platform/anim/AnimRegistration.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/core/Engine.h"
@@ -18,12 +18,12 @@
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavModule.h"
-#include "platform/nav/NavTypes.h"
-#include "platform/path/PathTypes.h"
+#include "platform/nav/NavRegistration.h"
+#include "platform/path/PathRegistration.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsModule.h"
-#include "platform/physics/PhysicsTypes.h"
-#include "platform/render/RenderTypes.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/render/RenderRegistration.h"
 
 namespace {
 /// The CityView scene, loaded once for every test here (the city and its navigation mesh).

@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
-#include "city/CityTypes.h"
-#include "missions/MissionsTypes.h"
+#include "city/CityRegistration.h"
+#include "missions/MissionsRegistration.h"
 #include "missions/TrafficController.h"
 #include "missions/TrafficHandler.h"
-#include "platform/anim/AnimTypes.h"
+#include "platform/anim/AnimRegistration.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneData.h"
 #include "platform/core/Time.h"
-#include "platform/path/PathTypes.h"
+#include "platform/path/PathRegistration.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsModule.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsRegistration.h"
 #include "session/GameConstants.h"
 
 namespace {

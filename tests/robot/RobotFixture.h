@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/AnimTypes.h"
+#include "platform/anim/AnimRegistration.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -20,7 +20,7 @@
 #include "robot/HeroCamera.h"
 #include "robot/HeroControllerExtension.h"
 #include "robot/HeroCtrl.h"
-#include "robot/RobotTypes.h"
+#include "robot/RobotRegistration.h"
 #include "session/GameConstants.h"
 
 /// Counts the announcements of the robot and remembers the last normalised health.

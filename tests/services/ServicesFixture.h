@@ -7,7 +7,7 @@
 
 #include "platform/ads/AdProvider.h"
 #include "platform/ads/AdService.h"
-#include "platform/ads/AdsTypes.h"
+#include "platform/ads/AdsRegistration.h"
 #include "platform/analytics/AnalyticsError.h"
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/analytics/AnalyticsSink.h"
@@ -16,15 +16,15 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneData.h"
 #include "platform/core/Settings.h"
-#include "platform/native/NativeTypes.h"
+#include "platform/native/NativeRegistration.h"
 #include "platform/render/Screen.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiModule.h"
-#include "platform/ui/UiTypes.h"
+#include "platform/ui/UiRegistration.h"
 #include "services/CustomAnalytics.h"
-#include "services/ServicesTypes.h"
+#include "services/ServicesRegistration.h"
 
 /// An ad service that records what the game asks of it.
 class FakeAds : public AdProvider {

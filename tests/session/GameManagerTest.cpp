@@ -3,13 +3,13 @@
 #include <map>
 
 #include "menus/DailyRewardManager.h"
-#include "menus/MenusTypes.h"
+#include "menus/MenusRegistration.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "session/GameConstants.h"
 #include "session/GameManager.h"
-#include "session/SessionTypes.h"
+#include "session/SessionRegistration.h"
 
 namespace {
 /// Stands in for a screen that takes a rewarded video.

@@ -11,6 +11,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skyguard: %s\n%s", error.c_str(), Usage().c_str());
         return 2;
     }
+    if (options.version) {
+        std::printf("%s", VersionLine().c_str());
+        return 0;
+    }
     if (options.help) {
         std::printf("%s", Usage().c_str());
         return 0;
@@ -21,6 +25,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "skyguard: %s\n%s", error.c_str(), Usage().c_str());
             return 2;
         }
+        ScenarioRunner::ApplyHeader(text, options);
     }
     App app(options);
     bool badOption = false;

@@ -333,14 +333,27 @@ public:
     void Defer(std::function<void(LoadContext&)> fn) override { fn(*this); }
 };
 
+/// An operation's argument; a pointer to an object or component is read as a reference.
 template <class A>
 std::decay_t<A> Argument(const Value* v) {
     using D = std::decay_t<A>;
-    D out{};
     if (!v) throw FieldError("the operation needs an argument");
     ImmediateContext ctx;
-    FieldTraits<D>::Read(*v, out, ctx);
-    return out;
+    if constexpr (std::is_pointer_v<D>) {
+        using P = std::remove_pointer_t<D>;
+        Ref<P> ref;
+        // An object is wanted: a component passed for it stands for its object.
+        if (std::is_same_v<P, GameObject> && v->IsString() && v->AsString().starts_with("/")) {
+            FieldTraits<Ref<P>>::Read(Value(SplitReference(v->AsString()).first), ref, ctx);
+        } else {
+            FieldTraits<Ref<P>>::Read(*v, ref, ctx);
+        }
+        return ref.get();
+    } else {
+        D out{};
+        FieldTraits<D>::Read(*v, out, ctx);
+        return out;
+    }
 }
 }
 

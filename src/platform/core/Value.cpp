@@ -98,7 +98,8 @@ std::string Value::ToString() const {
             for (size_t i = 0; i < map_.size(); ++i) {
                 if (i) out += ",";
                 Quote(out, map_[i].first);
-                out += ":" + map_[i].second.ToString();
+                out += ':';
+                out += map_[i].second.ToString();
             }
             return out + "}";
     }

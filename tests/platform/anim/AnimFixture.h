@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/AnimTypes.h"
+#include "platform/anim/AnimRegistration.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"

@@ -11,10 +11,10 @@
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavModule.h"
-#include "platform/nav/NavTypes.h"
+#include "platform/nav/NavRegistration.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsModule.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsRegistration.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SceneData.h"
 #include "platform/path/PathFollower.h"
-#include "platform/path/PathTypes.h"
+#include "platform/path/PathRegistration.h"
 
 namespace {
 constexpr double kStep = 1.0 / 64;

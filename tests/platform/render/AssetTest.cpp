@@ -14,7 +14,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/RenderTypes.h"
+#include "platform/render/RenderRegistration.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 

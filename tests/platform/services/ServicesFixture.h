@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/AdsTypes.h"
+#include "platform/ads/AdsRegistration.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneData.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
-#include "platform/native/NativeTypes.h"
+#include "platform/native/NativeRegistration.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiModule.h"
-#include "platform/ui/UiTypes.h"
+#include "platform/ui/UiRegistration.h"
 
 /// An engine with the UI module and the local ad service, the game's assets, ad settings of
 /// 2 s load and 5 s video with fill, and every log line kept.

@@ -6,7 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenModule.h"
-#include "platform/tween/TweenTypes.h"
+#include "platform/tween/TweenRegistration.h"
 
 namespace {
 constexpr double kStep = 1.0 / 64;

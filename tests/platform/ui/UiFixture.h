@@ -17,7 +17,7 @@
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiStyle.h"
-#include "platform/ui/UiTypes.h"
+#include "platform/ui/UiRegistration.h"
 
 /// Records the operations UI bindings call on it.
 class Recorder : public Behaviour {

@@ -25,7 +25,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiStyle.h"
-#include "platform/ui/UiTypes.h"
+#include "platform/ui/UiRegistration.h"
 
 namespace {
 constexpr int kW = 1280, kH = 720;

@@ -1,0 +1,102 @@
+#include "combat/CombatRegistration.h"
+
+#include "combat/AI.h"
+#include "combat/CharacterDamage.h"
+#include "combat/NPCAttack.h"
+#include "combat/NPCRegistry.h"
+#include "combat/RemoveBody.h"
+#include "platform/anim/Animation.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Registry.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
+
+void RegisterCombatTypes() {
+    auto& r = TypeRegistry::Get();
+    r.Enum<AIState>({"Idle", "Watch", "Patrol", "Attack", "Dead"});
+    r.Type<AI>("AI")
+        .Field("playerObj", &AI::playerObj)
+        .Field("waypointGroup", &AI::waypointGroup)
+        .Field("huntPlayer", &AI::huntPlayer)
+        .Field("standWatch", &AI::standWatch)
+        .Field("ignoreFriendlyFire", &AI::ignoreFriendlyFire)
+        .Field("factionNum", &AI::factionNum)
+        .Field("walkSpeed", &AI::walkSpeed)
+        .Field("runSpeed", &AI::runSpeed)
+        .Field("attackRange", &AI::attackRange)
+        .Field("listenRange", &AI::listenRange)
+        .Field("shootRange", &AI::shootRange)
+        .Field("shootAngle", &AI::shootAngle)
+        .Field("rotationSpeed", &AI::rotationSpeed)
+        .Field("eyeHeight", &AI::eyeHeight)
+        .Field("targetEyeHeight", &AI::targetEyeHeight)
+        .Field("searchMask", &AI::searchMask)
+        .Field("delayShootTime", &AI::delayShootTime)
+        .Field("shotDuration", &AI::shotDuration)
+        .Field("randShotDelay", &AI::randShotDelay)
+        .Field("randomSpawnChance", &AI::randomSpawnChance)
+        .Field("giveUpTime", &AI::giveUpTime)
+        .Field("AnimationComponent", &AI::AnimationComponent)
+        .Field("voice", &AI::voice)
+        .State("playerTransform", &AI::playerTransform)
+        .State("target", &AI::target)
+        .State("TargetAIComponent", &AI::TargetAIComponent)
+        .State("lastVisibleTargetPosition", &AI::lastVisibleTargetPosition)
+        .State("damaged", &AI::damaged)
+        .State("playerAttacked", &AI::playerAttacked)
+        .State("attackedTime", &AI::attackedTime)
+        .State("state", &AI::state)
+        .State("targetVisible", &AI::targetVisible)
+        .State("shootFinished", &AI::shootFinished)
+        .State("lastSeenTime", &AI::lastSeenTime)
+        .State("startPosition", &AI::startPosition)
+        .State("waypointIndex", &AI::waypointIndex)
+        .Op("StopBrain", &AI::StopBrain);
+    r.Type<NPCAttack>("NPCAttack")
+        .Field("inaccuracy", &NPCAttack::inaccuracy)
+        .Field("fireRate", &NPCAttack::fireRate)
+        .Field("burstShots", &NPCAttack::burstShots)
+        .Field("randomShots", &NPCAttack::randomShots)
+        .Field("force", &NPCAttack::force)
+        .Field("damage", &NPCAttack::damage)
+        .Field("muzzleFlash", &NPCAttack::muzzleFlash)
+        .State("AIComponent", &NPCAttack::AIComponent)
+        .State("myTransform", &NPCAttack::myTransform)
+        .State("targetPos", &NPCAttack::targetPos)
+        .State("damageAmt", &NPCAttack::damageAmt)
+        .State("doneShooting", &NPCAttack::doneShooting)
+        .State("shotsFired", &NPCAttack::shotsFired)
+        .State("randBurstState", &NPCAttack::randBurstState)
+        .State("randShotsAmt", &NPCAttack::randShotsAmt)
+        .State("shooting", &NPCAttack::shooting)
+        .State("reloading", &NPCAttack::reloading)
+        .State("mFlashState", &NPCAttack::mFlashState)
+        .State("rayOrigin", &NPCAttack::rayOrigin)
+        .State("targetDir", &NPCAttack::targetDir)
+        .State("hits", &NPCAttack::hits)
+        .State("hitObject", &NPCAttack::hitObject)
+        .State("shootStartTime", &NPCAttack::shootStartTime)
+        .Op("Fire", &NPCAttack::Fire)
+        .Op("FireOneShot", &NPCAttack::FireOneShot);
+    r.Type<CharacterDamage>("CharacterDamage")
+        .Field("AIComponent", &CharacterDamage::AIComponent)
+        .Field("hitPoints", &CharacterDamage::hitPoints)
+        .Field("dieSound", &CharacterDamage::dieSound)
+        .Field("removeBody", &CharacterDamage::removeBody)
+        .Field("bodyStayTime", &CharacterDamage::bodyStayTime)
+        .Field("timeForTransition", &CharacterDamage::timeForTransition)
+        .Field("BodyDestroyTime", &CharacterDamage::BodyDestroyTime)
+        .State("initialHitPoints", &CharacterDamage::initialHitPoints)
+        .State("bodies", &CharacterDamage::bodies)
+        .State("ragdollActive", &CharacterDamage::ragdollActive)
+        .State("attackerPos2", &CharacterDamage::attackerPos2)
+        .State("attackDir2", &CharacterDamage::attackDir2)
+        .State("myTransform", &CharacterDamage::myTransform)
+        .State("explosionCheck", &CharacterDamage::explosionCheck)
+        .State("hitCount", &CharacterDamage::hitCount)
+        .Op("Die", &CharacterDamage::Die);
+    r.Type<NPCRegistry>("NPCRegistry").State("Npcs", &NPCRegistry::Npcs);
+    r.Type<RemoveBody>("RemoveBody").Field("bodyStayTime", &RemoveBody::bodyStayTime);
+}

@@ -1,0 +1,3 @@
+#include "combat/RemoveBody.h"
+
+void RemoveBody::OnEnable() { Destroy(gameObject(), bodyStayTime); }

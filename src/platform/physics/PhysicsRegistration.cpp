@@ -1,0 +1,43 @@
+#include "platform/physics/PhysicsRegistration.h"
+
+#include "platform/core/Registry.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+void RegisterPhysicsTypes() {
+    auto& reg = TypeRegistry::Get();
+    reg.Enum<ForceMode>({"Force", "Acceleration", "Impulse", "VelocityChange"});
+    reg.Type<Rigidbody>("Rigidbody")
+        .Field("mass", &Rigidbody::mass)
+        .Field("drag", &Rigidbody::drag)
+        .Field("angularDrag", &Rigidbody::angularDrag)
+        .Field("useGravity", &Rigidbody::useGravity)
+        .Field("isKinematic", &Rigidbody::isKinematic)
+        .Field("constraints", &Rigidbody::constraints)
+        .State("velocity", &Rigidbody::velocity)
+        .State("angularVelocity", &Rigidbody::angularVelocity)
+        .Op("WakeUp", &Rigidbody::WakeUp)
+        .Op("Sleep", &Rigidbody::Sleep);
+    reg.Type<Collider>("Collider")
+        .Field("isTrigger", &Collider::isTrigger)
+        .Field("friction", &Collider::friction)
+        .Field("bounciness", &Collider::bounciness);
+    reg.Type<BoxCollider>("BoxCollider")
+        .Base<Collider>()
+        .Field("center", &BoxCollider::center)
+        .Field("size", &BoxCollider::size);
+    reg.Type<SphereCollider>("SphereCollider")
+        .Base<Collider>()
+        .Field("center", &SphereCollider::center)
+        .Field("radius", &SphereCollider::radius);
+    reg.Type<CapsuleCollider>("CapsuleCollider")
+        .Base<Collider>()
+        .Field("center", &CapsuleCollider::center)
+        .Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
+    reg.Type<MeshCollider>("MeshCollider").Base<Collider>().Field("convex", &MeshCollider::convex);
+}
