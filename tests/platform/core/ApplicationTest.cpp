@@ -34,7 +34,7 @@ int Zombies() {
 }
 
 TEST(ApplicationTest, AnOpenedLinkLeavesNoZombieBehind) {
-    fs::path bin = fs::temp_directory_path() / "skyguard-fake-opener";
+    fs::path bin = fs::temp_directory_path() / ("skyguard-fake-opener-" + std::to_string(::getpid()));
     fs::remove_all(bin);
     fs::create_directories(bin);
     fs::path seen = bin / "opened.txt";

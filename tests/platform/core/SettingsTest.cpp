@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -31,8 +33,8 @@ TEST(SettingsTest, OverrideFileReplacesKeyByKey) {
 
 TEST(SettingsTest, WrongKindsAndBadTimingsAreRefusedNamingTheFileAndKey) {
     auto dir = std::filesystem::temp_directory_path();
-    auto base = dir / "skyguard-base-kinds.toml";
-    auto over = dir / "skyguard-over-kinds.toml";
+    auto base = dir / ("skyguard-base-kinds-" + std::to_string(::getpid()) + ".toml");
+    auto over = dir / ("skyguard-over-kinds-" + std::to_string(::getpid()) + ".toml");
     std::ofstream(base) << "[ads]\nfill = true\nvideo_s = 5.0\nload_delay_s = 2.0\n[store]\nhost = \"a.example\"\n";
     struct Case {
         const char* text;

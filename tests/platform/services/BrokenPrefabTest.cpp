@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -12,7 +14,7 @@ using BrokenPrefabTest = ServicesTest;
 
 TEST_F(BrokenPrefabTest, AToastOrVideoPrefabThatFailsToBuildIsReportedAndNothingIsShown) {
     // Both prefabs parse but cannot be built: the type of their component does not exist.
-    fs::path assets = fs::temp_directory_path() / "skyguard-broken-prefabs";
+    fs::path assets = fs::temp_directory_path() / ("skyguard-broken-prefabs-" + std::to_string(::getpid()));
     fs::remove_all(assets);
     fs::create_directories(assets / "prefabs");
     for (const char* name : {"Toast", "AdVideoPanel"})

@@ -23,8 +23,10 @@ namespace {
 class PlayerPrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id keeps apart runs of the same test from other build trees on this machine.
         dir = fs::temp_directory_path() /
-              ("skyguard-prefs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("skyguard-prefs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = (dir / "prefs.sqlite").string();
@@ -237,11 +239,16 @@ TEST_F(PlayerPrefsTest, AnUnusableFileIsSetAsideWithItsSideFilesAndAFreshStoreWo
                   "('d','int',4), ('e','int',5)")
                      .c_str(),
                  nullptr, nullptr, nullptr);
+             std::string quoted;
+             for (char ch : table) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+             char* error = nullptr;
              sqlite3_exec(
                  db,
-                 ("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = '" + table + "' WHERE name = 'prefs'")
+                 ("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = '" + quoted + "' WHERE name = 'prefs'")
                      .c_str(),
-                 nullptr, nullptr, nullptr);
+                 nullptr, nullptr, &error);
+             EXPECT_EQ(error, nullptr) << error;
+             sqlite3_free(error);
              sqlite3_close(db);
          }},
         {"a truncated store",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,7 +19,7 @@ namespace fs = std::filesystem;
 
 TEST(AssetNameTest, NamesFromDataCannotClimbOutOfTheirAssetsFolder) {
     // Real, readable files one folder above each kind's own: a name with ".." would reach them.
-    fs::path root = fs::temp_directory_path() / "skyguard-asset-names";
+    fs::path root = fs::temp_directory_path() / ("skyguard-asset-names-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::path assets = root / "assets";
     for (const char* sub : {"scenes", "prefabs", "textures", "materials", "ui/sprites"})
