@@ -1,10 +1,18 @@
-// Prints the simulation cost of one frame of a level in play, headless: every behaviour, physics,
-// navigation, animation, particles, UI layout and audio bookkeeping, without drawing. Level 3
-// (gunmen downtown) with the city's traffic and people, the robot walking and then flying.
+// Prints the cost of one frame of a level in play: level 3 (gunmen downtown) with the city's
+// traffic and people, the robot walking and then flying.
+//   play_frame [ASSETS]                  headless: every behaviour, physics, navigation, animation,
+//                                        particles, UI layout and audio bookkeeping, no drawing
+//   play_frame --window [--scale S] [--no-shadows] [--frames N]
+//                                        in a 1280x720 window (run it under xvfb-run, pinned to two
+//                                        cores): frames a second, and where the frame goes: the
+//                                        engine's own work beside the GL driver's
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/App.h"
@@ -12,6 +20,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Value.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderModule.h"
 
 namespace {
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -21,6 +30,12 @@ void Call(const char* path, const char* type, const char* operation) {
     if (Component* c = go ? go->GetComponent(type) : nullptr) CallOperation(*c, operation);
 }
 
+double Median(std::vector<double> t) {
+    if (t.empty()) return 0;
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
 void Report(const char* what, std::vector<double>& t) {
     std::sort(t.begin(), t.end());
     double sum = 0;
@@ -28,13 +43,49 @@ void Report(const char* what, std::vector<double>& t) {
     std::printf("%-28s mean %.3f ms, median %.3f ms, p95 %.3f ms (%.1f%% of a 60 Hz frame)\n", what, sum / t.size(),
                 t[t.size() / 2], t[t.size() * 95 / 100], 100.0 * sum / t.size() / (1000.0 / 60));
 }
+
+/// Per-frame figures of a windowed run.
+struct Split {
+    std::vector<double> frame, engine, renderOwn, driverCpu, driverWait;
+    void Add(double frameMs, double renderMs, const RenderStats& s) {
+        frame.push_back(frameMs);
+        engine.push_back(frameMs - renderMs + s.engineMs);
+        renderOwn.push_back(s.engineMs);
+        driverCpu.push_back(std::max(0.0, s.cpuMs - s.engineMs));
+        driverWait.push_back(s.waitMs);
+    }
+    void Print(const char* what) const {
+        double sum = 0;
+        for (double v : frame) sum += v;
+        std::printf(
+            "%-22s fps=%.1f frame_ms_med=%.2f engine_ms_med=%.2f (of it, renderer's own %.2f) "
+            "driver_cpu_ms_med=%.2f driver_wait_ms_med=%.2f\n",
+            what, 1000.0 * static_cast<double>(frame.size()) / sum, Median(frame), Median(engine), Median(renderOwn),
+            Median(driverCpu), Median(driverWait));
+    }
+};
 }
 
 int main(int argc, char** argv) {
     Options o;
     o.headless = true;
     o.level = 3;
-    o.assetsDir = argc > 1 ? argv[1] : SKYGUARD_SOURCE_DIR "/assets";
+    o.assetsDir = SKYGUARD_SOURCE_DIR "/assets";
+    int frames = 600;
+    float scale = -1;
+    bool shadows = true;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--window"))
+            o.headless = false;
+        else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc)
+            scale = static_cast<float>(std::atof(argv[++i]));
+        else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+            frames = std::max(10, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--no-shadows"))
+            shadows = false;
+        else
+            o.assetsDir = argv[i];
+    }
     o.dataDir = (std::filesystem::temp_directory_path() / "skyguard-play-frame").string();
     App app(o);
     std::string error;
@@ -42,27 +93,49 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "play_frame: %s\n", error.c_str());
         return 1;
     }
-    // Through the loading panel and the level's announcements, then hand the controls over.
-    for (int i = 0; i < 12 * 60; ++i) app.Frame();
+    RenderModule* render = RenderModule::Current();
+    if (render) {
+        if (scale > 0) render->renderScale = scale;
+        render->shadowsEnabled = shadows;
+    }
+    // Through the loading panel and the level's announcements (12 s), then hand the controls over.
+    auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 12 * 60 && (!render || Ms(std::chrono::steady_clock::now() - started) < 12000); ++i)
+        app.Frame();
     Call("/LevelHandler", "LevelHandler", "SetObjectiveText");
     app.Frame();
     Call("/Hud/ObjectiveDialog", "ObjectiveDialogueHandler", "OkButtonClicked");
 
     std::vector<double> walking, flying;
+    Split walkSplit, flySplit;
+    auto run = [&](std::vector<double>& out, Split& split) {
+        for (int i = 0; i < frames; ++i) {
+            auto t = std::chrono::steady_clock::now();
+            app.Frame();
+            double ms = Ms(std::chrono::steady_clock::now() - t);
+            out.push_back(ms);
+            if (render) split.Add(ms, render->stats().frameMs, render->stats());
+        }
+    };
     Input::SetAxis("Vertical", 1.0f);
-    for (int i = 0; i < 600; ++i) {
-        auto t = std::chrono::steady_clock::now();
-        app.Frame();
-        walking.push_back(Ms(std::chrono::steady_clock::now() - t));
-    }
+    run(walking, walkSplit);
     Input::TapKey("Space");
-    for (int i = 0; i < 600; ++i) {
-        auto t = std::chrono::steady_clock::now();
-        app.Frame();
-        flying.push_back(Ms(std::chrono::steady_clock::now() - t));
-    }
+    run(flying, flySplit);
     std::printf("level 3 in play, %zu objects, %zu live behaviours\n", Engine::Get().ObjectCount(),
                 Engine::Get().LiveBehaviourCount());
+    if (render) {
+        std::printf("window 1280x720, render scale %.2f, shadows %s, %d draw calls, %d triangles\n",
+                    render->renderScale, shadows ? "on" : "off", render->stats().drawCalls, render->stats().triangles);
+        walkSplit.Print("walking in the city:");
+        flySplit.Print("flying over it:");
+        std::vector<double> all = walking;
+        all.insert(all.end(), flying.begin(), flying.end());
+        double sum = 0;
+        for (double v : all) sum += v;
+        std::printf("PLAY_SUMMARY level=3 scale=%.2f shadows=%d fps=%.1f frame_ms_med=%.2f\n", render->renderScale,
+                    shadows ? 1 : 0, 1000.0 * static_cast<double>(all.size()) / sum, Median(all));
+        return 0;
+    }
     Report("frame, walking in the city:", walking);
     Report("frame, flying over it:", flying);
     return 0;

@@ -7,6 +7,8 @@ is pointed at the level-end dialog. Run from the repository root: python3 tools/
 import json
 import os
 
+import gen_missions
+
 SCENE = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "GamePlay.json")
 HUD = "/Hud"
 UI = HUD + ":GpUiManager"
@@ -20,17 +22,17 @@ def cell(row, col, y=0.5):
 # Positions are placeholders on the downtown map until the city's mission spots are placed.
 LEVELS = [
     (0, "", 0, "Learn to walk, look around, take off and land on the marked point.", (51, 58), None),
-    (1, "S", 6, "Enemy robots are attacking the city. Destroy every wave of them.", (51, 58), None),
+    (1, "S", 3, "Enemy robots are attacking the city. Destroy every wave of them.", (51, 58), None),
     (2, "R", 0, "A pedestrian has been hit by a car. Carry the injured person to the hospital.", (51, 58), (56, 56)),
     (3, "S", 5, "Gunmen have taken the downtown crossing. Take every one of them down.", (51, 58), None),
     (4, "R", 0, "Two cars have crashed. Carry the injured driver to the hospital.", (51, 58), (46, 56)),
-    (5, "S", 6, "A gang is setting cars alight at the car park. Stop them before the cars blow up.", (51, 58), None),
+    (5, "S", 6, "A gang is setting cars alight at the car park. Stop them before the cars blow up.", (76, 61), None),
     (6, "R", 0, "The petrol pump has exploded. Carry the victim out of the fire.", (51, 58), (66, 66)),
     (7, "R", 0, "The ambulance has broken down. Carry its patient to the hospital.", (51, 58), (31, 61)),
     (8, "D", 4, "The police station is under attack and an officer is down. Kill the attackers, then carry the officer to safety.", (51, 58), (56, 46)),
     (9, "D", 4, "Gunmen are guarding a wounded man. Kill them and carry him to the hospital.", (51, 58), (91, 61)),
     (10, "R", 0, "A building is on fire. Lift the person off its roof.", (51, 58), (56, 46)),
-    (11, "S", 6, "Robbers are breaking out of the bank. Stop every one of them.", (51, 58), None),
+    (11, "S", 6, "Robbers are breaking out of the bank. Stop every one of them.", (56, 61), None),
     (12, "D", 5, "Thieves are raiding the museum. Kill them all, then carry the wounded guard out.", (51, 58), (46, 56)),
     (13, "D", 6, "Terror in the streets. Kill the attackers, then carry the victim to the hospital.", (51, 58), (31, 61)),
     (14, "D", 6, "A gang holds the rooftops. Clear the roofs, then carry the hostage down.", (51, 58), (76, 46)),
@@ -38,10 +40,25 @@ LEVELS = [
     (16, "D", 4, "The war dogs are out. Carry the wounded, fight the pack, carry the rest.", (51, 58), (91, 61)),
     (17, "CD", 4, "Contract: a killing spree. Carry the victims out, then hold the streets against endless waves.", (51, 58), (56, 56)),
     (18, "CS", 0, "Contract: robot battle. Survive the endless waves of enemy robots.", (51, 58), None),
-    (19, "CS", 0, "Contract: prison escape. Hold the prison against endless waves of escapees.", (51, 58), None),
+    (19, "CS", 0, "Contract: prison escape. Hold the prison against endless waves of escapees.", (96, 101), None),
     (20, "CS", 0, "Contract: gang chaos. Fight endless waves of gangsters downtown.", (51, 58), None),
-    (21, "CS", 0, "Contract: scientific experiment. Hold the laboratory against endless waves.", (51, 58), None),
+    (21, "CS", 0, "Contract: scientific experiment. Hold the laboratory against endless waves.", (26, 21), None),
 ]
+
+# Enemies and wave missions of the fighting levels, from prefabs written by tools/gen_enemies.py.
+# Levels 1 and 18 share the robot battle under /NPC Manager.
+LEVEL_CONTENT = {
+    1: [{"prefab": "RobotBattleSwitch"}],
+    3: [{"prefab": "Level3Gunmen"}],
+    5: [{"prefab": "Level5Gunmen"}],
+    11: [{"prefab": "Level11Gunmen"}],
+    18: [{"prefab": "RobotBattleSwitch"}],
+    19: [{"prefab": "PrisonEscapeArena", "name": "PrisonEscape"}],
+    20: [{"prefab": "GangChaosArena", "name": "GangChaos"}],
+    21: [{"prefab": "ScientificExperimentArena", "name": "ScientificExperiment"}],
+}
+# Start cells facing north rather than south.
+FACING_NORTH = {21}
 
 
 def levels():
@@ -57,9 +74,19 @@ def levels():
             "pickingPosition": f"/LevelHandler/Level{number}/PickingPosition" if pick else None,
             "criminalCount": count,
         }
-        points = [{"name": "StartPosition", "transform": {"position": cell(*start), "rotation": [0, 180, 0]}}]
+        poses = gen_missions.POSES.get(number)
+        yaw = 0 if number in FACING_NORTH else 180
+        start_pose = {"position": cell(*start), "rotation": [0, yaw, 0]}
+        pick_pose = {"position": cell(*pick)} if pick else None
+        if poses:
+            start_pose = {"position": list(poses["start"][0]), "rotation": [0, poses["start"][1], 0]}
+            pick_pose = {"position": list(poses["pick"][0]), "rotation": [0, poses["pick"][1], 0]}
+        points = [{"name": "StartPosition", "transform": start_pose}]
         if pick:
-            points.append({"name": "PickingPosition", "transform": {"position": cell(*pick)}})
+            points.append({"name": "PickingPosition", "transform": pick_pose})
+        if number in gen_missions.MISSIONS:
+            points.append({"prefab": f"Mission{number}", "name": "Mission"})
+        points += LEVEL_CONTENT.get(number, [])
         children.append({"name": f"Level{number}", "active": False, "components": [model], "children": points})
     return {"name": "LevelHandler", "active": False, "components": [{"type": "LevelHandler"}], "children": children}
 
@@ -347,7 +374,7 @@ def hud():
         "coinField2": HUD + "/LevelEnd/TutorialEnd/Panel/CoinField",
         "coinText2": HUD + "/LevelEnd/TutorialEnd/Panel/Balance/Coins:Text",
     }
-    return {"name": "Hud", "active": False, "components": [{"type": "Canvas", "sortingOrder": 10}, ui],
+    return {"name": "Hud", "active": False, "components": [{"type": "Canvas", "sortingOrder": 10, "navigation": False}, ui],
             "children": children}
 
 
@@ -364,11 +391,16 @@ def coordinator():
         "robotTextures": [f"robotSkin{i}" for i in range(5)],
         "robotMaterial": "robotBody",
         "robotDeathTexture": "robotDeath",
-    }]}
+        "robotBattleHandler": "/NPC Manager/RobotBattle:RobotBattleHandler",
+        "prisonEscapeHandler": "/LevelHandler/Level19/PrisonEscape:RobotBattleHandler",
+        "gangChaosHandler": "/LevelHandler/Level20/GangChaos:RobotBattleHandler",
+        "scientificExperimentHandler": "/LevelHandler/Level21/ScientificExperiment:RobotBattleHandler",
+        "personSwitchingHandler": "/GamePlayManager:PersonSwitchingHandler",
+    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons()}]}
 
 
 def world():
-    """The city, its daylight, the player's camera rig and the robot, from their prefabs."""
+    """The city, its daylight, the player's camera rig, the robot and the enemies' registry, from their prefabs."""
     start = {"position": [-12, 0.5, 40], "rotation": [0, 180, 0]}
     return {
         "CityDaylight": {"prefab": "CityDaylight", "name": "CityDaylight"},
@@ -382,17 +414,23 @@ def world():
             {"type": "HeroCamera", "cam": "/MainCamera", "collisionLayers": -257, "heroHeight": 2.6,
              "heroDistance": 6.5, "minDistance": 2, "maxDistance": 10}]},
         "RobotWreck": {"prefab": "RobotWreck", "name": "RobotWreck", "active": False},
+        "NPC Manager": {"name": "NPC Manager", "active": False, "components": [{"type": "NPCRegistry"}],
+                        "children": [{"prefab": "RobotBattleArena", "name": "RobotBattle", "active": False}]},
     }
 
 
 def consent_in_main_menu(menu):
-    """The consent dialog asks on the main menu, the first screen of a new player."""
+    """The consent dialog asks on the main menu, the first screen of a new player (the menu's own
+    prefab holds it once the menu is one)."""
+    if "prefab" in menu:
+        return
     children = menu.setdefault("children", [])
     if not any(c.get("name") == "ConsentDialog" for c in children):
         children.append({"prefab": "ConsentDialog", "name": "ConsentDialog"})
 
 
 def main():
+    gen_missions.main()
     with open(SCENE) as f:
         scene = json.load(f)
     made = {"LevelHandler": levels(), "Hud": hud(), "GamePlayManager": coordinator()}

@@ -451,6 +451,7 @@ void CityBuilder::BuildFrom(const CityMap& cityMap) {
             mr->mesh = m.ToMesh(map + "/" + parent->gameObject()->name + "/" + name, used);
             for (int i : used) mr->materials.push_back(CityLook::MaterialAt(i));
             mr->castShadows = shadows;
+            mr->isStatic = true;
             triangleCount += m.TriangleCount();
         }
         if (!m.collisionIndices.empty()) {

@@ -1,10 +1,39 @@
 #pragma once
+#include <string>
+
+#include "platform/core/DateTime.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
+#include "platform/core/Routine.h"
 
-/// The daily coin reward's clock. Raises OnClaimReward when a reward falls due.
+/// The daily coin reward's clock. The time towards the next reward is kept in two stored strings:
+/// "sysString", the instant of the last save (packed date-time as decimal text), and "differnce",
+/// the accumulated span (time-span text). At each scene load the time since the last save is
+/// added; a whole day raises OnClaimReward. The very first start raises it too.
 class DailyRewardManager : public Behaviour {
 public:
     using ClaimReward = Event<>;
     static inline ClaimReward OnClaimReward;
+
+    /// The last two instants compared.
+    DateTime currentDate;
+    DateTime oldDate;
+
+    /// The start-up check, once each time the object becomes active.
+    void OnEnable() override;
+    /// Saves the bookkeeping when the application quits (window closed or quit asked for).
+    void OnApplicationQuit() override;
+
+    /// Adds the time since this run started and stores "sysString" and "differnce".
+    void SetDetails();
+    /// Waits a second of game time, then raises OnClaimReward.
+    Routine ShowDailyAward();
+    void StartShowDailyAward();
+
+    /// The stored "sysString", or `fallback` when absent or not a date-time (logged).
+    static DateTime StoredSaveInstant(DateTime fallback);
+    /// The stored "differnce", or `fallback` when absent or not a time span (logged).
+    static TimeSpan StoredDifference(TimeSpan fallback);
+    /// How long until the next reward at the current count, as the player reads it.
+    static std::string NextRewardText();
 };

@@ -1,7 +1,17 @@
 #include "menus/MenusRegistration.h"
 
+#include "menus/AboutUsHandler.h"
+#include "menus/DailyAwardHandler.h"
 #include "menus/DailyRewardManager.h"
+#include "menus/LevelSelectionScript.h"
+#include "menus/MainMenuHandler.h"
+#include "menus/RateUsHandler.h"
+#include "menus/RobotPreview.h"
+#include "menus/RobotSelectionHandler.h"
 #include "menus/SoundManager.h"
+#include "menus/Testing.h"
+#include "menus/handleRateUs.h"
+#include "menus/settings.h"
 #include "platform/core/Registry.h"
 
 void RegisterMenusTypes() {
@@ -80,5 +90,138 @@ void RegisterMenusTypes() {
         .Op("PlayClaimRewardSound", &SoundManager::PlayClaimRewardSound)
         .Op("PlayScrollSound", &SoundManager::PlayScrollSound)
         .Op("PlayEnemyFireSound", &SoundManager::PlayEnemyFireSound);
-    r.Type<DailyRewardManager>("DailyRewardManager");
+    r.Type<DailyRewardManager>("DailyRewardManager")
+        .Op("SetDetails", &DailyRewardManager::SetDetails)
+        .Op("ShowDailyAward", &DailyRewardManager::StartShowDailyAward);
+    r.Type<DailyAwardHandler>("DailyAwardHandler")
+        .Op("ClaimAwardClicked", &DailyAwardHandler::ClaimAwardClicked)
+        .Op("playStampSound", &DailyAwardHandler::playStampSound)
+        .Op("playScrollSound", &DailyAwardHandler::playScrollSound);
+    r.Type<MainMenuHandler>("MainMenuHandler")
+        .State("once", &MainMenuHandler::once)
+        .Field("aboutUsDialogue", &MainMenuHandler::aboutUsDialogue)
+        .Field("settingsDialogue", &MainMenuHandler::settingsDialogue)
+        .Field("levelSelection", &MainMenuHandler::levelSelection)
+        .Field("levelSelectionCam", &MainMenuHandler::levelSelectionCam)
+        .Field("rateUsDialogue", &MainMenuHandler::rateUsDialogue)
+        .Field("welcomeBonus", &MainMenuHandler::welcomeBonus)
+        .Field("dailyReward", &MainMenuHandler::dailyReward)
+        .Field("exitPanel", &MainMenuHandler::exitPanel)
+        .Field("dailyRewardInfo", &MainMenuHandler::dailyRewardInfo)
+        .Field("dailyRewardInfoText", &MainMenuHandler::dailyRewardInfoText)
+        .Field("coinsText", &MainMenuHandler::coinsText)
+        .Op("PlayButtonClicked", &MainMenuHandler::PlayButtonClicked)
+        .Op("SettingsClicked", &MainMenuHandler::SettingsClicked)
+        .Op("AboutUsClicked", &MainMenuHandler::AboutUsClicked)
+        .Op("collectWelcomeBonus", &MainMenuHandler::collectWelcomeBonus)
+        .Op("exitGame", &MainMenuHandler::exitGame)
+        .Op("ShowLeaderBoard", &MainMenuHandler::ShowLeaderBoard)
+        .Op("ShowAcheivements", &MainMenuHandler::ShowAcheivements)
+        .Op("showDailyReward", &MainMenuHandler::showDailyReward)
+        .Op("DailyRewardClicked", &MainMenuHandler::DailyRewardClicked);
+    r.Type<settings>("settings")
+        .Field("musicSlider", &settings::musicSlider)
+        .Field("soundSlider", &settings::soundSlider)
+        .Op("MusicSliderValueChanged", &settings::MusicSliderValueChanged)
+        .Op("SoundSliderValueChanged", &settings::SoundSliderValueChanged)
+        .Op("RateUsClicked", &settings::RateUsClicked)
+        .Op("BackButtonClicked", &settings::BackButtonClicked);
+    r.Type<RateUsHandler>("RateUsHandler")
+        .Op("RateUsClicked", &RateUsHandler::RateUsClicked)
+        .Op("NotNowClicked", &RateUsHandler::NotNowClicked)
+        .Op("NeverClicked", &RateUsHandler::NeverClicked);
+    r.Type<handleRateUs>("handleRateUs")
+        .Field("ClickedStar", &handleRateUs::ClickedStar)
+        .Field("UnclickedStar", &handleRateUs::UnclickedStar)
+        .State("StarsRatted", &handleRateUs::StarsRatted)
+        .Field("Stars", &handleRateUs::Stars)
+        .Field("RateUsBox", &handleRateUs::RateUsBox)
+        .Field("ThanksBox", &handleRateUs::ThanksBox)
+        .Field("SubmitButton", &handleRateUs::SubmitButton)
+        .Op("starCliked", &handleRateUs::starCliked)
+        .Op("RateUsSubmit", &handleRateUs::RateUsSubmit);
+    r.Type<AboutUsHandler>("AboutUsHandler")
+        .Op("Fb", &AboutUsHandler::Fb)
+        .Op("Yt", &AboutUsHandler::Yt)
+        .Op("Gplus", &AboutUsHandler::Gplus)
+        .Op("Tw", &AboutUsHandler::Tw)
+        .Op("MoreAppsButton", &AboutUsHandler::MoreAppsButton)
+        .Op("PrivacyPolicy", &AboutUsHandler::PrivacyPolicy)
+        .Op("BackButtonClicked", &AboutUsHandler::BackButtonClicked);
+    r.Type<Testing>("Testing").Op("ButtonClicked", &Testing::ButtonClicked);
+    r.Type<LevelSelectionScript>("LevelSelectionScript")
+        .Field("levelCards", &LevelSelectionScript::levelCards)
+        .State("levelNo", &LevelSelectionScript::levelNo)
+        .Field("levelSelectionCam", &LevelSelectionScript::levelSelectionCam)
+        .Field("robotSelection", &LevelSelectionScript::robotSelection)
+        .Field("ModeSelection", &LevelSelectionScript::ModeSelection)
+        .Field("simpleLevels", &LevelSelectionScript::simpleLevels)
+        .Field("contractLevels", &LevelSelectionScript::contractLevels)
+        .Field("tickImage", &LevelSelectionScript::tickImage)
+        .Op("unlockLevels", &LevelSelectionScript::unlockLevels)
+        .Op("Mode_Selection", &LevelSelectionScript::Mode_Selection)
+        .Op("ContractsButtonDown", &LevelSelectionScript::ContractsButtonDown)
+        .Op("ContractsButtonUp", &LevelSelectionScript::ContractsButtonUp)
+        .Op("BackToSimpleLevelsPressed", &LevelSelectionScript::BackToSimpleLevelsPressed)
+        .Op("backButtonPressedSimplelevels", &LevelSelectionScript::backButtonPressedSimplelevels)
+        .Op("backButtonPressedContracts", &LevelSelectionScript::backButtonPressedContracts)
+        .Op("backButtonPressed", &LevelSelectionScript::backButtonPressed)
+        .Op("LockClicked", &LevelSelectionScript::LockClicked)
+        .Op("LevelCardClicked", &LevelSelectionScript::LevelCardClicked)
+        .Op("watchVideoToPlay", &LevelSelectionScript::watchVideoToPlay)
+        .Op("startWatchVideoLevel", &LevelSelectionScript::startWatchVideoLevel);
+    using R = RobotSelectionHandler;
+    r.Type<R>("RobotSelectionHandler")
+        .State("currentRobot", &R::currentRobot)
+        .State("totalCoins", &R::totalCoins)
+        .Field("stamina", &R::stamina)
+        .Field("health", &R::health)
+        .Field("energy", &R::energy)
+        .Field("power", &R::power)
+        .Field("cost", &R::cost)
+        .Field("staminaDetails", &R::staminaDetails)
+        .Field("healthDetails", &R::healthDetails)
+        .Field("energyDetails", &R::energyDetails)
+        .Field("powerDetails", &R::powerDetails)
+        .Field("costDetails", &R::costDetails)
+        .Field("totalCoinsText", &R::totalCoinsText)
+        .Field("selectButton", &R::selectButton)
+        .Field("buyButton", &R::buyButton)
+        .Field("rightArrow", &R::rightArrow)
+        .Field("leftArrow", &R::leftArrow)
+        .Field("backButton", &R::backButton)
+        .Field("yesButton", &R::yesButton)
+        .Field("noButton", &R::noButton)
+        .Field("okButton", &R::okButton)
+        .Field("watchVideoButton", &R::watchVideoButton)
+        .Field("robotSprites", &R::robotSprites)
+        .Field("confirmationDialogue", &R::confirmationDialogue)
+        .Field("purchaseSuccessfulDialogue", &R::purchaseSuccessfulDialogue)
+        .Field("notEnoughCoinsDialogue", &R::notEnoughCoinsDialogue)
+        .Field("levelSelection", &R::levelSelection)
+        .Field("levelSelectionCam", &R::levelSelectionCam)
+        .State("isShowingTutorial", &R::isShowingTutorial)
+        .Field("selectedImage", &R::selectedImage)
+        .Field("robotName", &R::robotName)
+        .Field("robotNames", &R::robotNames)
+        .Op("ArrowClicked", &R::ArrowClicked)
+        .Op("BuyClicked", &R::BuyClicked)
+        .Op("YesClicked", &R::YesClicked)
+        .Op("NoClicked", &R::NoClicked)
+        .Op("OkButtonClicked", &R::OkButtonClicked)
+        .Op("SelectClicked", &R::SelectClicked)
+        .Op("BackClicked", &R::BackClicked)
+        .Op("watchVideoToGetCoins", &R::watchVideoToGetCoins)
+        .Op("RewardedVideoComplete", &R::RewardedVideoComplete)
+        .Op("HideAllRobots", &R::HideAllRobots)
+        .Op("SetTotalCoins", &R::SetTotalCoins)
+        .Op("ShowDetailsofGun", &R::ShowDetailsofGun)
+        .Op("SwitchButtons", &R::SwitchButtons)
+        .Op("ManageArrowButtons", &R::ManageArrowButtons)
+        .Op("SetButtonInteractAbles", &R::SetButtonInteractAbles);
+    r.Type<RobotPreview>("RobotPreview")
+        .Field("robotPrefab", &RobotPreview::robotPrefab)
+        .Field("skin", &RobotPreview::skin)
+        .Field("bodyMaterial", &RobotPreview::bodyMaterial)
+        .Field("turnSpeed", &RobotPreview::turnSpeed);
 }

@@ -49,7 +49,8 @@ std::optional<TimeSpan> TimeSpan::Parse(const std::string& text) {
     if (i < text.size() && text[i] == '.') {
         days = first;
         ++i;
-        if (!number(hours, 2)) return std::nullopt;
+        // After the days, hours and minutes must both follow.
+        if (!number(hours, 2) || i >= text.size() || text[i] != ':') return std::nullopt;
     } else if (i < text.size() && text[i] == ':') {
         hours = first;
     } else if (i == text.size()) {

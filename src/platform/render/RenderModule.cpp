@@ -72,7 +72,27 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+// The sun's shadow, from two maps: still things (the city) drawn once over all of them, and the
+// things that move, drawn each frame into a small map around what the camera looks at. Each is
+// one filtered compare: the hardware's 2x2 percentage-closer filter softens the edge enough, and
+// software rasterisers pay for every extra tap on every pixel.
+const std::string kShadowFunction = R"(uniform sampler2DShadow uShadowMap;
+uniform sampler2DShadow uStillShadowMap;
+// 0: no shadow; 1: the moving map only (nothing still casts); 2: both maps.
+uniform int uShadowMode;
+// From the still map's coordinates to the moving map's.
+uniform vec4 uShadowWindow;
+float ShadowAt(vec3 p) {
+    if (uShadowMode == 0 || uReceiveShadows == 0 || p.z >= 1.0) return 1.0;
+    float s = 1.0;
+    if (uShadowMode == 2 && p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0) s = texture(uStillShadowMap, p);
+    vec2 q = p.xy * uShadowWindow.xy + uShadowWindow.zw;
+    if (q.x > 0.0 && q.x < 1.0 && q.y > 0.0 && q.y < 1.0) s = min(s, texture(uShadowMap, vec3(q, p.z)));
+    return s;
+}
+)";
+
+const std::string kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -81,7 +101,6 @@ in vec4 vShadow;
 in float vFog;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
 uniform vec3 uEmission;
 uniform int uUnlit;
 uniform float uSpecular;
@@ -89,7 +108,6 @@ uniform float uShininess;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform int uShadowMode;
 uniform int uReceiveShadows;
 uniform float uShadowStrength;
 uniform vec3 uCameraPos;
@@ -99,13 +117,7 @@ uniform vec4 uPointPos[4];
 uniform vec3 uPointColor[4];
 out vec4 fragColor;
 
-// One filtered compare: the hardware's 2x2 percentage-closer filter softens the edge enough, and
-// software rasterisers pay for every extra tap on every pixel.
-float ShadowAt(vec3 p) {
-    if (uShadowMode == 0 || uReceiveShadows == 0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    return texture(uShadowMap, p);
-}
-
+)" + kShadowFunction + R"(
 void main() {
     vec4 base = uColor * vColor * texture(uTex, vUV);
     vec3 c;
@@ -183,26 +195,20 @@ void main() {
 }
 )";
 
-const char* kVertexLitFragment = R"(#version 330 core
+const std::string kVertexLitFragment = R"(#version 330 core
 in vec2 vUV;
 in vec4 vBase;
 in vec3 vSun;
 in vec3 vSpec;
 in vec4 vShadow;
 uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
 uniform vec3 uEmission;
-uniform int uShadowMode;
 uniform int uReceiveShadows;
 uniform float uShadowStrength;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 
-float ShadowAt(vec3 p) {
-    if (uShadowMode == 0 || uReceiveShadows == 0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    return texture(uShadowMap, p);
-}
-
+)" + kShadowFunction + R"(
 void main() {
     vec4 t = texture(uTex, vUV);
     float lit = 1.0 - uShadowStrength * (1.0 - ShadowAt(vShadow.xyz));
@@ -421,6 +427,17 @@ double ThreadCpuMs() {
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// Adds the wall time of a scope to a total: the renderer's own share of the frame.
+class OwnTime {
+public:
+    explicit OwnTime(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
+    ~OwnTime() { total_ += Ms(start_, std::chrono::steady_clock::now()); }
+
+private:
+    double& total_;
+    std::chrono::steady_clock::time_point start_;
+};
+
 int FogModeOf(const RenderSettings& s) { return s.fog ? static_cast<int>(s.fogMode) + 1 : 0; }
 }
 
@@ -436,14 +453,26 @@ struct RenderModule::Impl {
     std::unordered_map<GLuint, Texture*> textures;
     std::unordered_map<GLuint, RenderTexture*> renderTargets;
 
+    // The map of moving shadow casters near the camera (of every caster while nothing is still).
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
     Matrix4x4 lightViewProj{1.0f};
+    // The map of still casters, redrawn only when they or the sun change.
+    GLuint stillFbo = 0, stillTex = 0;
+    int stillW = 0, stillH = 0;
+    uint64_t stillKey = 0;
+    Matrix4x4 stillViewProj{1.0f};
+    // What SetFrameUniforms hands the lit shaders (see kShadowFunction).
+    int shadowMode = 0;
+    Matrix4x4 receiverViewProj{1.0f};
+    Vector4 shadowWindow{1, 1, 0, 0};
+    float normalBias = 0;
     bool shadowReady = false;
 
     GLuint worldFbo = 0, worldColor = 0, worldDepth = 0;
     GLuint resolveFbo = 0, resolveTex = 0;
-    GLuint frameFbo = 0, frameTex = 0;
+    // Screenshots only: the window's image is not readable after presenting.
+    GLuint frameFbo = 0, frameTex = 0, frameDepth = 0;
     int frameW = 0, frameH = 0, worldW = 0, worldH = 0, worldSamples = -1;
 
     std::vector<Item> items;
@@ -474,12 +503,12 @@ struct RenderModule::Impl {
         glDeleteBuffers(3, buffers);
         GLuint vaos[] = {skyVao, spriteVao, uiVao};
         glDeleteVertexArrays(3, vaos);
-        GLuint texs[] = {whiteTex, shadowTex, resolveTex, frameTex};
-        glDeleteTextures(4, texs);
-        GLuint fbos[] = {shadowFbo, worldFbo, resolveFbo, frameFbo};
-        glDeleteFramebuffers(4, fbos);
-        GLuint rbs[] = {worldColor, worldDepth};
-        glDeleteRenderbuffers(2, rbs);
+        GLuint texs[] = {whiteTex, shadowTex, stillTex, resolveTex, frameTex};
+        glDeleteTextures(5, texs);
+        GLuint fbos[] = {shadowFbo, stillFbo, worldFbo, resolveFbo, frameFbo};
+        glDeleteFramebuffers(5, fbos);
+        GLuint rbs[] = {worldColor, worldDepth, frameDepth};
+        glDeleteRenderbuffers(3, rbs);
     }
 
     void CreateFixed() {
@@ -612,49 +641,60 @@ struct RenderModule::Impl {
         freeMeshes.push_back(id - 1);
     }
 
-    void EnsureShadowMap(int size) {
-        if (shadowSize == size && shadowFbo) return;
-        if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
-        if (!shadowTex) glGenTextures(1, &shadowTex);
-        glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    static void EnsureDepthMap(GLuint& fbo, GLuint& tex, int w, int h) {
+        if (!fbo) glGenFramebuffers(1, &fbo);
+        if (!tex) glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
+    }
+
+    void EnsureShadowMap(int size) {
+        if (shadowSize == size && shadowFbo) return;
+        EnsureDepthMap(shadowFbo, shadowTex, size, size);
         shadowSize = size;
     }
 
-    void EnsureTargets(int w, int h, int ww, int wh, int samples) {
-        if (w != frameW || h != frameH || !frameFbo) {
-            if (!frameFbo) glGenFramebuffers(1, &frameFbo);
-            if (!frameTex) glGenTextures(1, &frameTex);
-            glBindTexture(GL_TEXTURE_2D, frameTex);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTex, 0);
-            frameW = w;
-            frameH = h;
-        }
-        if (ww != worldW || wh != worldH || samples != worldSamples || !worldFbo) {
-            if (!worldFbo) glGenFramebuffers(1, &worldFbo);
-            if (!worldColor) glGenRenderbuffers(1, &worldColor);
-            if (!worldDepth) glGenRenderbuffers(1, &worldDepth);
-            glBindRenderbuffer(GL_RENDERBUFFER, worldColor);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, ww, wh);
-            glBindRenderbuffer(GL_RENDERBUFFER, worldDepth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, ww, wh);
-            glBindFramebuffer(GL_FRAMEBUFFER, worldFbo);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, worldColor);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth);
+    void EnsureFrameTarget(int w, int h) {
+        if (w == frameW && h == frameH && frameFbo) return;
+        if (!frameFbo) glGenFramebuffers(1, &frameFbo);
+        if (!frameTex) glGenTextures(1, &frameTex);
+        if (!frameDepth) glGenRenderbuffers(1, &frameDepth);
+        glBindTexture(GL_TEXTURE_2D, frameTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTex, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+        frameW = w;
+        frameH = h;
+    }
+
+    void EnsureWorldTarget(int ww, int wh, int samples) {
+        if (ww == worldW && wh == worldH && samples == worldSamples && worldFbo) return;
+        if (!worldFbo) glGenFramebuffers(1, &worldFbo);
+        if (!worldColor) glGenRenderbuffers(1, &worldColor);
+        if (!worldDepth) glGenRenderbuffers(1, &worldDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, worldColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, ww, wh);
+        glBindRenderbuffer(GL_RENDERBUFFER, worldDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, ww, wh);
+        glBindFramebuffer(GL_FRAMEBUFFER, worldFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, worldColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth);
+        if (samples > 0) {
             if (!resolveFbo) glGenFramebuffers(1, &resolveFbo);
             if (!resolveTex) glGenTextures(1, &resolveTex);
             glBindTexture(GL_TEXTURE_2D, resolveTex);
@@ -663,10 +703,10 @@ struct RenderModule::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
-            worldW = ww;
-            worldH = wh;
-            worldSamples = samples;
         }
+        worldW = ww;
+        worldH = wh;
+        worldSamples = samples;
     }
 
     void EnsureRenderTarget(RenderTexture& rt) {
@@ -698,6 +738,7 @@ struct RenderModule::Impl {
     }
 
     void GatherItems() {
+        OwnTime own(stats->engineMs);
         items.clear();
         for (Renderer* r : Renderer::All()) {
             if (!r->mesh || r->mesh->indices.empty()) continue;
@@ -711,6 +752,7 @@ struct RenderModule::Impl {
     // pixels only when nearer ones are already drawn: instances go near to far, and batches by
     // their nearest instance, with the ground and other screen-filling meshes last.
     void BuildBatches(const std::vector<const Item*>& visible, bool depthOnly, const Vector3& eye) {
+        OwnTime own(stats->engineMs);
         struct Key {
             Mesh* mesh;
             Material* material;
@@ -771,43 +813,12 @@ struct RenderModule::Impl {
         stats->triangles += static_cast<int>(sm.count / 3 * b.count);
     }
 
-    void ShadowPass(Light* sun, Camera* cam, int size, float distance) {
-        shadowReady = false;
-        if (!sun || sun->shadows == LightShadows::None || !cam) return;
-        EnsureShadowMap(size);
-        Transform* ct = cam->transform();
-        float radius = std::min(distance, cam->farClipPlane) * 0.5f;
-        Vector3 centre = ct->position() + ct->forward() * radius;
-        Quaternion rot =
-            Quat::LookRotation(sun->direction(), std::fabs(sun->direction().y) > 0.99f ? Vec3::forward : Vec3::up);
-        Matrix4x4 toLight = glm::mat4_cast(glm::inverse(rot));
-        // Moving the centre in whole texels keeps shadow edges still while the camera moves.
-        Vector3 lc = Vector3(toLight * Vector4(centre, 1));
-        float texel = radius * 2 / size;
-        lc.x = std::floor(lc.x / texel) * texel;
-        lc.y = std::floor(lc.y / texel) * texel;
-        const float depthReach = 400.0f;
-        Matrix4x4 view = glm::translate(Matrix4x4(1.0f), -Vector3(lc.x, lc.y, lc.z - depthReach)) * toLight;
-        lightViewProj =
-            Camera::OrthographicProjection(-radius, radius, -radius, radius, 0.0f, depthReach + radius * 2) * view;
-
-        Frustum f = Frustum::FromMatrix(lightViewProj);
-        std::vector<const Item*> casters;
-        for (const Item& it : items) {
-            if (!it.renderer->castShadows) continue;
-            const auto& mat = it.renderer->MaterialFor(0);
-            if (mat && mat->transparent()) continue;
-            if (f.Intersects(it.bounds)) casters.push_back(&it);
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, size, size);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        shadowReady = true;
+    // Draws casters into the bound depth map.
+    void DrawCasters(const std::vector<const Item*>& casters, const Matrix4x4& viewProj, const Vector3& eye) {
         if (casters.empty()) return;
-        BuildBatches(casters, true, centre - sun->direction() * depthReach);
+        BuildBatches(casters, true, eye);
         depth.Use();
-        glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glEnable(GL_POLYGON_OFFSET_FILL);
@@ -815,6 +826,126 @@ struct RenderModule::Impl {
         glDisable(GL_CULL_FACE);
         for (const Batch& b : batches) DrawBatch(b);
         glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    // The sun's shadows. Still casters (Renderer::isStatic) go into one map over all of them,
+    // drawn again only when one of them or the sun changes; the others into a small map around
+    // the point the camera looks at, every frame. Both share the light's frame and depth range,
+    // so one light-space position reads either.
+    void ShadowPass(Light* sun, Camera* cam, int size, float distance, int stillSize) {
+        shadowReady = false;
+        shadowMode = 0;
+        if (!sun || sun->shadows == LightShadows::None || !cam) return;
+        Transform* ct = cam->transform();
+        float radius = std::min(distance, cam->farClipPlane) * 0.5f;
+        Vector3 centre = ct->position() + ct->forward() * radius;
+        Vector3 dir = sun->direction();
+        Quaternion rot = Quat::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3::forward : Vec3::up);
+        Matrix4x4 toLight = glm::mat4_cast(glm::inverse(rot));
+
+        std::vector<const Item*> still, moving;
+        Vector3 lo(INFINITY), hi(-INFINITY);
+        uint64_t key = 0xCBF29CE484222325ull;
+        auto mix = [&key](const void* p, size_t n) {
+            const auto* b = static_cast<const uint8_t*>(p);
+            for (size_t i = 0; i < n; ++i) key = (key ^ b[i]) * 0x100000001B3ull;
+        };
+        {
+            OwnTime own(stats->engineMs);
+            for (const Item& it : items) {
+                if (!it.renderer->castShadows) continue;
+                const auto& mat = it.renderer->MaterialFor(0);
+                if (mat && mat->transparent()) continue;
+                if (!it.renderer->isStatic) {
+                    moving.push_back(&it);
+                    continue;
+                }
+                still.push_back(&it);
+                const Renderer* r = it.renderer;
+                uint64_t version = it.renderer->mesh->version;
+                mix(&r, sizeof r);
+                mix(&version, sizeof version);
+                mix(&it.model, sizeof it.model);
+                Vector3 c = it.bounds.center, e = it.bounds.extents;
+                for (int k = 0; k < 8; ++k) {
+                    Vector3 corner(c.x + (k & 1 ? e.x : -e.x), c.y + (k & 2 ? e.y : -e.y), c.z + (k & 4 ? e.z : -e.z));
+                    Vector3 l = Vector3(toLight * Vector4(corner, 1));
+                    lo = glm::min(lo, l);
+                    hi = glm::max(hi, l);
+                }
+            }
+        }
+        // Room above the still casters for things flying over them, and below for the ground.
+        const float reachAbove = 300.0f, reachBelow = 50.0f;
+        Vector3 lc = Vector3(toLight * Vector4(centre, 1));
+        float texel = radius * 2 / size;
+        if (still.empty()) {
+            // Nothing still: one map around the camera, over every caster.
+            lc.x = std::floor(lc.x / texel) * texel;
+            lc.y = std::floor(lc.y / texel) * texel;
+            Matrix4x4 view = glm::translate(Matrix4x4(1.0f), -Vector3(lc.x, lc.y, lc.z - reachAbove)) * toLight;
+            lightViewProj =
+                Camera::OrthographicProjection(-radius, radius, -radius, radius, 0.0f, reachAbove + radius * 2) * view;
+            receiverViewProj = lightViewProj;
+            shadowWindow = {1, 1, 0, 0};
+            normalBias = texel * 0.5f;
+            shadowMode = 1;
+        } else {
+            lo -= Vector3(1, 1, reachAbove);
+            hi += Vector3(1, 1, reachBelow);
+            Vector3 extent = hi - lo;
+            float stillTexel = std::max(extent.x, extent.y) / static_cast<float>(stillSize);
+            int w = std::clamp(static_cast<int>(std::ceil(extent.x / stillTexel)), 16, stillSize);
+            int h = std::clamp(static_cast<int>(std::ceil(extent.y / stillTexel)), 16, stillSize);
+            float width = w * stillTexel, height = h * stillTexel;
+            Matrix4x4 view = glm::translate(Matrix4x4(1.0f), -lo) * toLight;
+            stillViewProj = Camera::OrthographicProjection(0, width, 0, height, 0, extent.z) * view;
+            mix(&stillViewProj, sizeof stillViewProj);
+            if (key != stillKey || w != stillW || h != stillH || !stillFbo) {
+                if (w != stillW || h != stillH || !stillFbo) EnsureDepthMap(stillFbo, stillTex, w, h);
+                stillW = w;
+                stillH = h;
+                glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+                glViewport(0, 0, w, h);
+                glDepthMask(GL_TRUE);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                DrawCasters(still, stillViewProj, Vector3(toLight * Vector4(lo, 1)));
+                stillKey = key;
+                stats->stillShadowRedraws++;
+            }
+            // The moving map: a window of the same light frame and depth range, whole texels.
+            Vector3 local = lc - lo;
+            local.x = std::floor(local.x / texel) * texel;
+            local.y = std::floor(local.y / texel) * texel;
+            lightViewProj = Camera::OrthographicProjection(local.x - radius, local.x + radius, local.y - radius,
+                                                           local.y + radius, 0, extent.z) *
+                            view;
+            receiverViewProj = stillViewProj;
+            shadowWindow = {width / (2 * radius), height / (2 * radius), -(local.x - radius) / (2 * radius),
+                            -(local.y - radius) / (2 * radius)};
+            normalBias = std::max(texel, stillTexel) * 0.5f;
+            shadowMode = 2;
+        }
+
+        std::vector<const Item*> near;
+        {
+            OwnTime own(stats->engineMs);
+            Frustum f = Frustum::FromMatrix(lightViewProj);
+            for (const Item* it : moving)
+                if (f.Intersects(it->bounds)) near.push_back(it);
+        }
+        shadowReady = true;
+        if (near.empty() && shadowMode == 2) {
+            // No moving caster near: the still map alone, and no read of the other.
+            shadowWindow = {0, 0, -1, -1};
+            return;
+        }
+        EnsureShadowMap(size);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, size, size);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawCasters(near, lightViewProj, centre - dir * reachAbove);
     }
 
     void SetMaterial(Material* m, bool receiveShadows) {
@@ -861,7 +992,7 @@ struct RenderModule::Impl {
         lit = vertexLighting && points.empty() ? &litVertex : &litPixel;
         lit->Use();
         glUniformMatrix4fv((*lit)["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv((*lit)["uLightViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniformMatrix4fv((*lit)["uLightViewProj"], 1, GL_FALSE, glm::value_ptr(receiverViewProj));
         glUniform3f((*lit)["uCameraPos"], camPos.x, camPos.y, camPos.z);
         Vector3 dir = sun ? sun->direction() : Vector3(0, -1, 0);
         Color lc = sun ? sun->color : Color{0, 0, 0, 1};
@@ -869,12 +1000,15 @@ struct RenderModule::Impl {
         glUniform3f((*lit)["uLightDir"], dir.x, dir.y, dir.z);
         glUniform3f((*lit)["uLightColor"], lc.r * li, lc.g * li, lc.b * li);
         glUniform3f((*lit)["uAmbient"], rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
-        int shadowMode = (shadowReady && sun && sun->shadows != LightShadows::None) ? 1 : 0;
-        glUniform1i((*lit)["uShadowMode"], shadowMode);
+        glUniform1i((*lit)["uShadowMode"], shadowReady && sun && sun->shadows != LightShadows::None ? shadowMode : 0);
+        glUniform4f((*lit)["uShadowWindow"], shadowWindow.x, shadowWindow.y, shadowWindow.z, shadowWindow.w);
         glUniform1f((*lit)["uShadowStrength"], sun ? Mathf::Clamp01(sun->shadowStrength) : 0.0f);
-        glUniform1f((*lit)["uNormalBias"], shadowSize ? 0.02f * 2048.0f / shadowSize : 0.0f);
+        glUniform1f((*lit)["uNormalBias"], normalBias);
         glUniform1i((*lit)["uTex"], 0);
         glUniform1i((*lit)["uShadowMap"], 1);
+        glUniform1i((*lit)["uStillShadowMap"], 2);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, stillTex);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         glUniform1i((*lit)["uFogMode"], FogModeOf(rs));
@@ -1039,6 +1173,7 @@ struct RenderModule::Impl {
         std::vector<std::pair<float, const Item*>> transparent;
         Vector3 camPos = cam.transform()->position(), fwd = cam.transform()->forward();
         int culled = 0;
+        auto cullStart = std::chrono::steady_clock::now();
         for (const Item& it : items) {
             if (!((cam.cullingMask >> it.layer) & 1)) continue;
             if (!frustum.Intersects(it.bounds)) {
@@ -1052,6 +1187,7 @@ struct RenderModule::Impl {
                 opaque.push_back(&it);
             }
         }
+        stats->engineMs += Ms(cullStart, std::chrono::steady_clock::now());
         if (mainView) {
             stats->visibleRenderers = static_cast<int>(opaque.size() + transparent.size());
             stats->culledRenderers = culled;
@@ -1141,8 +1277,8 @@ RenderModule* RenderModule::Current() { return current; }
 RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
     impl_->stats = &stats_;
     msaaSamples = window.options().msaaSamples;
-    ok_ = impl_->litPixel.Build(kLitVertex.c_str(), kLitFragment, "lit") &&
-          impl_->litVertex.Build(kVertexLitVertex.c_str(), kVertexLitFragment, "vertex-lit") &&
+    ok_ = impl_->litPixel.Build(kLitVertex.c_str(), kLitFragment.c_str(), "lit") &&
+          impl_->litVertex.Build(kVertexLitVertex.c_str(), kVertexLitFragment.c_str(), "vertex-lit") &&
           impl_->depth.Build(kDepthVertex, kDepthFragment, "depth") &&
           impl_->sky.Build(kSkyVertex, kSkyFragment, "sky") &&
           impl_->sprite.Build(kSpriteVertex, kSpriteFragment, "sprite") &&
@@ -1189,8 +1325,20 @@ void RenderModule::Render() {
     if (!ok_) return;
     auto t0 = std::chrono::steady_clock::now();
     double cpu0 = ThreadCpuMs();
-    Impl& d = *impl_;
     stats_ = {};
+    DrawFrame(0);
+    drawn_ = true;
+    if (finishBeforePresent) glFinish();
+    window_.Present();
+    // The driver blocks inside some calls (blits, reads, present) until its rasteriser threads
+    // are done: wall time this thread did not spend on the CPU is waiting.
+    stats_.cpuMs = ThreadCpuMs() - cpu0;
+    stats_.frameMs = Ms(t0, std::chrono::steady_clock::now());
+    stats_.waitMs = std::max(0.0, stats_.frameMs - stats_.cpuMs);
+}
+
+void RenderModule::DrawFrame(unsigned framebuffer) {
+    Impl& d = *impl_;
     int w = std::max(1, window_.drawableWidth()), h = std::max(1, window_.drawableHeight());
     float scale = Mathf::Clamp(renderScale, 0.25f, 1.0f);
     int ww = std::max(1, static_cast<int>(std::lround(w * scale))),
@@ -1199,7 +1347,10 @@ void RenderModule::Render() {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::min(samples, static_cast<int>(maxSamples));
-    d.EnsureTargets(w, h, ww, wh, samples);
+    // A world image of the window's size without multisampling is drawn straight into the
+    // target: software rasterisers pay for every full-screen copy.
+    bool direct = ww == w && wh == h && samples == 0;
+    if (!direct) d.EnsureWorldTarget(ww, wh, samples);
 
     d.GatherItems();
     d.vertexLighting = vertexLighting < 0 ? softwareGl_ : vertexLighting > 0;
@@ -1208,7 +1359,8 @@ void RenderModule::Render() {
     Camera* worldCam = Camera::WorldCamera();
     Camera* shadowCam = worldCam ? worldCam : (Camera::All().empty() ? nullptr : Camera::All().front());
     if (shadowsEnabled) {
-        d.ShadowPass(sun, shadowCam, std::clamp(shadowResolution, 256, 8192), shadowDistance);
+        d.ShadowPass(sun, shadowCam, std::clamp(shadowResolution, 256, 8192), shadowDistance,
+                     std::clamp(stillShadowResolution, 256, 8192));
     } else {
         d.shadowReady = false;
     }
@@ -1224,54 +1376,47 @@ void RenderModule::Render() {
         d.RenderWorld(*c, rt.width(), rt.height(), sun, rs, false);
     }
 
-    if (worldCam) {
+    if (worldCam && direct) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        d.RenderWorld(*worldCam, w, h, sun, rs, true);
+    } else if (worldCam) {
         glBindFramebuffer(GL_FRAMEBUFFER, d.worldFbo);
         d.RenderWorld(*worldCam, ww, wh, sun, rs, true);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.worldFbo);
-        if (ww == w && wh == h) {
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
-            glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        } else if (samples == 0) {
-            // A single-sampled image scales up in one blit: software rasterisers pay for each copy.
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
-            glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        } else {
+        if (samples > 0) {
             // A multisampled image resolves only at its own size: resolve, then scale up.
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
             glBlitFramebuffer(0, 0, ww, wh, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
-            glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         }
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, ww == w && wh == h ? GL_NEAREST : GL_LINEAR);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, d.frameFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, w, h);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, d.frameFbo);
+    // The UI goes straight over the world in the target.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     d.DrawUi(w, h);
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
-    if (finishBeforePresent) glFinish();
-    window_.Present();
-    // The driver blocks inside some calls (blits, reads, present) until its rasteriser threads
-    // are done: wall time this thread did not spend on the CPU is waiting.
-    stats_.cpuMs = ThreadCpuMs() - cpu0;
-    stats_.waitMs = std::max(0.0, Ms(t0, std::chrono::steady_clock::now()) - stats_.cpuMs);
 }
 
 std::vector<uint8_t> RenderModule::ReadPixels(int& width, int& height) {
     Impl& d = *impl_;
-    width = d.frameW;
-    height = d.frameH;
+    width = std::max(1, window_.drawableWidth());
+    height = std::max(1, window_.drawableHeight());
+    if (!ok_ || !drawn_) return {};
+    // The window's own image is not readable once presented: the last frame is drawn again
+    // into an image of the window's size.
+    d.EnsureFrameTarget(width, height);
+    RenderStats kept = stats_;
+    DrawFrame(d.frameFbo);
+    stats_ = kept;
     std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
-    if (!d.frameFbo || rows.empty()) return rows;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

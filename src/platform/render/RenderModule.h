@@ -15,13 +15,20 @@ struct RenderStats {
     int visibleRenderers = 0;
     int culledRenderers = 0;
     int particles = 0;
+    /// Times the shadow map of static renderers was drawn (when they or the sun changed).
+    int stillShadowRedraws = 0;
     /// Milliseconds of this thread's CPU time in Render (culling, batching, issuing GL calls).
     double cpuMs = 0;
     /// Milliseconds of Render spent waiting for the driver (rasterising, resolving, presenting).
     double waitMs = 0;
+    /// Milliseconds of Render in the renderer's own code (gathering, culling, sorting, batching),
+    /// part of cpuMs: the rest of cpuMs is the driver's work on this thread.
+    double engineMs = 0;
+    /// Wall-clock milliseconds of the whole Render call.
+    double frameMs = 0;
 };
 
-/// Draws the world and the UI into the window in the Render phase: shadow map of the sun,
+/// Draws the world and the UI into the window in the Draw phase, after the UI's draw list: shadow map of the sun,
 /// cameras with target textures, the window's camera (sky, lit and fogged opaque meshes in
 /// instanced batches, transparent meshes back to front, particles and trails), then
 /// DrawList2D::Main() in window pixels over everything, then presents.
@@ -34,11 +41,15 @@ public:
 
     /// False when the shaders did not build (the log says why); Render then does nothing.
     bool ok() const { return ok_; }
-    void Render() override;
+    void Render();
+    /// After the UI has filled its draw list.
+    std::vector<FrameStep> Steps() override {
+        return {{FramePhase::Draw, 10, "renderer", [this] { Render(); }}};
+    }
 
     /// Writes the last frame (world and UI, window size) as a PNG. False if it cannot be written.
     bool Screenshot(const std::string& pngPath);
-    /// The last frame as RGBA8, top row first.
+    /// The last frame as RGBA8, top row first, drawn again for the purpose (empty before the first).
     std::vector<uint8_t> ReadPixels(int& width, int& height);
 
     /// The world is drawn at this share of the window's size (0.25..1) and scaled up; the UI
@@ -51,10 +62,12 @@ public:
     /// pixel (0), or -1: at the vertices on a software rasteriser, where it saves most of the frame.
     int vertexLighting = -1;
     bool shadowsEnabled = true;
-    /// Side of the shadow map in texels.
+    /// Side in texels of the shadow map of moving things (of every caster while nothing is static).
     int shadowResolution = 1024;
-    /// Metres in front of the camera that get shadows.
+    /// Metres in front of the camera where moving things cast shadows.
     float shadowDistance = 80.0f;
+    /// Longest side in texels of the shadow map of static renderers, which covers all of them.
+    int stillShadowResolution = 4096;
     /// Wait for the driver before presenting, so that waitMs holds all of the GPU's work
     /// (benchmarks); otherwise the driver overlaps it with the next frame.
     bool finishBeforePresent = false;
@@ -64,10 +77,13 @@ public:
     static RenderModule* Current();
 
 private:
+    /// Draws the world and the UI into a framebuffer (0: the window's).
+    void DrawFrame(unsigned framebuffer);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Window& window_;
     RenderStats stats_;
     bool ok_ = false;
     bool softwareGl_ = false;
+    bool drawn_ = false;
 };

@@ -23,7 +23,8 @@ void RegisterRenderTypes() {
         .Field("material", &Renderer::material)
         .Field("materials", &Renderer::materials)
         .Field("castShadows", &Renderer::castShadows)
-        .Field("receiveShadows", &Renderer::receiveShadows);
+        .Field("receiveShadows", &Renderer::receiveShadows)
+        .Field("isStatic", &Renderer::isStatic);
     r.Type<MeshRenderer>("MeshRenderer").Base<Renderer>();
     r.Type<SkinnedMeshRenderer>("SkinnedMeshRenderer").Base<Renderer>();
 

@@ -17,6 +17,9 @@ public:
     std::vector<std::shared_ptr<Material>> materials;
     bool castShadows = true;
     bool receiveShadows = true;
+    /// Never moves or changes (city blocks, scenery): its shadow is drawn once into the sun's
+    /// map of still things instead of every frame.
+    bool isStatic = false;
 
     /// The material of sub-mesh i (null when there is none: drawn with the default look).
     const std::shared_ptr<Material>& MaterialFor(int subMesh) const;

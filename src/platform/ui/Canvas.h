@@ -15,6 +15,8 @@ public:
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
     bool overrideSorting = false;
+    /// Whether the arrow keys and the D-pad move a focus between its controls (FocusNavigator).
+    bool navigation = true;
 
     /// Window pixels per reference unit.
     float scaleFactor() const;

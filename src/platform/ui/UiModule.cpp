@@ -1,6 +1,7 @@
 #include "platform/ui/UiModule.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/render/DrawList2D.h"
 #include "platform/ui/Button.h"
@@ -20,6 +21,19 @@
 
 namespace {
 UiModule* current = nullptr;
+bool NamesKey(const std::string& alternatives, const std::string& key) {
+    size_t start = 0;
+    while (start <= alternatives.size()) {
+        size_t bar = alternatives.find('|', start);
+        std::string one = alternatives.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        std::string lower;
+        for (char c : one) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == key) return true;
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    return false;
+}
 
 bool Enabled(const Component* c) {
     auto* b = dynamic_cast<const Behaviour*>(c);
@@ -315,9 +329,16 @@ void UiModule::Shortcuts() {
     heldShortcuts_ = std::move(pressed);
     if (InputField::Focused()) return;
     std::vector<Ref<Button>> candidates;
-    for (Selectable* s : Selectable::Live())
-        if (auto* b = dynamic_cast<Button*>(s); b && !b->shortcut.empty() && ::Input::GetKeyDown(b->shortcut))
-            candidates.emplace_back(b);
+    // While a control has the keyboard focus, Return and the pad's A press that control.
+    bool focusTakesConfirm = focus_.focused() != nullptr;
+    for (Selectable* s : Selectable::Live()) {
+        auto* b = dynamic_cast<Button*>(s);
+        if (!b || b->shortcut.empty() || !::Input::GetKeyDown(b->shortcut)) continue;
+        if (focusTakesConfirm && ((::Input::GetKeyDown("return") && NamesKey(b->shortcut, "return")) ||
+                                  (::Input::GetKeyDown("pad a") && NamesKey(b->shortcut, "pad a"))))
+            continue;
+        candidates.emplace_back(b);
+    }
     for (auto& ref : candidates) {
         Button* b = ref.get();
         if (!b || !b->IsInteractable() || !Reachable(b)) continue;
@@ -352,6 +373,10 @@ void UiModule::Input() {
     if (haveCanvas_) ::Input::SetCanvasScale(mainScale_);
     for (const PointerEvent& e : std::vector<PointerEvent>(::Input::pointerEvents())) Route(e);
     Shortcuts();
+    bool pointerPressed = false;
+    for (const PointerEvent& e : ::Input::pointerEvents())
+        if (e.type == PointerEventType::Down) pointerPressed = true;
+    focus_.Input(*this, pointerPressed);
     Hover();
     if (InputField* f = InputField::Focused()) {
         if (Live(f)) {
@@ -409,6 +434,27 @@ void UiModule::Paint() {
         painter.Begin(n.frame, {0, 0, 1e9f, 1e9f}, n.alpha, false);
         d->PaintList(painter);
     }
+    focus_.Paint(*this, painter);
+}
+
+PointerData UiModule::ControlData(Component* control) {
+    PointerData data = DataFor(control, PointerEvent{PointerEventType::Down, -1, {}}, {0, 0});
+    data.position = data.frame.ToWindow(data.frame.rect.center());
+    return data;
+}
+
+bool UiModule::ShortcutHolds(const std::string& key) const {
+    for (auto& ref : heldShortcuts_)
+        if (Button* b = ref.get(); b && NamesKey(b->shortcut, key)) return true;
+    return false;
+}
+
+bool UiModule::BackKeyTaken() {
+    UiModule* ui = Get();
+    if (!ui) return false;
+    for (const char* key : {"escape", "pad b", "pad back"})
+        if (::Input::GetKey(key) && ui->ShortcutHolds(key)) return true;
+    return false;
 }
 
 void UiModule::Render() { Paint(); }
@@ -417,5 +463,6 @@ void UiModule::SceneUnloading() {
     captures_.clear();
     heldShortcuts_.clear();
     hover_ = nullptr;
+    focus_.Clear();
     if (InputField* f = InputField::Focused()) f->DeactivateInputField();
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/PointerTarget.h"
 #include "platform/ui/UiLayout.h"
 
@@ -27,8 +28,8 @@ struct UiHit {
 /// The UI in the frame. In the input phase it routes this frame's pointer events to the
 /// topmost element under each pointer (later siblings and canvases with higher sorting orders
 /// are on top), runs the controls (drags, clicks, keyboard shortcuts, the focused input field,
-/// touch pads); in the render phase it lays out every canvas and fills DrawList2D::Main().
-/// Add it before the renderer, so that its Render runs first.
+/// touch pads); in the Draw phase, before the renderer, it lays out every canvas and fills
+/// DrawList2D::Main().
 class UiModule : public EngineModule {
 public:
     UiModule();
@@ -37,8 +38,13 @@ public:
     /// The live module, if any.
     static UiModule* Get();
 
-    void Input() override;
-    void Render() override;
+    /// The pointer early in the frame, the draw list before the renderer draws it.
+    std::vector<FrameStep> Steps() override {
+        return {{FramePhase::Input, 10, "ui pointer", [this] { Input(); }},
+                {FramePhase::Draw, 0, "ui draw list", [this] { Render(); }}};
+    }
+    void Input();
+    void Render();
     void SceneUnloading() override;
 
     /// Hit test against the layout of this frame's input phase, or of the last Rebuild (call it
@@ -56,6 +62,15 @@ public:
     bool GroupState(const GameObject* go, float& alpha, bool& blocksRaycasts);
     /// Clears DrawList2D::Main() and draws every canvas into it (Render calls it).
     void Paint();
+    /// The pointer data of a press at a control's centre, as a key press delivers it.
+    PointerData ControlData(Component* control);
+    /// Whether a shortcut button is held down by this key (one of its alternatives).
+    bool ShortcutHolds(const std::string& key) const;
+    /// Whether a shown button took the back key (Escape, pad B, pad Back) that is held now: a
+    /// screen's own back-key handling leaves such a press to that button.
+    static bool BackKeyTaken();
+    /// Keyboard and gamepad focus.
+    FocusNavigator& focus() { return focus_; }
 
 private:
     struct Node {
@@ -105,4 +120,5 @@ private:
     std::map<int, Capture> captures_;
     std::vector<Ref<Button>> heldShortcuts_;
     Ref<Component> hover_;
+    FocusNavigator focus_;
 };

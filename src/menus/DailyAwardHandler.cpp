@@ -1,0 +1,18 @@
+#include "menus/DailyAwardHandler.h"
+
+#include "menus/MenuCommon.h"
+#include "menus/SoundManager.h"
+
+void DailyAwardHandler::ClaimAwardClicked() {
+    if (SoundManager::instance) SoundManager::instance->PlayClaimRewardSound();
+    Menus::AwardCoins(1000);
+    gameObject()->SetActive(false);
+}
+
+void DailyAwardHandler::playStampSound() {
+    if (SoundManager::instance) SoundManager::instance->PlayStampSound();
+}
+
+void DailyAwardHandler::playScrollSound() {
+    if (SoundManager::instance) SoundManager::instance->PlayScrollSound();
+}

@@ -1,0 +1,79 @@
+#include "menus/DailyRewardManager.h"
+
+#include "platform/core/Log.h"
+#include "platform/store/PlayerPrefs.h"
+#include "session/GameConstants.h"
+#include "session/MyPlayerPrefs.h"
+
+namespace {
+constexpr int64_t TicksPerDay = TimeSpan::TicksPerSecond * 86400;
+
+int64_t WholeDays(TimeSpan s) { return s.ticks / TicksPerDay; }
+}
+
+DateTime DailyRewardManager::StoredSaveInstant(DateTime fallback) {
+    if (!PlayerPrefs::HasKey("sysString")) return fallback;
+    std::string text = PlayerPrefs::GetString("sysString", "");
+    if (auto d = DateTime::ParseBinaryText(text)) return *d;
+    Debug::Log("DailyRewardManager: stored sysString \"" + text + "\" is not a date; counting from now");
+    return fallback;
+}
+
+TimeSpan DailyRewardManager::StoredDifference(TimeSpan fallback) {
+    if (!PlayerPrefs::HasKey("differnce")) return fallback;
+    std::string text = PlayerPrefs::GetString("differnce", "");
+    if (auto s = TimeSpan::Parse(text)) return *s;
+    Debug::Log("DailyRewardManager: stored differnce \"" + text + "\" is not a time span; using " +
+               fallback.ToString());
+    return fallback;
+}
+
+void DailyRewardManager::OnEnable() {
+    if (PlayerPrefs::GetInt(MyPlayerPrefs::playingForTheFirstTime, 0) == 0) {
+        PlayerPrefs::SetInt(MyPlayerPrefs::playingForTheFirstTime, 1);
+        StartShowDailyAward();
+    }
+    if (!GameConstants::adjustTimer) {
+        GameConstants::adjustTimer = true;
+        GameConstants::gameStartTime = DateTime::Now().ToBinary();
+    }
+    currentDate = DateTime::Now();
+    oldDate = StoredSaveInstant(currentDate);
+    TimeSpan away = currentDate - oldDate;
+    GameConstants::difference = StoredDifference(away);
+    GameConstants::difference = GameConstants::difference + away;
+    Debug::Log("Difference of Days: " + std::to_string(WholeDays(GameConstants::difference)));
+    if (WholeDays(GameConstants::difference) >= 1) {
+        GameConstants::difference = TimeSpan{};
+        StartShowDailyAward();
+        SetDetails();
+    }
+}
+
+void DailyRewardManager::OnApplicationQuit() { SetDetails(); }
+
+void DailyRewardManager::SetDetails() {
+    currentDate = DateTime::Now();
+    oldDate = DateTime::FromBinary(GameConstants::gameStartTime);
+    GameConstants::difference = GameConstants::difference + (currentDate - oldDate);
+    Debug::Log("Difference of Days at save: " + std::to_string(WholeDays(GameConstants::difference)));
+    PlayerPrefs::SetString("sysString", std::to_string(DateTime::Now().ToBinary()));
+    PlayerPrefs::SetString("differnce", GameConstants::difference.ToString());
+}
+
+void DailyRewardManager::StartShowDailyAward() { StartRoutine(ShowDailyAward()); }
+
+Routine DailyRewardManager::ShowDailyAward() {
+    co_await Wait(1.0);
+    OnClaimReward.Raise();
+}
+
+std::string DailyRewardManager::NextRewardText() {
+    DateTime now = DateTime::Now();
+    TimeSpan counted = GameConstants::difference;
+    if (GameConstants::adjustTimer) counted = counted + (now - DateTime::FromBinary(GameConstants::gameStartTime));
+    int64_t left = TicksPerDay - counted.ticks;
+    if (left < 0) left = 0;
+    int64_t minutes = (left + TimeSpan::TicksPerSecond * 60 - 1) / (TimeSpan::TicksPerSecond * 60);
+    return "Your next 1000 coins in " + std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+}

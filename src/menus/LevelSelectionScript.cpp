@@ -1,0 +1,97 @@
+#include "menus/LevelSelectionScript.h"
+
+#include "menus/MenuCommon.h"
+#include "platform/core/Log.h"
+#include "platform/store/PlayerPrefs.h"
+#include "services/AdsUtility.h"
+#include "session/GameConstants.h"
+#include "session/MyPlayerPrefs.h"
+
+void LevelSelectionScript::OnEnable() {
+    if (shown_) return;
+    shown_ = true;
+    unlockLevels();
+    Menus::Show(ModeSelection, true);
+}
+
+void LevelSelectionScript::unlockLevels() {
+    if (!levelCards) return;
+    Transform* cards = levelCards->transform();
+    for (int i = 0; i < cards->childCount(); ++i) {
+        int n = PlayerPrefs::GetInt(MyPlayerPrefs::LevelsUnlocked, 1);
+        Transform* card = cards->GetChild(i);
+        bool locked = i >= n;
+        for (int k = 0; k < 2 && k < card->childCount(); ++k) card->GetChild(k)->gameObject()->SetActive(locked);
+    }
+}
+
+void LevelSelectionScript::Mode_Selection() {
+    Menus::Click();
+    Menus::Show(simpleLevels, true);
+    Menus::Show(ModeSelection, false);
+}
+
+void LevelSelectionScript::ContractsButtonDown() { Menus::Show(tickImage, true); }
+
+void LevelSelectionScript::ContractsButtonUp() {
+    Menus::Click();
+    Menus::Show(simpleLevels, false);
+    Menus::Show(contractLevels, true);
+    Menus::Show(tickImage, false);
+}
+
+void LevelSelectionScript::BackToSimpleLevelsPressed() {
+    Menus::Click();
+    Menus::Show(simpleLevels, true);
+    Menus::Show(contractLevels, false);
+}
+
+void LevelSelectionScript::backButtonPressedSimplelevels() {
+    Menus::Click();
+    Menus::Show(simpleLevels, false);
+    Menus::Show(ModeSelection, true);
+}
+
+void LevelSelectionScript::backButtonPressedContracts() {
+    Menus::Click();
+    Menus::Show(contractLevels, false);
+    Menus::Show(ModeSelection, true);
+}
+
+void LevelSelectionScript::backButtonPressed() {
+    Menus::Click();
+    Menus::ReloadGamePlay();
+}
+
+void LevelSelectionScript::LockClicked() { Menus::Click(); }
+
+void LevelSelectionScript::LevelCardClicked(int levelNumber) {
+    levelNo = levelNumber;
+    Menus::Click();
+    GameConstants::isWatchVideoLevel = false;
+    GameConstants::currentLevel = levelNo;
+    ToRobotSelection();
+}
+
+void LevelSelectionScript::watchVideoToPlay(int value) {
+    Menus::Click();
+    levelNo = value;
+    AdsUtility::showRewardedVideo();
+}
+
+void LevelSelectionScript::startWatchVideoLevel() {
+    // Only a card's offer sets levelNo; a video nobody on this screen asked for opens nothing.
+    if (levelNo <= 0) {
+        Debug::Log("LevelSelectionScript: a rewarded video completed with no level offered");
+        return;
+    }
+    GameConstants::isWatchVideoLevel = true;
+    GameConstants::currentLevel = levelNo;
+    ToRobotSelection();
+}
+
+void LevelSelectionScript::ToRobotSelection() {
+    Menus::Show(robotSelection, true);
+    Menus::Show(levelSelectionCam, false);
+    gameObject()->SetActive(false);
+}

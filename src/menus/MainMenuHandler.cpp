@@ -1,0 +1,84 @@
+#include "menus/MainMenuHandler.h"
+
+#include "menus/DailyRewardManager.h"
+#include "menus/MenuCommon.h"
+#include "menus/SoundManager.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/ui/UiModule.h"
+#include "services/CustomAnalytics.h"
+#include "session/MyPlayerPrefs.h"
+
+void MainMenuHandler::OnEnable() { DailyRewardManager::OnClaimReward.Add(this, &MainMenuHandler::showDailyReward); }
+
+void MainMenuHandler::OnDisable() { DailyRewardManager::OnClaimReward.Remove(this, &MainMenuHandler::showDailyReward); }
+
+void MainMenuHandler::Start() {
+    if (PlayerPrefs::GetInt("FIRST_TIME", 0) == 0) {
+        Menus::Show(welcomeBonus, true);
+        PlayerPrefs::SetInt("FIRST_TIME", 1);
+    }
+    int rateIt = PlayerPrefs::GetInt("RateIt", 1);
+    if (PlayerPrefs::GetInt("RateUs", 0) == 0 && rateIt % 3 == 0) Menus::Show(rateUsDialogue, true);
+    PlayerPrefs::SetInt("RateIt", rateIt + 1);
+    if (SoundManager::instance) SoundManager::instance->SetMainMenuMusic(true);
+}
+
+void MainMenuHandler::Update() {
+    if (coinsText) coinsText->text = std::to_string(PlayerPrefs::GetInt(MyPlayerPrefs::coins, 0));
+    // A back key that a shown back button takes (the exit panel's own, a side screen's) is that
+    // button's; only a free back key asks to leave the game.
+    if (!Input::BackHeld() || once || UiModule::BackKeyTaken()) return;
+    Debug::Log("Inside Update");
+    once = true;
+    Menus::Show(exitPanel, true);
+    StartRoutine(EnableExitAd());
+}
+
+Routine MainMenuHandler::EnableExitAd() {
+    co_await Wait(1.0);
+    once = false;
+}
+
+void MainMenuHandler::PlayButtonClicked() {
+    Menus::Click();
+    if (SoundManager::instance) {
+        SoundManager::instance->SetMainMenuMusic(false);
+        SoundManager::instance->SetSelectionScreenMusic(true);
+    }
+    Menus::Show(levelSelection, true);
+    Menus::Show(levelSelectionCam, true);
+    CustomAnalytics::logDesignEvent("Play_BUttonClicked");
+    gameObject()->SetActive(false);
+}
+
+void MainMenuHandler::SettingsClicked() {
+    Menus::Click();
+    Menus::Show(settingsDialogue, true);
+}
+
+void MainMenuHandler::AboutUsClicked() {
+    Menus::Click();
+    Menus::Show(aboutUsDialogue, true);
+}
+
+void MainMenuHandler::collectWelcomeBonus() {
+    Menus::AwardCoins(500);
+    Menus::Show(welcomeBonus, false);
+}
+
+void MainMenuHandler::exitGame() { Application::Quit(); }
+
+void MainMenuHandler::ShowLeaderBoard() { Menus::Click(); }
+
+void MainMenuHandler::ShowAcheivements() { Menus::Click(); }
+
+void MainMenuHandler::showDailyReward() { Menus::Show(dailyReward, true); }
+
+void MainMenuHandler::DailyRewardClicked() {
+    Menus::Click();
+    if (dailyRewardInfoText) dailyRewardInfoText->text = DailyRewardManager::NextRewardText();
+    Menus::Show(dailyRewardInfo, true);
+}

@@ -1,0 +1,5 @@
+#include "menus/Testing.h"
+
+#include "menus/MenuCommon.h"
+
+void Testing::ButtonClicked() { Menus::Click(); }

@@ -1,0 +1,31 @@
+#include "menus/settings.h"
+
+#include "menus/MenuCommon.h"
+#include "menus/SoundManager.h"
+#include "platform/core/Application.h"
+#include "platform/store/PlayerPrefs.h"
+
+void settings::Start() {
+    if (!SoundManager::instance) return;
+    if (musicSlider) musicSlider->value = SoundManager::instance->musicValue;
+    if (soundSlider) soundSlider->value = SoundManager::instance->soundValue;
+}
+
+void settings::MusicSliderValueChanged() {
+    if (SoundManager::instance && musicSlider) SoundManager::instance->musicValueChanged(musicSlider->value);
+}
+
+void settings::SoundSliderValueChanged() {
+    if (SoundManager::instance && soundSlider) SoundManager::instance->soundValueChanged(soundSlider->value);
+}
+
+void settings::RateUsClicked() {
+    Menus::Click();
+    PlayerPrefs::SetInt("RateUs", 1);
+    Application::OpenURL(Menus::StorePage(true));
+}
+
+void settings::BackButtonClicked() {
+    Menus::Click();
+    Menus::ReloadGamePlay();
+}
