@@ -24,6 +24,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneData.h"
 #include "platform/core/Settings.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
@@ -153,10 +154,13 @@ bool App::Init(std::string& error, bool* badOption) {
     Debug::Log("Assets: " + assets);
     Debug::SetEcho(true);
 
-    if (!options_.settingsFile.empty() && !fs::exists(options_.settingsFile)) {
-        error = "the settings file " + options_.settingsFile + " cannot be read";
-        if (badOption) *badOption = true;
-        return false;
+    if (!options_.settingsFile.empty()) {
+        std::string text, why;
+        if (!TextFile::Read(options_.settingsFile, TextFile::kMaxSmallBytes, text, why)) {
+            error = "the settings file " + options_.settingsFile + " cannot be read: " + why;
+            if (badOption) *badOption = true;
+            return false;
+        }
     }
     if (!Settings::Load(assets + "/settings.toml", options_.settingsFile, error)) return false;
 
@@ -294,6 +298,14 @@ void App::Frame() {
         double engineMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - engineStart).count();
         FrameTimeOverlay::Record({dt * 1000.0, std::max(0.0, engineMs - r.cpuMs - r.waitMs), r.cpuMs, r.waitMs});
+    }
+    // Once, where the player looks: a run whose progress is not kept must not pass for one that is.
+    // The boot and loading scenes pass before a toast could be read, so it waits for the next.
+    const std::string& scene = engine_->sceneName();
+    if (!saveNoticeShown_ && !PlayerPrefs::SaveProblem().empty() && !scene.empty() && scene != "Boot" &&
+        scene != "Loading") {
+        saveNoticeShown_ = true;
+        ToastPlugin::showToast(PlayerPrefs::SaveProblem(), 6.0);
     }
     DesktopKeys();
 }
