@@ -269,8 +269,10 @@ def newsletter():
     error = node("ErrorMessage", rt((0.5, 1), (0, -120), (700, 48)), image("#8A1F1FE6", "pill", raycastTarget=False),
                  text("", 24, "#FFFFFF", raycastTarget=False), active=False, children=[
                      node("Timeout", stretch(), text("", 24, "#FFFFFF", raycastTarget=False))])
-    working = node("BackgroundWorking", stretch(), image("#000000B0"), active=False, children=[
-        body("Label", "Sending...", (0, 0), (500, 80), 36, GOLD, fontStyle="Bold")])
+    # Stays up after a request that got no answer, until the player closes the window.
+    working = node("BackgroundWorking", stretch(), image("#000000D0", "panel"), active=False, children=[
+        body("Label", "Sending...", (0, 40), (500, 80), 36, GOLD, fontStyle="Bold"),
+        text_button("Close", (0, -80), (240, 70), MUTED, "CLOSE", call(FORM, "Cancel"), BACK, font=26)])
     window = modal("Window", (800, 620), [heading("NEWSLETTER", -48),
                                           body("Intro", "News of missions, robots and events, now and then.",
                                                (0, 222), (700, 40), 24)] + fields +
