@@ -71,7 +71,10 @@ class Timed : public EngineModule {
 public:
     AnimationModule inner;
     std::vector<double> micros;
-    void Animate() override {
+    std::vector<FrameStep> Steps() override {
+        return {{FramePhase::Animation, 0, "timed animators", [this] { Animate(); }}};
+    }
+    void Animate() {
         auto t0 = std::chrono::steady_clock::now();
         inner.Animate();
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());

@@ -50,12 +50,16 @@ Text* Label(GameObject* parent, const std::string& s) {
 class Timed : public EngineModule {
 public:
     explicit Timed(UiModule& ui) : ui_(ui) {}
-    void Input() override {
+    std::vector<FrameStep> Steps() override {
+        return {{FramePhase::Input, 10, "timed ui pointer", [this] { Input(); }},
+                {FramePhase::Draw, 0, "timed ui draw list", [this] { Render(); }}};
+    }
+    void Input() {
         auto t0 = Clock::now();
         ui_.Input();
         inputMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     }
-    void Render() override {
+    void Render() {
         auto t0 = Clock::now();
         ui_.Render();
         renderMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();

@@ -7,6 +7,8 @@ is pointed at the level-end dialog. Run from the repository root: python3 tools/
 import json
 import os
 
+import gen_missions
+
 SCENE = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "GamePlay.json")
 HUD = "/Hud"
 UI = HUD + ":GpUiManager"
@@ -72,10 +74,18 @@ def levels():
             "pickingPosition": f"/LevelHandler/Level{number}/PickingPosition" if pick else None,
             "criminalCount": count,
         }
+        poses = gen_missions.POSES.get(number)
         yaw = 0 if number in FACING_NORTH else 180
-        points = [{"name": "StartPosition", "transform": {"position": cell(*start), "rotation": [0, yaw, 0]}}]
+        start_pose = {"position": cell(*start), "rotation": [0, yaw, 0]}
+        pick_pose = {"position": cell(*pick)} if pick else None
+        if poses:
+            start_pose = {"position": list(poses["start"][0]), "rotation": [0, poses["start"][1], 0]}
+            pick_pose = {"position": list(poses["pick"][0]), "rotation": [0, poses["pick"][1], 0]}
+        points = [{"name": "StartPosition", "transform": start_pose}]
         if pick:
-            points.append({"name": "PickingPosition", "transform": {"position": cell(*pick)}})
+            points.append({"name": "PickingPosition", "transform": pick_pose})
+        if number in gen_missions.MISSIONS:
+            points.append({"prefab": f"Mission{number}", "name": "Mission"})
         points += LEVEL_CONTENT.get(number, [])
         children.append({"name": f"Level{number}", "active": False, "components": [model], "children": points})
     return {"name": "LevelHandler", "active": False, "components": [{"type": "LevelHandler"}], "children": children}
@@ -385,7 +395,8 @@ def coordinator():
         "prisonEscapeHandler": "/LevelHandler/Level19/PrisonEscape:RobotBattleHandler",
         "gangChaosHandler": "/LevelHandler/Level20/GangChaos:RobotBattleHandler",
         "scientificExperimentHandler": "/LevelHandler/Level21/ScientificExperiment:RobotBattleHandler",
-    }]}
+        "personSwitchingHandler": "/GamePlayManager:PersonSwitchingHandler",
+    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons()}]}
 
 
 def world():
@@ -419,6 +430,7 @@ def consent_in_main_menu(menu):
 
 
 def main():
+    gen_missions.main()
     with open(SCENE) as f:
         scene = json.load(f)
     made = {"LevelHandler": levels(), "Hud": hud(), "GamePlayManager": coordinator()}

@@ -47,7 +47,8 @@ namespace fs = std::filesystem;
 #define SKYGUARD_SOURCE_ASSETS "assets"
 #endif
 
-/// The engine's subsystems as this run uses them, in the order they join the frame.
+/// The engine's subsystems as this run uses them. Where each runs in the frame is its own
+/// declaration (EngineModule::Steps); the engine logs the resolved order once at start.
 struct AppModules {
     std::unique_ptr<Window> window;
     InputModule input;
@@ -62,17 +63,9 @@ struct AppModules {
     std::unique_ptr<RenderModule> render;
 
     void AddTo(Engine& engine) {
-        engine.AddModule(&input);
-        engine.AddModule(&physics);
-        engine.AddModule(&nav);
-        engine.AddModule(&tweens);
-        engine.AddModule(&animation);
-        engine.AddModule(&particles);
-        engine.AddModule(audio.get());
-        engine.AddModule(&ads);
-        // The UI fills its draw list in Render, before the renderer draws it.
-        engine.AddModule(&ui);
-        if (render) engine.AddModule(render.get());
+        for (EngineModule* m : std::initializer_list<EngineModule*>{&input, &physics, &nav, &tweens, &animation,
+                                                                    &particles, audio.get(), &ads, &ui, render.get()})
+            if (m) engine.AddModule(m);
     }
 };
 
@@ -196,6 +189,7 @@ bool App::Init(std::string& error, bool* badOption) {
     // A window shows the first scene sooner with every clip made up front, on all cores.
     if (!Headless()) AudioClip::Preload(AudioClip::AvailableNames());
     modules_->AddTo(*engine_);
+    Debug::Log(engine_->FrameOrder());
     modules_->nav.SetCacheFolder(dataDir_ + "/cache");
     Input::SetWindowSize(Screen::width(), Screen::height());
     engine_->onSceneLoadFailed = [this](const SceneLoadError& e) {

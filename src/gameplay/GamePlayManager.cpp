@@ -9,7 +9,16 @@
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "gameplay/PauseHandler.h"
 #include "menus/SoundManager.h"
+#include "missions/AccidentHandler.h"
+#include "missions/AmbulanceHandler.h"
+#include "missions/DropPerson.h"
+#include "missions/FinalSpotHandler.h"
+#include "missions/PersonHitHandler.h"
+#include "missions/PickUpHandler.h"
 #include "missions/RobotBattleHandler.h"
+#include "missions/RoofTopFireHandler.h"
+#include "missions/TutorialHandler.h"
+#include "missions/petrolPumpBlastHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -76,6 +85,16 @@ void GamePlayManager::OnEnable() {
     LevelEndHandler::OnNextPressed.Add(this, &GamePlayManager::OnNextPressed);
     LevelEndHandler::OnRestartPressed.Add(this, &GamePlayManager::OnRestartPressed);
     PauseHandler::OnRestartPressed.Add(this, &GamePlayManager::OnRestartPressed);
+    PickUpHandler::OnPickingPosition.Add(this, &GamePlayManager::OnPickingPosition);
+    DropPerson::OnDropingPosition.Add(this, &GamePlayManager::OnDropingPosition);
+    FinalSpotHandler::LevelCompleteHandler.Add(this, &GamePlayManager::LevelCompleteHandler);
+    PersonHitHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
+    AccidentHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
+    AmbulanceHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
+    RoofTopFireHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
+    petrolPumpBlastHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
+    TutorialHandler::DisableJoyStick.Add(this, &GamePlayManager::DisableJoyStick);
+    TutorialHandler::LevelCompleteHandler.Add(this, &GamePlayManager::TutuorialEnd);
     NPCAttack::ConsumePlayerHealth.Add(this, &GamePlayManager::ConsumePlayerHealth);
     CharacterDamage::EnemyKilled.Add(this, &GamePlayManager::EnemyKilled);
     RobotBattleHandler::SetEnemiesToKill.Add(this, &GamePlayManager::SetEnemiesToKill);
@@ -110,6 +129,16 @@ void GamePlayManager::OnDisable() {
     LevelEndHandler::OnNextPressed.Remove(this, &GamePlayManager::OnNextPressed);
     LevelEndHandler::OnRestartPressed.Remove(this, &GamePlayManager::OnRestartPressed);
     PauseHandler::OnRestartPressed.Remove(this, &GamePlayManager::OnRestartPressed);
+    PickUpHandler::OnPickingPosition.Remove(this, &GamePlayManager::OnPickingPosition);
+    DropPerson::OnDropingPosition.Remove(this, &GamePlayManager::OnDropingPosition);
+    FinalSpotHandler::LevelCompleteHandler.Remove(this, &GamePlayManager::LevelCompleteHandler);
+    PersonHitHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
+    AccidentHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
+    AmbulanceHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
+    RoofTopFireHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
+    petrolPumpBlastHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
+    TutorialHandler::DisableJoyStick.Remove(this, &GamePlayManager::DisableJoyStick);
+    TutorialHandler::LevelCompleteHandler.Remove(this, &GamePlayManager::TutuorialEnd);
     NPCAttack::ConsumePlayerHealth.Remove(this, &GamePlayManager::ConsumePlayerHealth);
     CharacterDamage::EnemyKilled.Remove(this, &GamePlayManager::EnemyKilled);
     RobotBattleHandler::SetEnemiesToKill.Remove(this, &GamePlayManager::SetEnemiesToKill);
@@ -336,6 +365,17 @@ void GamePlayManager::OnExitPickingPosition() {
 
 void GamePlayManager::ConsumePlayerHealth(float damage) {
     if (playerControllerExtension) playerControllerExtension->ApplyDamage(damage);
+}
+
+void GamePlayManager::DamageEnemy(GameObject* enemy, float damage) {
+    auto* target = enemy ? enemy->GetComponent<CharacterDamage>() : nullptr;
+    if (!target) return;
+    target->ApplyDamage(damage, Vector3(0), Vector3(0), myPlayer ? myPlayer->transform() : nullptr, true, false,
+                        nullptr, 0);
+}
+
+void GamePlayManager::GunBulletsFired(Ref<GameObject> enemy) {
+    DamageEnemy(enemy.get(), static_cast<float>(Random::Range(3, 8)));
 }
 
 void GamePlayManager::EnemyKilled() {

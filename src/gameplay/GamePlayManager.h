@@ -96,6 +96,8 @@ public:
     void OnExitPickingPosition();
     /// An enemy shot struck the robot.
     void ConsumePlayerHealth(float damage);
+    /// A minigun hit: 3 to 7 damage to the enemy.
+    void GunBulletsFired(Ref<GameObject> enemy);
     /// Counts a kill; the last one of a simple level ends it, a cleared wave brings the next.
     void EnemyKilled();
     /// Level-end and pause buttons: loading overlay, then the scene is loaded again.
@@ -105,6 +107,8 @@ public:
 
 private:
     void PlaceRobotAt(Transform* point);
+    /// The robot's weapons hurt an enemy through its hit points, as the player's attack.
+    void DamageEnemy(GameObject* enemy, float damage);
     void SetSkin(const std::shared_ptr<Texture>& texture);
     std::shared_ptr<Texture> RobotTexture() const;
     void Reload();

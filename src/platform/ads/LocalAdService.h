@@ -23,7 +23,10 @@ public:
     void LoadRewardedVideo(int placement) override;
 
     /// Raises the due initialisation notification and finishes due loads.
-    void Animate() override;
+    void Animate();
+    std::vector<FrameStep> Steps() override {
+        return {{FramePhase::Services, 0, "ad service", [this] { Animate(); }}};
+    }
 
     bool initialized() const { return initialized_; }
     bool consent() const { return consent_; }

@@ -24,7 +24,10 @@ public:
     bool usesDevice() const { return usesDevice_; }
 
     /// Last in the frame: sources pass on their changes, then the backend frees ended voices.
-    void Render() override;
+    void Render();
+    std::vector<FrameStep> Steps() override {
+        return {{FramePhase::Audio, 0, "audio", [this] { Render(); }}};
+    }
 
 private:
     std::unique_ptr<AudioBackend> backend_;

@@ -25,11 +25,76 @@ Engine::~Engine() {
 Engine& Engine::Get() { return *current; }
 bool Engine::Exists() { return current != nullptr; }
 
-void Engine::AddModule(EngineModule* m) {
-    if (std::find(modules_.begin(), modules_.end(), m) == modules_.end()) modules_.push_back(m);
+namespace {
+constexpr size_t kPhaseCount = static_cast<size_t>(FramePhase::Draw) + 1;
 }
 
-void Engine::RemoveModule(EngineModule* m) { std::erase(modules_, m); }
+const char* FramePhaseName(FramePhase p) {
+    switch (p) {
+        case FramePhase::Input:
+            return "Input";
+        case FramePhase::Physics:
+            return "Physics";
+        case FramePhase::Navigation:
+            return "Navigation";
+        case FramePhase::Tweens:
+            return "Tweens";
+        case FramePhase::Animation:
+            return "Animation";
+        case FramePhase::Effects:
+            return "Effects";
+        case FramePhase::Services:
+            return "Services";
+        case FramePhase::Audio:
+            return "Audio";
+        case FramePhase::Draw:
+            return "Draw";
+    }
+    return "?";
+}
+
+void Engine::AddModule(EngineModule* m) {
+    if (std::find(modules_.begin(), modules_.end(), m) != modules_.end()) return;
+    modules_.push_back(m);
+    schedule_.resize(kPhaseCount);
+    for (FrameStep& step : m->Steps()) {
+        auto& phase = schedule_[static_cast<size_t>(step.phase)];
+        phase.push_back({m, std::move(step)});
+        std::stable_sort(phase.begin(), phase.end(), [](const ScheduledStep& a, const ScheduledStep& b) {
+            if (a.step.place != b.step.place) return a.step.place < b.step.place;
+            return a.step.name < b.step.name;
+        });
+    }
+}
+
+void Engine::RemoveModule(EngineModule* m) {
+    std::erase(modules_, m);
+    for (auto& phase : schedule_) std::erase_if(phase, [m](const ScheduledStep& s) { return s.module == m; });
+}
+
+void Engine::RunPhase(FramePhase phase) {
+    if (schedule_.empty()) return;
+    for (auto& s : schedule_[static_cast<size_t>(phase)]) s.step.run();
+}
+
+std::string Engine::FrameOrder() const {
+    auto phase = [this](FramePhase p) {
+        std::string out = FramePhaseName(p);
+        out += " [";
+        if (!schedule_.empty()) {
+            const auto& steps = schedule_[static_cast<size_t>(p)];
+            for (size_t i = 0; i < steps.size(); ++i) out += (i ? ", " : "") + steps[i].step.name;
+        }
+        return out + "]";
+    };
+    std::string out = "Frame order: " + phase(FramePhase::Input) + ", Start, fixed steps (FixedUpdate, " +
+                      phase(FramePhase::Physics) + "), Update, routines";
+    for (FramePhase p :
+         {FramePhase::Navigation, FramePhase::Tweens, FramePhase::Animation, FramePhase::Effects, FramePhase::Services})
+        out += ", " + phase(p);
+    out += ", LateUpdate, destroys, scene load, " + phase(FramePhase::Audio) + ", " + phase(FramePhase::Draw);
+    return out;
+}
 
 size_t Engine::LiveBehaviourCount() const { return live_.size() - liveNulls_; }
 
@@ -105,7 +170,7 @@ void Engine::RunStarts() {
 
 void Engine::Frame(double unscaledDt) {
     Time::BeginFrame(unscaledDt);
-    for (auto* m : modules_) m->Input();
+    RunPhase(FramePhase::Input);
     RunStarts();
 
     const double fixed = Time::fixedDeltaTime();
@@ -118,7 +183,7 @@ void Engine::Frame(double unscaledDt) {
             Behaviour* b = live_[i];
             if (b && b->started_) b->FixedUpdate();
         }
-        for (auto* m : modules_) m->FixedStep(static_cast<float>(fixed));
+        RunPhase(FramePhase::Physics);
         Time::SetInFixedStep(false);
         RunStarts();
     }
@@ -132,7 +197,9 @@ void Engine::Frame(double unscaledDt) {
         }
     }
     routines_.Tick();
-    for (auto* m : modules_) m->Animate();
+    for (FramePhase p :
+         {FramePhase::Navigation, FramePhase::Tweens, FramePhase::Animation, FramePhase::Effects, FramePhase::Services})
+        RunPhase(p);
     {
         const size_t n = live_.size();
         for (size_t i = 0; i < n; ++i) {
@@ -155,7 +222,8 @@ void Engine::Frame(double unscaledDt) {
             }
         }
     }
-    for (auto* m : modules_) m->Render();
+    RunPhase(FramePhase::Audio);
+    RunPhase(FramePhase::Draw);
 }
 
 void Engine::BroadcastFocus(bool hasFocus) {

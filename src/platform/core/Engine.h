@@ -10,18 +10,38 @@
 #include "platform/core/Routine.h"
 #include "platform/core/SceneData.h"
 
-/// A subsystem (physics, animation, audio, renderer, input) hooked into the frame.
+/// The phases of a frame in the order they run; the behaviours' hooks run between them
+/// (see Engine::Frame). Each is named after what runs in it.
+enum class FramePhase {
+    Input,       ///< first: devices and axes, then the UI takes the pointer
+    Physics,     ///< each fixed step, after every FixedUpdate: the step, triggers and collisions
+    Navigation,  ///< after Update and the due routines: agents move along their paths
+    Tweens,      ///< moves over time and their end calls
+    Animation,   ///< clips and controllers, root motion (OnAnimatorMove), IK (OnAnimatorIK)
+    Effects,     ///< particles
+    Services,    ///< timers of the local services (the ad service)
+    Audio,       ///< after LateUpdate and the scene load: sources follow their objects
+    Draw,        ///< last: the UI's draw list, then the world and the UI on screen
+};
+const char* FramePhaseName(FramePhase p);
+
+/// One piece of work a module does each frame, in its phase, at its place among that phase's
+/// steps (lower first; equal places run by name).
+struct FrameStep {
+    FramePhase phase;
+    int place = 0;
+    /// How the logged frame order names it.
+    std::string name;
+    std::function<void()> run;
+};
+
+/// A subsystem (physics, animation, audio, renderer, input) hooked into the frame. Where it runs
+/// is said by the module itself, in Steps(); the order modules are added in does not matter.
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
-    /// First in the frame: read devices, update axes.
-    virtual void Input() {}
-    /// Inside each fixed step, after every FixedUpdate: step and report contacts.
-    virtual void FixedStep(float /*dt*/) {}
-    /// After Update and the due routines: animation, root motion, IK.
-    virtual void Animate() {}
-    /// Last in the frame.
-    virtual void Render() {}
+    /// The module's work in the frame; read once, when the module is added.
+    virtual std::vector<FrameStep> Steps() = 0;
     /// Before every object of the scene is destroyed, and after the new scene is active.
     virtual void SceneUnloading() {}
     virtual void SceneLoaded() {}
@@ -38,10 +58,14 @@ public:
 
     void AddModule(EngineModule* m);
     void RemoveModule(EngineModule* m);
+    /// The resolved order of one frame, with every module's steps in their phases: one line,
+    /// as the app logs it at start.
+    std::string FrameOrder() const;
 
-    /// One frame of `unscaledDt` seconds, in the order: input; fixed steps (FixedUpdate, physics
-    /// step, contacts); Update; due routines; animation; LateUpdate; deferred destroys and a
-    /// requested scene load; rendering.
+    /// One frame of `unscaledDt` seconds: the Input phase; Start of newly live behaviours; each
+    /// fixed step (every FixedUpdate, then the Physics phase); every Update; the due routines;
+    /// the Navigation, Tweens, Animation, Effects and Services phases; every LateUpdate; deferred
+    /// destroys and a requested scene load; the Audio and Draw phases.
     void Frame(double unscaledDt);
 
     GameObject* CreateObject(const std::string& name, Transform* parent = nullptr);
@@ -126,7 +150,14 @@ private:
     size_t liveNulls_ = 0;
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<PendingDestroy> pendingDestroy_;
+    void RunPhase(FramePhase phase);
     std::vector<EngineModule*> modules_;
+    struct ScheduledStep {
+        EngineModule* module;
+        FrameStep step;
+    };
+    /// Per phase, in running order.
+    std::vector<std::vector<ScheduledStep>> schedule_;
     RoutineScheduler routines_;
     double fixedAccumulator_ = 0;
     std::string sceneName_;

@@ -241,10 +241,10 @@ public:
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(Collision&) {}
-    /// In the animation phase: root-motion deltas are handed over here. A behaviour that
+    /// In the Animation phase: root-motion deltas are handed over here. A behaviour that
     /// overrides it takes over applying root motion from its object's animator.
     virtual void OnAnimatorMove() { animatorMoveDefault_ = true; }
-    /// In the animation phase, after OnAnimatorMove, once per animator layer with IK.
+    /// In the Animation phase, after OnAnimatorMove, once per animator layer with IK.
     virtual void OnAnimatorIK(int /*layer*/) {}
     /// When the application is about to quit.
     virtual void OnApplicationQuit() {}

@@ -9,5 +9,8 @@ public:
     InputModule();
     /// Leaves the engine if it is still running.
     ~InputModule() override;
-    void Input() override;
+    void Input();
+    std::vector<FrameStep> Steps() override {
+        return {{FramePhase::Input, 0, "devices", [this] { Input(); }}};
+    }
 };

@@ -11,7 +11,7 @@ class dtCrowd;
 
 /// The navigation subsystem: holds the current navigation mesh and moves every NavMeshAgent
 /// with a Detour crowd (paths, steering, avoidance between agents) once per frame in
-/// Animate, by the frame's scaled time. SceneLoaded bakes (or loads) the mesh of each
+/// the Navigation phase, by the frame's scaled time. SceneLoaded bakes (or loads) the mesh of each
 /// NavMeshSurface marked to build on load. Only one exists at a time.
 class NavModule : public EngineModule {
 public:
@@ -32,7 +32,10 @@ public:
     /// The last mesh made current, kept across scene loads so that a reload reuses it.
     const std::shared_ptr<NavMeshData>& lastNavMesh() const { return last_; }
 
-    void Animate() override;
+    void Animate();
+    std::vector<FrameStep> Steps() override {
+        return {{FramePhase::Navigation, 0, "agents", [this] { Animate(); }}};
+    }
     void SceneLoaded() override;
     void SceneUnloading() override;
 

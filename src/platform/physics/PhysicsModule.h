@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 
 class PhysicsWorld;
 
@@ -19,7 +20,10 @@ public:
     /// The module that colliders join, or null.
     static PhysicsModule* Current();
 
-    void FixedStep(float dt) override;
+    void FixedStep(float dt);
+    std::vector<FrameStep> Steps() override {
+        return {{FramePhase::Physics, 0, "physics", [this] { FixedStep(static_cast<float>(Time::fixedDeltaTime())); }}};
+    }
     /// Empties the world before the scene's objects go.
     void SceneUnloading() override;
 

@@ -28,7 +28,7 @@ struct RenderStats {
     double frameMs = 0;
 };
 
-/// Draws the world and the UI into the window in the Render phase: shadow map of the sun,
+/// Draws the world and the UI into the window in the Draw phase, after the UI's draw list: shadow map of the sun,
 /// cameras with target textures, the window's camera (sky, lit and fogged opaque meshes in
 /// instanced batches, transparent meshes back to front, particles and trails), then
 /// DrawList2D::Main() in window pixels over everything, then presents.
@@ -41,7 +41,11 @@ public:
 
     /// False when the shaders did not build (the log says why); Render then does nothing.
     bool ok() const { return ok_; }
-    void Render() override;
+    void Render();
+    /// After the UI has filled its draw list.
+    std::vector<FrameStep> Steps() override {
+        return {{FramePhase::Draw, 10, "renderer", [this] { Render(); }}};
+    }
 
     /// Writes the last frame (world and UI, window size) as a PNG. False if it cannot be written.
     bool Screenshot(const std::string& pngPath);

@@ -60,7 +60,7 @@ struct TweenOptions {
 };
 
 /// Tweens: an object's position, rotation or scale (or a value) eased to a target over a time.
-/// They run in the animation phase (TweenModule::Animate), follow scaled time by default, end at
+/// They run in the Tweens phase (TweenModule), follow scaled time by default, end at
 /// the target exactly, and stop silently when their object is destroyed. A new tween of the same
 /// kind on an object replaces the running one. An inactive object's tweens wait.
 class Tween {

@@ -1,10 +1,13 @@
 #pragma once
 #include "platform/core/Engine.h"
 
-/// Advances every tween in the animation phase of the frame (after Update and routines, before
-/// LateUpdate); a scene unload drops them all.
+/// Advances every tween in the Tweens phase of the frame (after Update, the routines and
+/// navigation, before animation and LateUpdate); a scene unload drops them all.
 class TweenModule : public EngineModule {
 public:
-    void Animate() override;
+    void Animate();
+    std::vector<FrameStep> Steps() override {
+        return {{FramePhase::Tweens, 0, "tweens", [this] { Animate(); }}};
+    }
     void SceneUnloading() override;
 };

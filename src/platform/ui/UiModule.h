@@ -28,8 +28,8 @@ struct UiHit {
 /// The UI in the frame. In the input phase it routes this frame's pointer events to the
 /// topmost element under each pointer (later siblings and canvases with higher sorting orders
 /// are on top), runs the controls (drags, clicks, keyboard shortcuts, the focused input field,
-/// touch pads); in the render phase it lays out every canvas and fills DrawList2D::Main().
-/// Add it before the renderer, so that its Render runs first.
+/// touch pads); in the Draw phase, before the renderer, it lays out every canvas and fills
+/// DrawList2D::Main().
 class UiModule : public EngineModule {
 public:
     UiModule();
@@ -38,8 +38,13 @@ public:
     /// The live module, if any.
     static UiModule* Get();
 
-    void Input() override;
-    void Render() override;
+    /// The pointer early in the frame, the draw list before the renderer draws it.
+    std::vector<FrameStep> Steps() override {
+        return {{FramePhase::Input, 10, "ui pointer", [this] { Input(); }},
+                {FramePhase::Draw, 0, "ui draw list", [this] { Render(); }}};
+    }
+    void Input();
+    void Render();
     void SceneUnloading() override;
 
     /// Hit test against the layout of this frame's input phase, or of the last Rebuild (call it

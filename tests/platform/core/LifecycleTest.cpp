@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,56 @@ TEST_F(LifecycleTest, FrameOrderAndStartBeforeFirstUpdate) {
     calls.clear();
     engine.Frame(0.01);  // half a fixed step: no FixedUpdate this frame
     EXPECT_EQ(calls, (std::vector<std::string>{"R.Update", "R.LateUpdate"}));
+}
+
+/// A module that records its steps, each declared with a phase and a place.
+class StepRecorder : public EngineModule {
+public:
+    StepRecorder(std::string name, std::vector<std::pair<FramePhase, int>> slots)
+        : name_(std::move(name)), slots_(std::move(slots)) {}
+    std::vector<FrameStep> Steps() override {
+        std::vector<FrameStep> out;
+        for (auto [phase, place] : slots_) {
+            std::string label = name_ + "." + FramePhaseName(phase);
+            out.push_back({phase, place, label, [label] { calls.push_back(label); }});
+        }
+        return out;
+    }
+
+private:
+    std::string name_;
+    std::vector<std::pair<FramePhase, int>> slots_;
+};
+
+TEST_F(LifecycleTest, ModulesRunInTheirDeclaredPhaseAndPlaceWhateverOrderTheyJoinIn) {
+    StepRecorder draw("renderer", {{FramePhase::Draw, 10}});
+    StepRecorder ui("ui", {{FramePhase::Draw, 0}, {FramePhase::Input, 10}});
+    StepRecorder early("devices", {{FramePhase::Input, 0}});
+    StepRecorder sim("sim", {{FramePhase::Physics, 0},
+                             {FramePhase::Navigation, 0},
+                             {FramePhase::Tweens, 0},
+                             {FramePhase::Animation, 0},
+                             {FramePhase::Effects, 0},
+                             {FramePhase::Services, 0},
+                             {FramePhase::Audio, 0}});
+    for (EngineModule* m : std::initializer_list<EngineModule*>{&draw, &ui, &sim, &early}) engine.AddModule(m);
+    GameObject::Create("R")->AddComponent<Recorder>()->recordUpdates = true;
+    calls.clear();
+    engine.Frame(0.02);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"devices.Input", "ui.Input", "R.Start", "R.FixedUpdate", "sim.Physics",
+                                        "R.Update", "sim.Navigation", "sim.Tweens", "sim.Animation", "sim.Effects",
+                                        "sim.Services", "R.LateUpdate", "sim.Audio", "ui.Draw", "renderer.Draw"}));
+    EXPECT_EQ(engine.FrameOrder(),
+              "Frame order: Input [devices.Input, ui.Input], Start, fixed steps (FixedUpdate, Physics [sim.Physics]), "
+              "Update, routines, Navigation [sim.Navigation], Tweens [sim.Tweens], Animation [sim.Animation], "
+              "Effects [sim.Effects], Services [sim.Services], LateUpdate, destroys, scene load, Audio [sim.Audio], "
+              "Draw [ui.Draw, renderer.Draw]");
+    engine.RemoveModule(&ui);
+    calls.clear();
+    engine.Frame(0.01);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ui.Draw"), 0);
+    for (EngineModule* m : std::initializer_list<EngineModule*>{&draw, &sim, &early}) engine.RemoveModule(m);
 }
 
 TEST_F(LifecycleTest, FixedStepsFollowTheScaledClockAndAreCapped) {

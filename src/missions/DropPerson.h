@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+
+/// The trigger at an intermediate drop point of a criminal-transport level: announces the drop
+/// once per scene load.
+class DropPerson : public Behaviour {
+public:
+    using DropThePerson = Event<>;
+    static inline DropThePerson OnDropingPosition;
+
+    /// The drop point's marker on the mini-map.
+    Ref<GameObject> mapPoint;
+    bool once = false;
+
+    void OnTriggerEnter(Collider& other) override;
+};

@@ -1,0 +1,37 @@
+#include "missions/PersonHitHandler.h"
+
+#include "missions/MissionSteps.h"
+
+using MissionSteps::Show;
+using MissionSteps::Sound;
+
+void PersonHitHandler::Awake() { Show(trafficCar, false); }
+
+void PersonHitHandler::Start() {
+    if (GameObject* person = walkingPerson.get()) {
+        walkingPersonMovement = person->GetComponent<PathFollower>();
+        walk = person->GetComponent<Animator>();
+    }
+    StartRoutine(PersonHit());
+}
+
+Routine PersonHitHandler::PersonHit() {
+    if (auto* s = Sound()) s->SetCutScene4(true);
+    co_await Wait(walkingDelay);
+    if (walkingPersonMovement) walkingPersonMovement->StartFollowing();
+    co_await Wait(hitDelay);
+    if (walkingPersonMovement) walkingPersonMovement->Stop();
+    if (auto* s = Sound()) s->PlayOuchSound();
+    if (walk) walk->SetBool("Stumble", true);
+    for (auto& wheel : wheelAnims)
+        if (Animation* a = wheel.get()) a->Stop();
+    if (hittingCar) hittingCar->Pause(0);
+    co_await Wait(6);
+    Show(cutSceneCam, false);
+    Show(pickingSpot, true);
+    Show(realInjuredPerson, true);
+    Show(walkingPerson, false);
+    if (auto* s = Sound()) s->SetCutScene4(false);
+    ShowLevelObjective.Raise();
+    Show(trafficCar, true);
+}

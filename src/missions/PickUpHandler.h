@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+
+/// The trigger at a person to be rescued: when the robot arrives it reveals the destination,
+/// hides the point's markers and announces the pick-up position, once per scene load.
+class PickUpHandler : public Behaviour {
+public:
+    using PickUpPerson = Event<>;
+    static inline PickUpPerson OnPickingPosition;
+
+    /// The destination of this rescue; inactive until the person is reached.
+    Ref<GameObject> finalSpot;
+    /// The point's marker on the mini-map.
+    Ref<GameObject> mapPoint;
+    bool once = false;
+
+    void OnTriggerEnter(Collider& other) override;
+};

@@ -1,0 +1,18 @@
+#include "missions/Tutorial_Show_Enabler.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/store/PlayerPrefs.h"
+
+void Tutorial_Show_Enabler::Start() {
+    if (PlayerPrefs::GetInt("Tutorial_Done", 0) == 1) gameObject()->SetActive(false);
+}
+
+void Tutorial_Show_Enabler::OnTriggerEnter(Collider& other) {
+    if (!other.transform()->root()->gameObject()->CompareTag("PlayerCar")) return;
+    if (GameObject* c = car.get())
+        if (auto* body = c->GetComponent<Rigidbody>()) body->isKinematic = true;
+    if (GameObject* b = transformButton.get())
+        if (auto* animator = b->GetComponent<Animator>()) animator->SetEnabled(true);
+}

@@ -1,0 +1,21 @@
+#include "missions/petrolPumpBlastHandler.h"
+
+#include "missions/MissionSteps.h"
+
+using MissionSteps::Show;
+using MissionSteps::Sound;
+
+void petrolPumpBlastHandler::Start() { StartRoutine(BlastHandler()); }
+
+Routine petrolPumpBlastHandler::BlastHandler() {
+    if (auto* s = Sound()) s->SetCutScene2(true);
+    Show(explosionParticles, true);
+    if (auto* s = Sound()) s->PlayBlastSound();
+    Show(damagedCar, true);
+    Show(repairedCar, false);
+    co_await Wait(5);
+    Show(pickingSpot, true);
+    Show(cutSceneCam, false);
+    if (auto* s = Sound()) s->SetCutScene2(false);
+    ShowLevelObjective.Raise();
+}
