@@ -186,8 +186,12 @@ bool App::Init(std::string& error, bool* badOption) {
     // Offscreen runs are for screenshots: they keep the null audio of headless ones.
     modules_->audio = std::make_unique<AudioModule>(Headless() || options_.offscreen ? AudioModule::Output::Null
                                                                                      : AudioModule::Output::Device);
-    // A window shows the first scene sooner with every clip made up front, on all cores.
-    if (!Headless()) AudioClip::Preload(AudioClip::AvailableNames());
+    // A window's game makes its clips once and keeps them in the data folder; they load on a
+    // worker thread, so that the first frame waits only for a clip it plays.
+    if (!Headless()) {
+        AudioClip::SetCacheFolder(dataDir_ + "/cache/sounds");
+        AudioClip::PreloadInBackground(AudioClip::AvailableNames());
+    }
     modules_->AddTo(*engine_);
     Debug::Log(engine_->FrameOrder());
     modules_->nav.SetCacheFolder(dataDir_ + "/cache");

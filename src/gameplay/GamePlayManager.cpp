@@ -1,6 +1,8 @@
 #include "gameplay/GamePlayManager.h"
 
 #include "combat/CharacterDamage.h"
+#include "combat/LauncherMechanics_Handler.h"
+#include "combat/MiniGun_FireScript_Handler.h"
 #include "combat/NPCAttack.h"
 #include "gameplay/GpUiManager.h"
 #include "gameplay/LevelEndHandler.h"
@@ -80,6 +82,8 @@ void GamePlayManager::OnEnable() {
     HeroControllerExtension::OnLandingEffect.Add(this, &GamePlayManager::OnLandingEffect);
     HeroControllerExtension::OnSetPosition.Add(this, &GamePlayManager::OnSetPosition);
     HeroCtrl::RobotFlyingStopped.Add(this, &GamePlayManager::RobotFlyingStopped);
+    LauncherMechanics_Handler::SetRocketButton.Add(this, &GamePlayManager::SetRocketButton);
+    MiniGun_FireScript_Handler::SetYAxis.Add(this, &GamePlayManager::SetYAxis);
     ObjectiveDialogueHandler::ShowControls.Add(this, &GamePlayManager::ShowControls);
     PauseHandler::ShowGameControls.Add(this, &GamePlayManager::ShowControls);
     LevelEndHandler::OnNextPressed.Add(this, &GamePlayManager::OnNextPressed);
@@ -124,6 +128,8 @@ void GamePlayManager::OnDisable() {
     HeroControllerExtension::OnLandingEffect.Remove(this, &GamePlayManager::OnLandingEffect);
     HeroControllerExtension::OnSetPosition.Remove(this, &GamePlayManager::OnSetPosition);
     HeroCtrl::RobotFlyingStopped.Remove(this, &GamePlayManager::RobotFlyingStopped);
+    LauncherMechanics_Handler::SetRocketButton.Remove(this, &GamePlayManager::SetRocketButton);
+    MiniGun_FireScript_Handler::SetYAxis.Remove(this, &GamePlayManager::SetYAxis);
     ObjectiveDialogueHandler::ShowControls.Remove(this, &GamePlayManager::ShowControls);
     PauseHandler::ShowGameControls.Remove(this, &GamePlayManager::ShowControls);
     LevelEndHandler::OnNextPressed.Remove(this, &GamePlayManager::OnNextPressed);
@@ -301,6 +307,12 @@ Routine GamePlayManager::ManageDeathScene() {
 
 void GamePlayManager::SetRocketButton(bool check) {
     if (gpUiManager) gpUiManager->setRocketLauncherButton(check);
+}
+
+void GamePlayManager::SetYAxis(int minY, int maxY) {
+    if (!playerCamera) return;
+    playerCamera->minAngleY = minY;
+    playerCamera->maxAngleY = maxY;
 }
 
 void GamePlayManager::NormalizedHealthLeft(float value) {

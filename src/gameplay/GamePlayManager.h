@@ -79,6 +79,8 @@ public:
     void CancelWarning();
     void OnRobotDied();
     void SetRocketButton(bool check);
+    /// Vertical camera limits in degrees.
+    void SetYAxis(int minY, int maxY);
     void NormalizedHealthLeft(float value);
     void HasPickedUpPerson();
     void SwitchPersons();
