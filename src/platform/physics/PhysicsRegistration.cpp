@@ -19,6 +19,7 @@ void RegisterPhysicsTypes() {
         .Field("constraints", &Rigidbody::constraints)
         .State("velocity", &Rigidbody::velocity)
         .State("angularVelocity", &Rigidbody::angularVelocity)
+        .Property("position", &Rigidbody::position)
         .Op("WakeUp", &Rigidbody::WakeUp)
         .Op("Sleep", &Rigidbody::Sleep);
     reg.Type<Collider>("Collider")
