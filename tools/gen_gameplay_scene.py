@@ -415,7 +415,8 @@ def world():
                        "transform": {"position": [-12, 3.1, 46.5], "rotation": [8, 180, 0]},
                        "children": [{"name": "Camera", "tag": "MainCamera", "components": [
                            {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.2, "farClipPlane": 700},
-                           {"type": "ShakeCamera", "shakePosition": True, "shakeRotation": False}]}]},
+                           {"type": "ShakeCamera", "shakePosition": True, "shakeRotation": False}]},
+                          {"prefab": "RocketDistraction"}]},
         "Robot": {"prefab": "Robot", "name": "Robot", "active": False, "transform": start, "components": [
             {"type": "HeroCamera", "cam": "/MainCamera", "collisionLayers": -257, "heroHeight": 2.6,
              "heroDistance": 6.5, "minDistance": 2, "maxDistance": 10}],
