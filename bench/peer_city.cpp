@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
         capsule->height = 2 * (kRadius + kHalfCylinder);
         capsule->friction = 1.0f;
         enemies[i].body = go->AddComponent<Rigidbody>();
-        enemies[i].body->isKinematic = true;
+        enemies[i].body->SetIsKinematic(true);
         enemies[i].pos = go->transform()->localPosition;
         repath(enemies[i]);
     }
