@@ -55,8 +55,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         bootMs = Ms(t0);
+        std::string frameMs;
         for (; frames < 600 && app.Running(); ++frames) {
+            auto f0 = std::chrono::steady_clock::now();
             app.Frame();
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%s%.0f", frameMs.empty() ? "" : ",", Ms(f0));
+            frameMs += buf;
             auto* gm = Engine::Get().FindObjectOfType<GameManager>();
             GameObject* goal = !gm ? nullptr : o.level ? gm->character.get() : gm->mainMenu.get();
             if (goal && goal->activeInHierarchy()) {
@@ -66,9 +71,10 @@ int main(int argc, char** argv) {
             }
         }
         double ms = Ms(t0);
-        std::printf("START_SUMMARY target=%s cache=%s start_ms=%.1f init_ms=%.1f boot_ms=%.1f frames=%d%s\n",
-                    o.level ? ("level" + std::to_string(*o.level)).c_str() : "main_menu", fresh ? "none" : "warm", ms,
-                    initMs, bootMs, frames, reached ? "" : " NOT_REACHED");
+        std::printf(
+            "START_SUMMARY target=%s cache=%s start_ms=%.1f init_ms=%.1f boot_ms=%.1f frames=%d frame_ms=%s%s\n",
+            o.level ? ("level" + std::to_string(*o.level)).c_str() : "main_menu", fresh ? "none" : "warm", ms, initMs,
+            bootMs, frames, frameMs.c_str(), reached ? "" : " NOT_REACHED");
     }
     if (fresh) std::filesystem::remove_all(o.dataDir);
     return reached ? 0 : 1;

@@ -331,8 +331,8 @@ def enemy(name, model, clip_files, height, hit_points, brain, gun):
 
 
 LOOKS = {
-    # Robbers: black balaclavas and dark suits with bright orange gloves and trainers.
-    "Robber": {"jacket": material("enemyRobberSuit", "#23262d"), "trousers": material("enemyRobberTrousers", "#30343c"),
+    # Robbers: black balaclavas over pale overalls, orange gloves: bright against the asphalt.
+    "Robber": {"jacket": material("enemyRobberSuit", "#d8d6cc"), "trousers": material("enemyRobberTrousers", "#23262d"),
                "head": material("enemyBalaclava", "#111214"), "gear": "balaclava",
                "gloves": material("enemyRobberGloves", "#f08a24")},
     # Gang: red hoodies, red bandanas under black caps, blue jeans.

@@ -11,6 +11,8 @@ import gen_missions
 
 SCENE = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "GamePlay.json")
 HUD = "/Hud"
+TORSO = "/Robot/Model/RootBone/Hips/Pelvis/Torso"
+SIGHT = HUD + "/MiniGunSight/Marks"
 UI = HUD + ":GpUiManager"
 LEVEL_END = HUD + "/LevelEnd:LevelEndHandler"
 
@@ -271,6 +273,8 @@ def hud():
         button("EquipButton", rt((1, 0), (-340, 260), (84, 84)), image("#24344A", "circle", shadow=True), "Q|Pad Y",
                [icon("Icon", "icon_gear", 36)], click=call(UI, "equipWeaponButtonPressed"), active=False),
         icon("Crosshair", "icon_crosshair", 60, "#FFFFFFB0") | {"active": False},
+        {"prefab": "MiniGunSight", "components": [
+            {"type": "MiniGunSight", "miniGun": TORSO + "/MiniGun:MiniGun_FireScript_Handler"}]},
         round_button("FireButton", (1, 0), (-150, 150), 180, "#EB4D4B", "icon_crosshair", "FIRE", "F|Pad RightShoulder",
                      down=call(UI, "fireButtonPressed", True), up=call(UI, "fireButtonPressed", False)) | {"active": False},
         rocket_button(),
@@ -387,6 +391,8 @@ def coordinator():
         "robotDeathScene": "/RobotWreck",
         "flareParticles": "/RobotWreck/Sparks",
         "gpUiManager": HUD,
+        "miniGunFireHandler": TORSO + "/MiniGun:MiniGun_FireScript_Handler",
+        "rocketLauncherHandler": TORSO + "/RocketLauncher:LauncherMechanics_Handler",
         "levelHandler": "/LevelHandler",
         "robotTextures": [f"robotSkin{i}" for i in range(5)],
         "robotMaterial": "robotBody",
@@ -409,10 +415,15 @@ def world():
                        "transform": {"position": [-12, 3.1, 46.5], "rotation": [8, 180, 0]},
                        "children": [{"name": "Camera", "tag": "MainCamera", "components": [
                            {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.2, "farClipPlane": 700},
-                           {"type": "ShakeCamera", "shakePosition": True, "shakeRotation": False}]}]},
+                           {"type": "ShakeCamera", "shakePosition": True, "shakeRotation": False}]},
+                          {"prefab": "RocketDistraction"}]},
         "Robot": {"prefab": "Robot", "name": "Robot", "active": False, "transform": start, "components": [
             {"type": "HeroCamera", "cam": "/MainCamera", "collisionLayers": -257, "heroHeight": 2.6,
-             "heroDistance": 6.5, "minDistance": 2, "maxDistance": 10}]},
+             "heroDistance": 6.5, "minDistance": 2, "maxDistance": 10}],
+            "overrides": {TORSO[len("/Robot/"):] + "/MiniGun": {"components": [{
+                "type": "MiniGun_FireScript_Handler", "cam": "/MainCamera/Camera",
+                "scanner": SIGHT + "/Scanner", "targetLocked": SIGHT + "/TargetLocked",
+                "greenCrossHair": SIGHT + "/GreenCrossHair", "redCrossHair": SIGHT + "/RedCrossHair"}]}}},
         "RobotWreck": {"prefab": "RobotWreck", "name": "RobotWreck", "active": False},
         "NPC Manager": {"name": "NPC Manager", "active": False, "components": [{"type": "NPCRegistry"}],
                         "children": [{"prefab": "RobotBattleArena", "name": "RobotBattle", "active": False}]},

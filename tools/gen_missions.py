@@ -384,30 +384,31 @@ def base(n):
 
 
 def level2():
-    """Hit and run: a pedestrian crossing the avenue east of the start is hit by a car."""
-    b, x, z = base(2), cell(51, 75)[0], cell(51, 75)[2]
-    person_z = z + 1.6
-    walk_from = (x, 0.15, z + 8.5)
-    walk_time, walk_speed = 3.9, 1.75
+    """Hit and run: a pedestrian crossing at the junction east of the start is hit by a car."""
+    b = base(2)
+    x, z = cell(51, 81)[0] - 2, cell(51, 81)[2] - 1.6
+    walk_from = (x, 0.15, cell(49, 81)[2])
+    walk_speed = 1.75
+    walk_time = round((walk_from[2] - z) / walk_speed, 2)
     hit_at = 0.5 + walk_time
-    car_z, car_speed = z - 1.6, 10
+    car_speed = 10
     car_x0 = x - 2.4 - car_speed * hit_at
-    POSES[2] = {"start": (cell(51, 58, 0.5), 90), "pick": ((x, 0.3, person_z - 2.3), 0)}
+    POSES[2] = {"start": (cell(51, 63, 0.5), 180), "pick": ((x, 0.3, z - 2.3), 0)}
     return obj("Mission", comment="Level 2: a pedestrian is hit by a car; carry them to the hospital.", components=[{
         "type": "PersonHitHandler", "walkingPerson": b + "/Walker", "pickingSpot": b + "/PickUp",
         "cutSceneCam": b + "/CutSceneCam", "wheelAnims": wheels(b + "/HitCar"), "hitDelay": walk_time,
         "walkingDelay": 0.5, "realInjuredPerson": b + "/Injured", "trafficCar": "/City/Traffic/Car5",
         "hittingCar": b + "/HitCar:PathFollower"}], children=[
-        path("WalkerPath", [walk_from, (x, 0.15, z - 9)]),
+        path("WalkerPath", [walk_from, (x, 0.15, z - 12)]),
         walker("Walker", walk_from, 180, "yellow", b + "/WalkerPath", walk_speed),
-        path("CarPath", [(car_x0, 0, car_z), (x + 80, 0, car_z)]),
-        car("HitCar", "Blue", (car_x0, 0, car_z), 90, b + "/CarPath", car_speed, follow=True),
-        lying("Injured", (x, 0.0, person_z), 100, "yellow", active=False),
-        bystander("Witness", (x + 5, 0.15, z + 9.5), 200, "green", "personWorry"),
-        bystander("Caller", (x - 6, 0.15, z - 9.2), 20, "red", "personWave"),
-        camera("CutSceneCam", (x - 16, 3.2, z - 9), (x - 2, 1.0, z + 1)),
-        pick_up(b, (x, 0, person_z), b + "/Destination"),
-        destination(b, HOSPITAL_DOOR, "HOSPITAL"),
+        path("CarPath", [(car_x0, 0, z), (x + 80, 0, z)]),
+        car("HitCar", "Blue", (car_x0, 0, z), 90, b + "/CarPath", car_speed, follow=True),
+        lying("Injured", (x, 0.0, z), 100, "yellow", active=False),
+        bystander("Witness", (x + 9, 0.15, z + 10.5), 200, "green", "personWorry"),
+        bystander("Caller", (x - 9, 0.15, z - 8), 20, "red", "personWave"),
+        camera("CutSceneCam", (x - 13, 3.4, z - 11), (x - 1, 1.0, z + 2)),
+        pick_up(b, (x, 0, z), b + "/Destination"),
+        destination(b, HOSPITAL_DOOR, "HOSPITAL", radius=5.0),
     ])
 
 

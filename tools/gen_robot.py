@@ -545,22 +545,38 @@ def jet(side):
     ])
 
 
+GUN = "./Model/RootBone/Hips/Pelvis/Torso/MiniGun"
+LAUNCHER = "./Model/RootBone/Hips/Pelvis/Torso/RocketLauncher"
+
+
 def minigun():
+    # The muzzle mesh is the front part's first child: the gun shows it only while firing.
     barrels = [mesh("Muzzle", "sphere", "robotMuzzle", (0, 0, 0.42), (0.3, 0.3, 0.5))]
-    barrels[0]["active"] = False
     for i in range(6):
         a = i * math.pi / 3
         barrels.append(mesh("Barrel%d" % i, "cylinder", "robotGun", (0.06 * math.cos(a), 0.06 * math.sin(a), 0.18),
                             (0.04, 0.2, 0.04), (90, 0, 0)))
     barrels.append(mesh("Collar", "cylinder", "robotMetal", (0, 0, 0.3), (0.2, 0.025, 0.2), (90, 0, 0)))
+    tracer = {"name": "Tracer", "transform": {"position": [0, 0, 0.6]},
+              "components": [{"type": "ParticleSystem", "emission": False, "rateOverTime": 30, "startLifetime": 0.42,
+                              "startSpeed": 90, "startSize": 0.32, "startColor": "#ffe0a0", "startRandomness": 0.15,
+                              "sizeOverLifetime": [1, 0.7], "colorOverLifetime": ["#fff4c8", "#ffb05000"],
+                              "shape": "Cone", "shapeAngle": 0.6, "shapeRadius": 0.03, "maxParticles": 40,
+                              "simulationSpace": "World", "material": "weaponTracer"}]}
+    gun = {"type": "MiniGun_FireScript_Handler", "enemyTag": "Enemy", "envTag": "Untagged",
+           "miniGun_FrontSideRotator": GUN + "/FrontSide", "emptyShellSpawn_location": GUN + "/ShellSpawn",
+           "emptyshells": "prefab:EmptyShell", "bulletTracer": GUN + "/Tracer", "startPosition": GUN + "/AimStart"}
     return node("MiniGun", (0.52, 0.98, 0.12), [
-        {"name": "AimEnd", "transform": {"position": [0, 0, 40]}},
+        {"name": "AimEnd", "comment": "End of the aiming line: the gun's first child.",
+         "transform": {"position": [0, 0, 40]}},
+        {"name": "AimStart", "transform": {"position": [0, 0, 0.7]}},
+        tracer,
         mesh("Housing", "box", "robotGun", (0, 0, -0.05), (0.26, 0.24, 0.4)),
         mesh("Mount", "box", "robotMetal", (-0.1, -0.12, -0.05), (0.16, 0.12, 0.24)),
         mesh("AmmoDrum", "cylinder", "robotBody", (0.18, -0.02, -0.08), (0.18, 0.08, 0.18), (0, 0, 90)),
         node("FrontSide", (0, 0, 0.16), barrels),
-        {"name": "ShellSpawn", "transform": {"position": [0.16, 0.02, -0.02], "rotation": [0, 90, 0]}},
-    ], active=False)
+        {"name": "ShellSpawn", "transform": {"position": [0.2, 0.04, -0.02], "rotation": [-30, 90, 0]}},
+    ], active=False, components=[gun])
 
 
 def launcher():
@@ -574,7 +590,9 @@ def launcher():
         mesh("PodFrame", "box", "robotGun", (0, -0.17, 0), (0.3, 0.06, 0.36)),
         node("Tubes", (0, 0, 0), tubes),
         {"name": "RocketSpawn", "transform": {"position": [0, 0.05, 0.45]}},
-    ], active=False, tag="Launcher")
+    ], active=False, tag="Launcher", components=[{"type": "LauncherMechanics_Handler",
+                                                  "rocketSpawn_Point": LAUNCHER + "/RocketSpawn",
+                                                  "rocket": "prefab:HomingMissile"}])
 
 
 def write_prefab():
@@ -612,8 +630,8 @@ def write_prefab():
              "animCtrl": {"baseC": "robotBaseC", "fly": "robotFly", "baseCWithPersonInHand": "robotBaseCWithPersonInHand",
                           "flyWithPersonInHand": "robotFlyWithPersonInHand"}},
             {"type": "HeroControllerExtension", "healthLeft": 100, "totalHealth": 100,
-             "miniGun": "./Model/RootBone/Hips/Pelvis/Torso/MiniGun",
-             "rocketLauncher": "./Model/RootBone/Hips/Pelvis/Torso/RocketLauncher",
+             "miniGun": GUN,
+             "rocketLauncher": LAUNCHER,
              "flyParticles": ["./Model/RootBone/Hips/Pelvis/Torso/JetLeft/FlyParticlesLeft",
                               "./Model/RootBone/Hips/Pelvis/Torso/JetRight/FlyParticlesRight"]},
         ],
@@ -666,8 +684,27 @@ def write_scene():
         buildings.append(b)
         buildings.append(block("Roof%d" % i, (pos[0], top + 0.15, pos[2]), (size[0] - 0.6, 0.3, size[2] - 0.6),
                                "robotGroundRoof"))
+    range_targets = []
+    for i, (x, z) in enumerate([(0.5, 15), (-4, 18), (4.5, 19)]):
+        range_targets.append({
+            "name": "Target%d" % i, "tag": "Enemy",
+            "comment": "A firing-range dummy: the minigun locks on to it like an enemy; it takes no damage.",
+            "transform": {"position": [x, 0, z]},
+            "components": [{"type": "BoxCollider", "center": [0, 1.3, 0], "size": [1.6, 2.6, 0.3]}],
+            "children": [mesh("Post", "cylinder", "robotGroundSteel", (0, 0.6, 0), (0.16, 0.6, 0.16)),
+                         mesh("Board", "box", "robotGroundBeam", (0, 1.6, 0), (1.6, 1.6, 0.2)),
+                         mesh("Ring", "cylinder", "robotGroundBrick", (0, 1.6, -0.11), (1.1, 0.02, 1.1), (90, 0, 0)),
+                         mesh("Bull", "cylinder", "robotGroundConcrete", (0, 1.6, -0.13), (0.4, 0.02, 0.4), (90, 0, 0)),
+                         {"name": "RocketArea", "layer": 2, "transform": {"position": [0, 1.6, 0]},
+                          "comment": "Swallows missiles with a blast; a dummy has no hit points to pass damage to.",
+                          "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.4},
+                                         {"type": "RocketDamage_AreaHandler", "isEnemy": False}]}]})
+    sight = {"name": "Hud", "components": [{"type": "Canvas", "sortingOrder": 10}],
+             "children": [{"prefab": "MiniGunSight", "components": [
+                 {"type": "MiniGunSight", "miniGun": "/Robot" + GUN[1:] + ":MiniGun_FireScript_Handler"}]}]}
     scene = {
-        "comment": "A test ground for the robot: walk, take off (Space), fly over the roofs, land, pick up (E).",
+        "comment": "A test ground for the robot: walk, take off (Space), fly over the roofs, land, pick up (E); "
+                   "a firing range of three dummies ahead of the robot for the minigun and the rockets.",
         "objects": [
             {"name": "Settings", "components": [{"type": "RenderSettings", "ambientLight": "#7c8496", "fog": True,
                                                  "fogMode": "Linear", "fogColor": "#b4c4d8",
@@ -684,9 +721,16 @@ def write_scene():
                 block("Step1", (6, 0.3, -9), (3, 0.6, 3), "robotGroundConcrete"),
                 block("Balance", (10, 0.25, -14), (0.6, 0.5, 8), "robotGroundBeam", layer=9),
             ]},
+            {"name": "Range", "children": range_targets},
+            sight,
             {"prefab": "Robot", "transform": {"position": [0, 0.05, 0]},
              "components": [{"type": "HeroCamera", "cam": "/CameraRig", "collisionLayers": -257,
-                             "heroHeight": 2.6, "heroDistance": 6.5, "minDistance": 2, "maxDistance": 10}]},
+                             "heroHeight": 2.6, "heroDistance": 6.5, "minDistance": 2, "maxDistance": 10}],
+             "overrides": {GUN[2:]: {"components": [{
+                 "type": "MiniGun_FireScript_Handler", "cam": "/CameraRig/Camera",
+                 "scanner": "/Hud/MiniGunSight/Marks/Scanner", "targetLocked": "/Hud/MiniGunSight/Marks/TargetLocked",
+                 "greenCrossHair": "/Hud/MiniGunSight/Marks/GreenCrossHair",
+                 "redCrossHair": "/Hud/MiniGunSight/Marks/RedCrossHair"}]}}},
             {"name": "CameraRig", "transform": {"position": [0, 3.2, -6.5], "rotation": [8, 0, 0]}, "children": [
                 {"name": "Camera", "tag": "MainCamera",
                  "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.2, "farClipPlane": 400},

@@ -22,9 +22,11 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneData.h"
 #include "platform/core/Settings.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
+#include "platform/native/ToastPlugin.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/Camera.h"
@@ -147,10 +149,13 @@ bool App::Init(std::string& error, bool* badOption) {
     Debug::Log("Assets: " + assets);
     Debug::SetEcho(true);
 
-    if (!options_.settingsFile.empty() && !fs::exists(options_.settingsFile)) {
-        error = "the settings file " + options_.settingsFile + " cannot be read";
-        if (badOption) *badOption = true;
-        return false;
+    if (!options_.settingsFile.empty()) {
+        std::string text, why;
+        if (!TextFile::Read(options_.settingsFile, TextFile::kMaxSmallBytes, text, why)) {
+            error = "the settings file " + options_.settingsFile + " cannot be read: " + why;
+            if (badOption) *badOption = true;
+            return false;
+        }
     }
     if (!Settings::Load(assets + "/settings.toml", options_.settingsFile, error)) return false;
 
@@ -186,8 +191,12 @@ bool App::Init(std::string& error, bool* badOption) {
     // Offscreen runs are for screenshots: they keep the null audio of headless ones.
     modules_->audio = std::make_unique<AudioModule>(Headless() || options_.offscreen ? AudioModule::Output::Null
                                                                                      : AudioModule::Output::Device);
-    // A window shows the first scene sooner with every clip made up front, on all cores.
-    if (!Headless()) AudioClip::Preload(AudioClip::AvailableNames());
+    // A window's game makes its clips once and keeps them in the data folder; they load on a
+    // worker thread, so that the first frame waits only for a clip it plays.
+    if (!Headless()) {
+        AudioClip::SetCacheFolder(dataDir_ + "/cache/sounds");
+        AudioClip::PreloadInBackground(AudioClip::AvailableNames());
+    }
     modules_->AddTo(*engine_);
     Debug::Log(engine_->FrameOrder());
     modules_->nav.SetCacheFolder(dataDir_ + "/cache");
@@ -253,6 +262,14 @@ void App::Frame() {
         }
     }
     engine_->Frame(dt);
+    // Once, where the player looks: a run whose progress is not kept must not pass for one that is.
+    // The boot and loading scenes pass before a toast could be read, so it waits for the next.
+    const std::string& scene = engine_->sceneName();
+    if (!saveNoticeShown_ && !PlayerPrefs::SaveProblem().empty() && !scene.empty() && scene != "Boot" &&
+        scene != "Loading") {
+        saveNoticeShown_ = true;
+        ToastPlugin::showToast(PlayerPrefs::SaveProblem(), 6.0);
+    }
 }
 
 bool App::Screenshot(const std::string& path, std::string& error) {

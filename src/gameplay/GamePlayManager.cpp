@@ -1,6 +1,9 @@
 #include "gameplay/GamePlayManager.h"
 
 #include "combat/CharacterDamage.h"
+#include "combat/HomingMissile_Launcher.h"
+#include "combat/LauncherMechanics_Handler.h"
+#include "combat/MiniGun_FireScript_Handler.h"
 #include "combat/NPCAttack.h"
 #include "gameplay/GpUiManager.h"
 #include "gameplay/LevelEndHandler.h"
@@ -80,6 +83,8 @@ void GamePlayManager::OnEnable() {
     HeroControllerExtension::OnLandingEffect.Add(this, &GamePlayManager::OnLandingEffect);
     HeroControllerExtension::OnSetPosition.Add(this, &GamePlayManager::OnSetPosition);
     HeroCtrl::RobotFlyingStopped.Add(this, &GamePlayManager::RobotFlyingStopped);
+    LauncherMechanics_Handler::SetRocketButton.Add(this, &GamePlayManager::SetRocketButton);
+    MiniGun_FireScript_Handler::SetYAxis.Add(this, &GamePlayManager::SetYAxis);
     ObjectiveDialogueHandler::ShowControls.Add(this, &GamePlayManager::ShowControls);
     PauseHandler::ShowGameControls.Add(this, &GamePlayManager::ShowControls);
     LevelEndHandler::OnNextPressed.Add(this, &GamePlayManager::OnNextPressed);
@@ -97,6 +102,8 @@ void GamePlayManager::OnEnable() {
     TutorialHandler::LevelCompleteHandler.Add(this, &GamePlayManager::TutuorialEnd);
     NPCAttack::ConsumePlayerHealth.Add(this, &GamePlayManager::ConsumePlayerHealth);
     CharacterDamage::EnemyKilled.Add(this, &GamePlayManager::EnemyKilled);
+    MiniGun_FireScript_Handler::GunBulletsFired.Add(this, &GamePlayManager::GunBulletsFired);
+    HomingMissile_Launcher::RocketFired.Add(this, &GamePlayManager::RocketFired);
     RobotBattleHandler::SetEnemiesToKill.Add(this, &GamePlayManager::SetEnemiesToKill);
     RobotBattleHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
 }
@@ -124,6 +131,8 @@ void GamePlayManager::OnDisable() {
     HeroControllerExtension::OnLandingEffect.Remove(this, &GamePlayManager::OnLandingEffect);
     HeroControllerExtension::OnSetPosition.Remove(this, &GamePlayManager::OnSetPosition);
     HeroCtrl::RobotFlyingStopped.Remove(this, &GamePlayManager::RobotFlyingStopped);
+    LauncherMechanics_Handler::SetRocketButton.Remove(this, &GamePlayManager::SetRocketButton);
+    MiniGun_FireScript_Handler::SetYAxis.Remove(this, &GamePlayManager::SetYAxis);
     ObjectiveDialogueHandler::ShowControls.Remove(this, &GamePlayManager::ShowControls);
     PauseHandler::ShowGameControls.Remove(this, &GamePlayManager::ShowControls);
     LevelEndHandler::OnNextPressed.Remove(this, &GamePlayManager::OnNextPressed);
@@ -141,6 +150,8 @@ void GamePlayManager::OnDisable() {
     TutorialHandler::LevelCompleteHandler.Remove(this, &GamePlayManager::TutuorialEnd);
     NPCAttack::ConsumePlayerHealth.Remove(this, &GamePlayManager::ConsumePlayerHealth);
     CharacterDamage::EnemyKilled.Remove(this, &GamePlayManager::EnemyKilled);
+    MiniGun_FireScript_Handler::GunBulletsFired.Remove(this, &GamePlayManager::GunBulletsFired);
+    HomingMissile_Launcher::RocketFired.Remove(this, &GamePlayManager::RocketFired);
     RobotBattleHandler::SetEnemiesToKill.Remove(this, &GamePlayManager::SetEnemiesToKill);
     RobotBattleHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
 }
@@ -303,6 +314,12 @@ void GamePlayManager::SetRocketButton(bool check) {
     if (gpUiManager) gpUiManager->setRocketLauncherButton(check);
 }
 
+void GamePlayManager::SetYAxis(int minY, int maxY) {
+    if (!playerCamera) return;
+    playerCamera->minAngleY = minY;
+    playerCamera->maxAngleY = maxY;
+}
+
 void GamePlayManager::NormalizedHealthLeft(float value) {
     if (gpUiManager) gpUiManager->UpdateHealthBar(value);
 }
@@ -365,6 +382,24 @@ void GamePlayManager::OnExitPickingPosition() {
 
 void GamePlayManager::ConsumePlayerHealth(float damage) {
     if (playerControllerExtension) playerControllerExtension->ApplyDamage(damage);
+}
+
+void GamePlayManager::DamageEnemy(GameObject* enemy, float damage) {
+    auto* target = enemy ? enemy->GetComponent<CharacterDamage>() : nullptr;
+    if (!target) return;
+    target->ApplyDamage(damage, Vector3(0), Vector3(0), myPlayer ? myPlayer->transform() : nullptr, true, false,
+                        nullptr, 0);
+}
+
+void GamePlayManager::GunBulletsFired(Ref<GameObject> enemy) {
+    DamageEnemy(enemy.get(), static_cast<float>(Random::Range(3, 8)));
+}
+
+void GamePlayManager::RocketFired(GameObject* enemy, HomingMissile_Launcher* referenceObject) {
+    // The enemy may be destroyed with the missile's blast: hold it by a weak reference.
+    Ref<GameObject> target = enemy;
+    if (referenceObject) referenceObject->DestroyGameobject();
+    DamageEnemy(target.get(), 200);
 }
 
 void GamePlayManager::EnemyKilled() {

@@ -8,6 +8,7 @@
 class GpUiManager;
 class LevelHandler;
 class HeroCtrl;
+class HomingMissile_Launcher;
 class HeroControllerExtension;
 class HeroCamera;
 class ShakeCamera;
@@ -79,6 +80,8 @@ public:
     void CancelWarning();
     void OnRobotDied();
     void SetRocketButton(bool check);
+    /// Vertical camera limits in degrees.
+    void SetYAxis(int minY, int maxY);
     void NormalizedHealthLeft(float value);
     void HasPickedUpPerson();
     void SwitchPersons();
@@ -96,6 +99,10 @@ public:
     void OnExitPickingPosition();
     /// An enemy shot struck the robot.
     void ConsumePlayerHealth(float damage);
+    /// A minigun hit: 3 to 7 damage to the enemy.
+    void GunBulletsFired(Ref<GameObject> enemy);
+    /// A missile struck an enemy: the missile goes first, then the enemy takes 200.
+    void RocketFired(GameObject* enemy, HomingMissile_Launcher* referenceObject);
     /// Counts a kill; the last one of a simple level ends it, a cleared wave brings the next.
     void EnemyKilled();
     /// Level-end and pause buttons: loading overlay, then the scene is loaded again.
@@ -105,6 +112,8 @@ public:
 
 private:
     void PlaceRobotAt(Transform* point);
+    /// The robot's weapons hurt an enemy through its hit points, as the player's attack.
+    void DamageEnemy(GameObject* enemy, float damage);
     void SetSkin(const std::shared_ptr<Texture>& texture);
     std::shared_ptr<Texture> RobotTexture() const;
     void Reload();

@@ -177,6 +177,7 @@ void RegisterGameplayTypes() {
         .Op("TutuorialEnd", &GamePlayManager::TutuorialEnd)
         .Op("OnExitPickingPosition", &GamePlayManager::OnExitPickingPosition)
         .Op("ConsumePlayerHealth", &GamePlayManager::ConsumePlayerHealth)
+        .Op("GunBulletsFired", &GamePlayManager::GunBulletsFired)
         .Op("EnemyKilled", &GamePlayManager::EnemyKilled)
         .Op("OnNextPressed", &GamePlayManager::OnNextPressed)
         .Op("OnRestartPressed", &GamePlayManager::OnRestartPressed)

@@ -12,6 +12,14 @@ void Reskin(ObjectDesc& desc, const std::string& from, const std::string& to) {
             if (name == "material" && value.IsString() && value.AsString() == from) value = Value(to);
     for (auto& child : desc.children) Reskin(child, from, to);
 }
+
+/// A preview is only looked at: it keeps the meshes and drops the robot's behaviours (its
+/// weapons among them), whose references point at parts of the whole robot.
+void KeepLooks(ObjectDesc& desc) {
+    std::erase_if(desc.components,
+                  [](const ComponentDesc& c) { return c.type != "MeshRenderer" && c.type != "SkinnedMeshRenderer"; });
+    for (auto& child : desc.children) KeepLooks(child);
+}
 }
 
 void RobotPreview::Awake() {
@@ -29,6 +37,7 @@ void RobotPreview::Awake() {
     data->root = *model;
     data->root.prefabRoot = true;
     data->root.position = {0, 0, 0};
+    KeepLooks(data->root);
     if (!skin.empty()) Reskin(data->root, bodyMaterial, skin);
     model_ = Instantiate(Prefab(data), transform()->position(), transform()->rotation(), transform());
 }

@@ -159,3 +159,27 @@ TEST_F(CombatTest, MuzzleFlashShowsAfterAShotAndHidesAfterAThirdOfFireRate) {
     Frames(5);  // 0.1 s > 0.33 x 0.3 s
     EXPECT_FALSE(renderer->enabled());
 }
+
+TEST_F(CombatTest, AnEnemyOfSeveralBodiesFallsAsARagdollThatIsNeitherRetaggedNorCounted) {
+    GameObject* arm = engine.CreateObject("Arm", enemy->transform());
+    arm->transform()->localPosition = {0.5f, 1.4f, 0};
+    arm->AddComponent<BoxCollider>()->size = {0.2f, 0.6f, 0.2f};
+    auto* armBody = arm->AddComponent<Rigidbody>();
+    armBody->SetIsKinematic(true);
+    enemy->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    enemy->SetActive(false);
+    enemy->SetActive(true);
+    ASSERT_EQ(damage->bodies.size(), 2u);
+    damage->removeBody = true;
+    damage->bodyStayTime = 1;
+    Ref<GameObject> body = enemy;
+    damage->ApplyDamage(500, Vector3(0, 0, 1), Vector3(0), robot->transform(), true, false, armBody, 5);
+    EXPECT_TRUE(damage->ragdollActive);
+    EXPECT_EQ(events->kills, 0);
+    EXPECT_EQ(enemy->tag, "Enemy");
+    EXPECT_FALSE(gun->enabled());
+    EXPECT_FALSE(ai->enabled());
+    EXPECT_FALSE(armBody->isKinematic());
+    Frames(55);
+    EXPECT_FALSE(body) << "the body-removal behaviour takes it away after bodyStayTime";
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/audio/SoundSynth.h"
+#include "platform/core/AssetName.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneData.h"
 
@@ -21,9 +23,24 @@ namespace fs = std::filesystem;
 namespace {
 struct Library {
     std::mutex mutex;
+    std::condition_variable built;
     std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips;
     // Names already reported as broken: one log line per name, not one per scene load.
     std::set<std::string> failed;
+    // Broken names the worker found, with their message, for the next Load on the game's thread.
+    std::unordered_map<std::string, std::string> unreported;
+    // Names some thread is making now.
+    std::set<std::string> building;
+    std::string cacheFolder;
+    std::thread worker;
+    std::atomic<bool> stop{false};
+
+    void StopWorker() {
+        stop = true;
+        if (worker.joinable()) worker.join();
+        stop = false;
+    }
+    ~Library() { StopWorker(); }
 };
 
 Library& TheLibrary() {
@@ -36,14 +53,80 @@ std::string SoundsDir() { return SceneFiles::AssetsRoot() + "/sounds"; }
 uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-// Finds and builds a clip without touching the cache; `error` names the file when it fails.
-std::shared_ptr<AudioClip> LoadUncached(const std::string& name, std::string& error) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name.find("..") != std::string::npos) {
+constexpr char kCacheMagic[8] = {'S', 'G', 'C', 'L', 'I', 'P', '1', 0};
+
+uint64_t Fnv(const void* p, size_t n, uint64_t h = 0xCBF29CE484222325ull) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001B3ull;
+    return h;
+}
+
+uint64_t RecipeKey(const std::string& recipe) {
+    int version = SoundSynth::kVersion;
+    return Fnv(recipe.data(), recipe.size(), Fnv(&version, sizeof version));
+}
+
+// A cached clip: magic, key, sample rate, sample count, checksum of the samples, the samples.
+struct CacheHeader {
+    char magic[8];
+    uint64_t key;
+    int64_t sampleRate;
+    uint64_t count;
+    uint64_t checksum;
+};
+
+std::shared_ptr<AudioClip> ReadCached(const std::string& path, uint64_t key, const std::string& name) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    CacheHeader h{};
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return nullptr;
+    if (std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) != 0 || h.key != key || h.sampleRate < 1000 ||
+        h.sampleRate > 384000 || h.count > (size_t(1) << 28))
+        return nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = static_cast<int>(h.sampleRate);
+    clip->samples.resize(h.count);
+    if (!in.read(reinterpret_cast<char*>(clip->samples.data()),
+                 static_cast<std::streamsize>(h.count * sizeof(float))) ||
+        in.peek() != std::char_traits<char>::eof())
+        return nullptr;
+    if (Fnv(clip->samples.data(), h.count * sizeof(float)) != h.checksum) return nullptr;
+    return clip;
+}
+
+void WriteCached(const std::string& path, uint64_t key, const AudioClip& clip) {
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    CacheHeader h{};
+    std::memcpy(h.magic, kCacheMagic, sizeof kCacheMagic);
+    h.key = key;
+    h.sampleRate = clip.sampleRate;
+    h.count = clip.samples.size();
+    h.checksum = Fnv(clip.samples.data(), clip.samples.size() * sizeof(float));
+    // Written aside and renamed: a crash never leaves half a clip under the real name.
+    std::string tmp = path + ".tmp" + std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()));
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(reinterpret_cast<const char*>(clip.samples.data()),
+                  static_cast<std::streamsize>(clip.samples.size() * sizeof(float)));
+        if (!out) ec = std::make_error_code(std::errc::io_error);
+    }
+    if (!ec) fs::rename(tmp, path, ec);
+    if (ec) fs::remove(tmp, ec);
+}
+
+// Finds and builds a clip without touching the library; `error` names the file when it fails.
+// Recipes go through the cache folder when there is one.
+std::shared_ptr<AudioClip> LoadUncached(const std::string& name, std::string& error, const std::string& cacheFolder,
+                                        const std::string& sounds = SoundsDir()) {
+    // Sounds sit in one flat folder: no subfolders either.
+    if (!IsAssetName(name) || name.find('/') != std::string::npos) {
         error = "\"" + name + "\" is not a sound name";
         return nullptr;
     }
-    std::string recipe = SoundsDir() + "/" + name + ".json";
+    std::string recipe = sounds + "/" + name + ".json";
     std::error_code ec;
     if (fs::exists(recipe, ec)) {
         std::ifstream in(recipe, std::ios::binary);
@@ -53,12 +136,20 @@ std::shared_ptr<AudioClip> LoadUncached(const std::string& name, std::string& er
             error = "The sound recipe " + recipe + " cannot be read";
             return nullptr;
         }
+        uint64_t key = RecipeKey(text.str());
+        std::string cached = cacheFolder.empty() ? "" : cacheFolder + "/" + name + ".clip";
+        if (!cached.empty())
+            if (auto clip = ReadCached(cached, key, name)) return clip;
         std::string why;
         auto clip = SoundSynth::Synthesize(text.str(), name, why);
-        if (!clip) error = "The sound recipe " + recipe + " cannot be used: " + why;
+        if (!clip) {
+            error = "The sound recipe " + recipe + " cannot be used: " + why;
+            return nullptr;
+        }
+        if (!cached.empty()) WriteCached(cached, key, *clip);
         return clip;
     }
-    std::string wav = SoundsDir() + "/" + name + ".wav";
+    std::string wav = sounds + "/" + name + ".wav";
     if (fs::exists(wav, ec)) {
         std::string why;
         auto clip = AudioClip::ReadWav(wav, why);
@@ -187,17 +278,33 @@ bool AudioClip::WriteWav(const std::string& path) const {
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& name) {
     Library& lib = TheLibrary();
-    {
-        std::lock_guard lock(lib.mutex);
+    std::unique_lock lock(lib.mutex);
+    for (;;) {
         auto it = lib.clips.find(name);
         if (it != lib.clips.end()) return it->second;
+        if (auto bad = lib.unreported.find(name); bad != lib.unreported.end()) {
+            std::string message = bad->second;
+            lib.unreported.erase(bad);
+            lock.unlock();
+            Debug::Log(message);
+            return nullptr;
+        }
         if (lib.failed.count(name)) return nullptr;
+        if (!lib.building.count(name)) break;
+        lib.built.wait(lock);
     }
+    lib.building.insert(name);
+    std::string folder = lib.cacheFolder;
+    lock.unlock();
     std::string error;
-    auto clip = LoadUncached(name, error);
-    std::lock_guard lock(lib.mutex);
+    auto clip = LoadUncached(name, error, folder);
+    lock.lock();
+    lib.building.erase(name);
+    lib.built.notify_all();
     if (!clip) {
-        if (!error.empty() && lib.failed.insert(name).second) Debug::Log(error);
+        bool first = lib.failed.insert(name).second;
+        lock.unlock();
+        if (!error.empty() && first) Debug::Log(error);
         return nullptr;
     }
     return lib.clips.emplace(name, std::move(clip)).first->second;
@@ -206,16 +313,21 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& name) {
 void AudioClip::Preload(const std::vector<std::string>& names) {
     Library& lib = TheLibrary();
     std::vector<std::string> todo;
+    std::string folder;
     {
         std::lock_guard lock(lib.mutex);
         for (auto& n : names)
-            if (!lib.clips.count(n) && !lib.failed.count(n)) todo.push_back(n);
+            if (!lib.clips.count(n) && !lib.failed.count(n) && !lib.building.count(n)) {
+                todo.push_back(n);
+                lib.building.insert(n);
+            }
+        folder = lib.cacheFolder;
     }
     std::vector<std::shared_ptr<AudioClip>> built(todo.size());
     std::vector<std::string> errors(todo.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next++) < todo.size();) built[i] = LoadUncached(todo[i], errors[i]);
+        for (size_t i; (i = next++) < todo.size();) built[i] = LoadUncached(todo[i], errors[i], folder);
     };
     unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     threads = std::min<unsigned>(threads, static_cast<unsigned>(todo.size()));
@@ -224,13 +336,57 @@ void AudioClip::Preload(const std::vector<std::string>& names) {
     work();
     for (auto& t : pool) t.join();
     // Logging stays on the calling thread: log listeners are not thread-safe.
-    std::lock_guard lock(lib.mutex);
-    for (size_t i = 0; i < todo.size(); ++i) {
-        if (built[i])
-            lib.clips.emplace(todo[i], std::move(built[i]));
-        else if (!errors[i].empty() && lib.failed.insert(todo[i]).second)
-            Debug::Log(errors[i]);
+    std::vector<std::string> messages;
+    {
+        std::lock_guard lock(lib.mutex);
+        for (size_t i = 0; i < todo.size(); ++i) {
+            lib.building.erase(todo[i]);
+            if (built[i])
+                lib.clips.emplace(todo[i], std::move(built[i]));
+            else if (!errors[i].empty() && lib.failed.insert(todo[i]).second)
+                messages.push_back(errors[i]);
+        }
+        lib.built.notify_all();
     }
+    for (auto& m : messages) Debug::Log(m);
+}
+
+void AudioClip::PreloadInBackground(const std::vector<std::string>& names) {
+    Library& lib = TheLibrary();
+    lib.StopWorker();
+    std::string folder;
+    {
+        std::lock_guard lock(lib.mutex);
+        folder = lib.cacheFolder;
+    }
+    // The worker reads the sounds folder as it is now: it may outlive the asset root's setting.
+    std::string sounds = SoundsDir();
+    lib.worker = std::thread([&lib, names, folder, sounds] {
+        for (const std::string& name : names) {
+            if (lib.stop) return;
+            {
+                std::lock_guard lock(lib.mutex);
+                if (lib.clips.count(name) || lib.failed.count(name) || lib.building.count(name)) continue;
+                lib.building.insert(name);
+            }
+            std::string error;
+            auto clip = LoadUncached(name, error, folder, sounds);
+            std::lock_guard lock(lib.mutex);
+            lib.building.erase(name);
+            if (clip) {
+                lib.clips.emplace(name, std::move(clip));
+            } else if (lib.failed.insert(name).second && !error.empty()) {
+                lib.unreported.emplace(name, error);
+            }
+            lib.built.notify_all();
+        }
+    });
+}
+
+void AudioClip::SetCacheFolder(const std::string& folder) {
+    Library& lib = TheLibrary();
+    std::lock_guard lock(lib.mutex);
+    lib.cacheFolder = folder;
 }
 
 std::vector<std::string> AudioClip::AvailableNames() {
@@ -253,7 +409,9 @@ void AudioClip::Register(std::shared_ptr<AudioClip> clip) {
 
 void AudioClip::ClearCache() {
     Library& lib = TheLibrary();
+    lib.StopWorker();
     std::lock_guard lock(lib.mutex);
     lib.clips.clear();
     lib.failed.clear();
+    lib.unreported.clear();
 }

@@ -28,11 +28,18 @@ public:
     static std::shared_ptr<AudioClip> Load(const std::string& name);
     /// Synthesises every named recipe that is not loaded yet, spread over the machine's cores.
     static void Preload(const std::vector<std::string>& names);
+    /// Loads the named clips one after another on a worker thread, so that nothing waits for a
+    /// clip it does not play; Load of a clip the worker is making waits for that one only.
+    static void PreloadInBackground(const std::vector<std::string>& names);
+    /// Where synthesised clips are kept between runs (empty: nowhere). A clip is read back only
+    /// when its recipe and the synthesiser's version are unchanged and the file is whole;
+    /// anything else is synthesised again and the file rewritten.
+    static void SetCacheFolder(const std::string& folder);
     /// Names of every recipe and WAV file in assets/sounds, sorted.
     static std::vector<std::string> AvailableNames();
     /// Makes a clip built in code loadable by name.
     static void Register(std::shared_ptr<AudioClip> clip);
-    /// Forgets every loaded clip (tests).
+    /// Forgets every loaded clip (tests); stops a background preload first.
     static void ClearCache();
 };
 

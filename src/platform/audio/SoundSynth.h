@@ -8,6 +8,8 @@ class AudioClip;
 /// sweeps, and note sequences for music (the format is described in assets/sounds/README.md).
 class SoundSynth {
 public:
+    /// Part of every cached clip's key: raise it with any change to what Synthesize makes.
+    static constexpr int kVersion = 1;
     /// Null on a malformed recipe, with the reason (naming the key at fault) in `error`.
     static std::shared_ptr<AudioClip> Synthesize(const std::string& recipeText, const std::string& name,
                                                  std::string& error);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/AssetName.h"
 #include "platform/core/SceneData.h"
 
 using nlohmann::ordered_json;
@@ -168,6 +169,8 @@ public:
                     }
                     if (!done) d.components.push_back(std::move(c));
                 }
+            } else if (k == "overrides") {
+                ReadOverrides(v, d, path, depth);
             } else if (k == "children") {
                 if (!v.is_array()) Fail(path, "children: expected a list");
                 for (auto& cj : v) {
@@ -178,6 +181,32 @@ public:
             } else {
                 Fail(path, k + ": unknown field");
             }
+        }
+    }
+
+    /// On a prefab instance: {"A/B": {...}} changes the copy's object A/B as an instance entry
+    /// changes the copy's root (fields of its components, more components, transform, active,
+    /// tag, layer, children), so that the scene can fill in references of nested objects.
+    void ReadOverrides(const ordered_json& v, ObjectDesc& d, const std::string& path, int depth) {
+        if (!v.is_object()) Fail(path, "overrides: expected an object of relative paths");
+        for (auto& [rel, oj] : v.items()) {
+            ObjectDesc* target = &d;
+            size_t at = 0;
+            while (at <= rel.size()) {
+                size_t end = rel.find('/', at);
+                if (end == std::string::npos) end = rel.size();
+                const std::string part = rel.substr(at, end - at);
+                ObjectDesc* next = nullptr;
+                for (auto& c : target->children)
+                    if (c.name == part) next = &c;
+                if (!next) Fail(path, "overrides: no object \"" + rel + "\" in the copy");
+                target = next;
+                at = end + 1;
+            }
+            if (!oj.is_object() || oj.contains("name") || oj.contains("prefab"))
+                Fail(path, "overrides: \"" + rel + "\" must be an object without name or prefab");
+            const std::string full = path + "/" + rel;
+            ReadObject(oj, *target, full.substr(0, full.rfind('/')), depth + 1);
         }
     }
 
@@ -264,12 +293,12 @@ std::shared_ptr<const SceneDesc> LoadSceneFile(const std::string& path) {
 }
 
 std::shared_ptr<const SceneDesc> LoadScene(const std::string& name) {
+    if (!IsAssetName(name)) throw SceneLoadError("scene name \"" + name + "\" is not valid");
     return LoadSceneFile(Root() + "/scenes/" + name + ".json");
 }
 
 std::shared_ptr<const PrefabData> LoadPrefab(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos)
-        throw SceneLoadError("prefab name \"" + name + "\" is not valid");
+    if (!IsAssetName(name)) throw SceneLoadError("prefab name \"" + name + "\" is not valid");
     std::string path = Root() + "/prefabs/" + name + ".json";
     return Cached<PrefabData>(path, [&](const std::string& text) { return Parser(path).PrefabFile(text, name); });
 }

@@ -19,6 +19,7 @@ void RegisterPhysicsTypes() {
         .Field("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints)
         .State("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
         .State("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::SetAngularVelocity)
+        .Property("position", &Rigidbody::position)
         .Op("WakeUp", &Rigidbody::WakeUp)
         .Op("Sleep", &Rigidbody::Sleep);
     reg.Type<Collider>("Collider")

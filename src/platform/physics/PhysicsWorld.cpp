@@ -111,7 +111,11 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         Collider* collider;
         int triangle;
     };
+    /// Every hit when collecting all.
     std::vector<Hit> hits;
+    /// The nearest hit otherwise: kept in place, so that a single ray allocates nothing.
+    Hit nearest{};
+    bool hasNearest = false;
 
     RayCallback(const PhysicsWorld::QueryFilter& f, bool collectAll) : filter(f), all(collectAll) {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
@@ -130,8 +134,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
             hits.push_back({fraction, normal, c, triangle});
             return;
         }
-        if (!hits.empty() && fraction >= m_closestHitFraction) return;
-        hits.assign(1, {fraction, normal, c, triangle});
+        if (hasNearest && fraction >= m_closestHitFraction) return;
+        nearest = {fraction, normal, c, triangle};
+        hasNearest = true;
         m_closestHitFraction = fraction;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -226,7 +231,7 @@ void WalkTrees(btDbvtBroadphase& bp, const btVector3& from, const btVector3& to,
     btVector3 d = to - from;
     btVector3 inv;
     for (int i = 0; i < 3; ++i) inv[i] = std::fabs(d[i]) < 1e-20f ? BT_LARGE_FLOAT : 1.0f / d[i];
-    auto limit = [&] { return result.all || result.hits.empty() ? 1.0f : result.m_closestHitFraction; };
+    auto limit = [&] { return result.all || !result.hasNearest ? 1.0f : result.m_closestHitFraction; };
     struct Entry {
         const btDbvtNode* node;
         float t;
@@ -1177,9 +1182,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     RayCallback cb(f, false);
     RayWalk walk(cb, Bt(origin), Bt(origin + dir * len));
     WalkTrees(*static_cast<btDbvtBroadphase*>(broadphase_.get()), Bt(origin), Bt(origin + dir * len), walk, cb);
-    if (cb.hits.empty()) return false;
+    if (!cb.hasNearest) return false;
     if (hit) {
-        const auto& h = cb.hits.front();
+        const auto& h = cb.nearest;
         float d = h.fraction * len;
         FillHit(*hit, h.collider, origin + dir * d, h.normal, d, h.triangle);
     }

@@ -76,6 +76,32 @@ TEST(SoundSynth, AFaultyRecipeIsRefusedWithTheKeyAtFault) {
     }
 }
 
+TEST(SoundSynth, RatesAndGatesOutOfRangeAreRefusedBeforeAnythingIsRendered) {
+    // Each of these once read outside the sine table or sized a buffer from a negative length.
+    struct Case {
+        const char* recipe;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"layers": [{"freq": 440, "vibrato": {"rate": -5}}]})",
+         "\"rate\" in layers[0].vibrato must be from 0 to 1000, not -5"},
+        {R"({"layers": [{"freq": 440, "vibrato": {"rate": 1e9}}]})", "\"rate\" in layers[0].vibrato must be from 0"},
+        {R"({"layers": [{"freq": 440, "tremolo": {"rate": -3}}]})", "\"rate\" in layers[0].tremolo must be from 0"},
+        {R"({"layers": [{"freq": 440, "tremolo": {"rate": 1e12}}]})", "\"rate\" in layers[0].tremolo must be"},
+        {R"({"layers": [{"freq": 440, "duration": -1}]})", "\"duration\" in layers[0] must be from 0 to 60"},
+        {R"({"instruments": {"p": {"gate": -1, "layers": [{"freq": 440}]}}, "tracks": [{"instrument": "p", "notes": "A4"}]})",
+         "\"gate\" in instrument \"p\" must be from 0 to 16, not -1"},
+        {R"({"instruments": {"p": {"layers": [{"freq": 440}]}}, "tracks": [{"instrument": "p", "notes": "A4", "gate": -2}]})",
+         "\"gate\" in tracks[0] must be from 0 to 16, not -2"},
+        {R"({"layers": [{"freq": 440, "repeat": {"count": 1e12}}]})", "\"count\" in layers[0].repeat must be from 1"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(SoundSynth::Synthesize(c.recipe, "bad", error), nullptr) << c.recipe;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+    }
+}
+
 TEST(SoundSynth, TonesSweepsAndEnvelopesComeOutAsWritten) {
     auto tone = Synth(R"({"layers": [{"wave": "sine", "freq": 440, "duration": 1, "attack": 0.01}]})");
     EXPECT_NEAR(tone->length(), 1.01, 0.01);
@@ -251,4 +277,71 @@ TEST(AudioClipFiles, WavFilesOfEveryCommonEncodingReadAsMono) {
     EXPECT_EQ(AudioClip::ReadWav((dir / "junk.wav").string(), error), nullptr);
     EXPECT_EQ(error, "not a RIFF WAVE file");
     std::filesystem::remove_all(dir);
+}
+
+TEST(AudioClipCache, AClipIsSynthesisedOnceAndADamagedOrStaleFileIsMadeAgain) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / "skyguard-clip-cache-test";
+    fs::remove_all(root);
+    fs::create_directories(root / "sounds");
+    const std::string recipe = R"({"layers": [{"wave": "sine", "freq": 440, "attack": 0.001, "decay": 0.05,
+                                  "sustain": 0, "gain": 0.5}]})";
+    auto writeRecipe = [&](const std::string& text) { std::ofstream(root / "sounds" / "tone.json") << text; };
+    writeRecipe(recipe);
+    SceneFiles::SetAssetsRoot(root.string());
+    AudioClip::ClearCache();
+    AudioClip::SetCacheFolder((root / "cache").string());
+    fs::path file = root / "cache" / "tone.clip";
+    auto first = AudioClip::Load("tone");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(fs::exists(file));
+    const std::vector<float> samples = first->samples;
+    auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto reload = [&] {
+        AudioClip::ClearCache();
+        auto clip = AudioClip::Load("tone");
+        EXPECT_NE(clip, nullptr);
+        return clip ? clip->samples : std::vector<float>{};
+    };
+
+    // A whole, current file is read back as it is.
+    fs::last_write_time(file, old);
+    EXPECT_EQ(reload(), samples);
+    EXPECT_EQ(fs::last_write_time(file), old);
+
+    // Anything else is never trusted: the clip is made again and the file rewritten.
+    auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string whole = bytes();
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    std::string flipped = whole;
+    flipped[flipped.size() - 3] ^= 0x40;
+    const Case cases[] = {{"truncated", whole.substr(0, whole.size() - 4)},
+                          {"a sample changed", flipped},
+                          {"bytes added", whole + "xx"},
+                          {"not a clip", "hello"}};
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.content;
+        EXPECT_EQ(reload(), samples) << c.what;
+        EXPECT_EQ(bytes(), whole) << c.what;
+    }
+
+    // A changed recipe makes a new clip, in the background as well as on demand.
+    writeRecipe(R"({"layers": [{"wave": "sine", "freq": 880, "attack": 0.001, "decay": 0.05, "sustain": 0,
+                 "gain": 0.5}]})");
+    AudioClip::ClearCache();
+    AudioClip::PreloadInBackground({"tone"});
+    auto changed = AudioClip::Load("tone");
+    ASSERT_NE(changed, nullptr);
+    EXPECT_NE(changed->samples, samples);
+    EXPECT_NE(bytes(), whole);
+
+    AudioClip::ClearCache();
+    AudioClip::SetCacheFolder("");
+    fs::remove_all(root);
 }

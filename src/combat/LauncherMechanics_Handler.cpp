@@ -1,0 +1,27 @@
+#include "combat/LauncherMechanics_Handler.h"
+
+#include "combat/CombatLayers.h"
+#include "menus/SoundManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneData.h"
+
+void LauncherMechanics_Handler::Awake() { CombatLayers::KeepEffectsOffThePlayer(); }
+
+void LauncherMechanics_Handler::rocketLauncher_Clicked() {
+    SetRocketButton.Raise(false);
+    StartRoutine(activeRocketButton());
+    StartRoutine(delayedRocketFire());
+}
+
+Routine LauncherMechanics_Handler::activeRocketButton() {
+    co_await Wait(10);
+    SetRocketButton.Raise(true);
+}
+
+Routine LauncherMechanics_Handler::delayedRocketFire() {
+    if (auto* s = SoundManager::instance.get()) s->SetRocketFiredSound(true);
+    co_await Wait(1);
+    GameObject* spawn = rocketSpawn_Point.get();
+    if (!spawn || !rocket) co_return;
+    Instantiate(rocket, spawn->transform()->position(), Quat::Euler(rocket.data()->root.euler));
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/core/Object.h"
+
+class MiniGun_FireScript_Handler;
+
+/// Keeps the HUD's minigun sight over the point the gun aims at: where its aiming line struck
+/// this frame, or the line's end in open sky. Its marks (the crosshairs and indicators that the
+/// gun switches) show only while the gun is mounted.
+class MiniGunSight : public Behaviour {
+public:
+    Ref<MiniGun_FireScript_Handler> miniGun;
+    Ref<GameObject> marks;
+
+    /// After the gun's aiming line and the camera have moved.
+    void LateUpdate() override;
+};

@@ -1,0 +1,114 @@
+#include "combat/MiniGun_FireScript_Handler.h"
+
+#include "combat/CombatLayers.h"
+#include "menus/SoundManager.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "robot/ShakeCamera.h"
+
+namespace {
+constexpr int AimLayers = ~(1 << CombatLayers::Effects);
+
+SoundManager* Sound() { return SoundManager::instance.get(); }
+
+void Show(const Ref<GameObject>& obj, bool on) {
+    if (GameObject* g = obj.get()) g->SetActive(on);
+}
+}
+
+void MiniGun_FireScript_Handler::Awake() { CombatLayers::KeepEffectsOffThePlayer(); }
+
+void MiniGun_FireScript_Handler::Start() {
+    if (bulletTracer) pst = bulletTracer->GetComponent<ParticleSystem>();
+    SetMuzzle(false);
+}
+
+void MiniGun_FireScript_Handler::SetMuzzle(bool on) {
+    GameObject* front = miniGun_FrontSideRotator.get();
+    if (!front || front->transform()->childCount() == 0) return;
+    if (auto* mesh = front->transform()->GetChild(0)->GetComponent<MeshRenderer>()) mesh->SetEnabled(on);
+}
+
+void MiniGun_FireScript_Handler::LateUpdate() {
+    Transform* start = startPosition.get();
+    if (!start || transform()->childCount() == 0) return;
+    const Vector3 end = transform()->GetChild(0)->position();
+    aimPoint = end;
+    // Triggers are volumes, not surfaces: the line passes through them.
+    if (!Physics::Linecast(start->position(), end, hit, AimLayers, QueryTriggerInteraction::Ignore)) return;
+    aimPoint = hit.point;
+    Transform* struck = hit.transform();
+    if (!struck) return;
+    GameObject* target = struck->gameObject();
+    if (!target->CompareTag("Enemy")) {
+        Stop();
+    } else if (isTargetLocked) {
+        Fire(target);
+    } else if (!onceAgain) {
+        onceAgain = true;
+        StartRoutine(scanTarget());
+    }
+}
+
+void MiniGun_FireScript_Handler::Stop() {
+    Show(greenCrossHair, true);
+    Show(redCrossHair, false);
+    isTargetLocked = false;
+    Show(scanner, false);
+    Show(targetLocked, false);
+    onceAgain = false;
+    once = false;
+    firing = false;
+    stopping = true;
+    if (auto* s = Sound()) s->SetMiniGunFiredSound(false);
+    SetMuzzle(false);
+    if (ParticleSystem* p = pst.get()) p->emission = false;
+}
+
+void MiniGun_FireScript_Handler::Fire(GameObject* enemy) {
+    if (ShakeCamera* c = cam.get(); c && !c->isShakeRunning) {
+        c->shakeIntensity = 0.03f;
+        c->DoShake();
+    }
+    Show(greenCrossHair, false);
+    Show(redCrossHair, true);
+    firing = true;
+    stopping = false;
+    if (!once) {
+        once = true;
+        StartRoutine(spawnEmptyBullets());
+    }
+    if (ParticleSystem* p = pst.get()) p->emission = true;
+    if (auto* s = Sound()) s->SetMiniGunFiredSound(true);
+    SetMuzzle(true);
+    ApplyDamage(enemy);
+}
+
+void MiniGun_FireScript_Handler::ApplyDamage(Ref<GameObject> enemyObject) {
+    if (!stopping) GunBulletsFired.Raise(enemyObject.get());
+}
+
+void MiniGun_FireScript_Handler::fireButton_State(bool value) { gunStartFiring = value; }
+
+void MiniGun_FireScript_Handler::fireBarrel_Rotation() {}
+
+Routine MiniGun_FireScript_Handler::scanTarget() {
+    Show(scanner, true);
+    co_await Wait(0.5);
+    Show(scanner, false);
+    Show(targetLocked, true);
+    isTargetLocked = true;
+    onceAgain = false;
+}
+
+Routine MiniGun_FireScript_Handler::spawnEmptyBullets() {
+    // One shell every 0.1 s for as long as the gun fires.
+    for (;;) {
+        co_await Wait(0.1);
+        if (!firing) co_return;
+        if (GameObject* at = emptyShellSpawn_location.get(); at && emptyshells)
+            Instantiate(emptyshells, at->transform()->position(), at->transform()->rotation());
+    }
+}
