@@ -415,25 +415,26 @@ def level2():
 def level4():
     """A crash at the junction north of the start: a car runs into another one's side."""
     b = base(4)
-    jx, jz = cell(41, 61)[0], cell(41, 61)[2]
+    jx, jz = cell(41, 71)[0], cell(41, 71)[2]
     time_delay, time_of_hit, speed = 1.2, 3.0, 12
     slow_x0 = jx - 2.4 - speed * time_of_hit
-    POSES[4] = {"start": (cell(51, 58, 0.5), 0), "pick": ((jx + 2.6, 0.3, jz - 1.4), -90)}
+    driver = (jx + 2.0, 0.0, jz - 3.5)
+    POSES[4] = {"start": (cell(51, 71, 0.5), 0), "pick": ((driver[0], 0.3, driver[2] - 2.3), 0)}
     return obj("Mission", comment="Level 4: two cars crash; carry the injured driver to the hospital.", components=[{
         "type": "AccidentHandler", "fastCar": b + "/FastCar", "slowCar": b + "/SlowCar", "hitParticle": b + "/Impact",
         "dyingPerson": b + "/Driver", "damagedCar": b + "/Wreck", "cutSceneCam": b + "/CutSceneCam",
         "dummySpot": b + "/PickUp", "timeDelay": time_delay, "timeOfHit": time_of_hit}], children=[
-        path("SlowCarPath", [(slow_x0, 0, jz - 1.6), (jx + 120, 0, jz - 1.6)]),
+        path("SlowCarPath", [(slow_x0, 0, jz - 1.6), (jx - 2.6, 0, jz - 1.6)]),
         car("SlowCar", "Red", (slow_x0, 0, jz - 1.6), 90, b + "/SlowCarPath", speed),
         car("FastCar", "White", (jx + 0.6, 0, jz - 0.2), 10),
         blast("Impact", (jx, 0.4, jz - 1.0), 0.6),
         wreck("Wreck", (jx + 0.4, 0, jz - 0.4), 55),
-        lying("Driver", (jx + 5.0, 0.0, jz - 1.4), 80, "blue", active=False),
+        lying("Driver", driver, 80, "blue", active=False),
         bystander("Witness", (jx + 9.5, 0.15, jz + 8.5), 220, "yellow", "personWorry"),
         bystander("Caller", (jx - 8.5, 0.15, jz + 8.6), 150, "green", "personWave"),
         camera("CutSceneCam", (jx + 14, 3.5, jz - 14), (jx - 4, 1.0, jz - 1)),
-        pick_up(b, (jx + 5.0, 0, jz - 1.4), b + "/Destination"),
-        destination(b, HOSPITAL_DOOR, "HOSPITAL"),
+        pick_up(b, driver, b + "/Destination"),
+        destination(b, HOSPITAL_DOOR, "HOSPITAL", radius=5.0),
     ])
 
 
