@@ -280,7 +280,7 @@ def wreck(name, pos, yaw, active=False, burning=True):
                components=[{"type": "BoxCollider", "center": [0, 0.7, 0], "size": [1.8, 1.4, 4.0]}])
 
 
-def van(name, pos, yaw, body, stripe, siren_colour, path=None, speed=9, active=True, ladder=False):
+def van(name, pos, yaw, body, stripe, siren_colour, path=None, speed=9, active=True, ladder=False, follow=True):
     """A boxy emergency vehicle with spinning wheels, a coloured band and roof lights."""
     kids = [mesh("Body", "box", body, (0, 1.3, 0), (2.2, 1.9, 5.6)),
             mesh("Cab", "box", body, (0, 1.0, 3.2), (2.1, 1.4, 1.0)),
@@ -295,7 +295,8 @@ def van(name, pos, yaw, body, stripe, siren_colour, path=None, speed=9, active=T
                         children=[mesh("Tyre", "cylinder", "cityTyre", (0, 0, 0), (0.84, 0.18, 0.84), (0, 0, 90))]))
     comps = [{"type": "BoxCollider", "center": [0, 1.3, 0.3], "size": [2.2, 2.4, 6.6]}]
     if path:
-        comps.insert(0, {"type": "PathFollower", "path": path, "speed": speed, "orientToPath": True, "turnSpeed": 120})
+        comps.insert(0, {"type": "PathFollower", "path": path, "speed": speed, "orientToPath": True, "turnSpeed": 120,
+                         "followOnStart": follow})
     return obj(name, pos, (0, yaw, 0), components=comps, children=kids, active=active)
 
 
@@ -463,27 +464,27 @@ def level6():
 
 
 def level7():
-    """The ambulance breaks down on the road south of the start with its patient on board."""
+    """The ambulance breaks down on the avenue north of the start with its patient on board."""
     b = base(7)
-    z = cell(61, 71)[2]
-    stop_x = cell(61, 71)[0] + 2
-    speed = 8
-    x0 = stop_x - speed * 5.2
-    POSES[7] = {"start": (cell(51, 58, 0.5), 150), "pick": ((stop_x - 4.6, 0.3, z - 4.6), 40)}
+    x = cell(61, 81)[0] + 2
+    speed, z0 = 8, -52.0
+    stop_z = z0 + speed * (5 + 0.8 - 0.4)
+    patient = (x - 3.5, 0.0, stop_z - 1.2)
+    POSES[7] = {"start": (cell(71, 81, 0.5), 0), "pick": ((patient[0], 0.3, patient[2] - 2.3), 0)}
     return obj("Mission", comment="Level 7: the ambulance breaks down; carry its patient to the hospital.",
                components=[{"type": "AmbulanceHandler", "patient": b + "/Patient", "ambulanceDriver": b + "/Driver",
                             "cutSceneCam": b + "/CutSceneCam", "pickingSpot": b + "/PickUp",
                             "ambulance": b + "/Ambulance:PathFollower", "dummyAmbulance": b + "/StandingAmbulance"}],
                children=[
-        path("AmbulancePath", [(x0, 0, z - 1.6), (stop_x + 90, 0, z - 1.6)]),
-        ambulance("Ambulance", (x0, 0, z - 1.6), 90, path=b + "/AmbulancePath", speed=speed),
-        ambulance("StandingAmbulance", (stop_x, 0, z - 1.6), 90, active=False),
-        lying("Patient", (stop_x - 3, 0.0, z - 3.0), 20, "white", active=False),
+        path("AmbulancePath", [(x, 0, z0), (x, 0, z0 + 120)]),
+        ambulance("Ambulance", (x, 0, z0), 0, path=b + "/AmbulancePath", speed=speed, follow=True),
+        ambulance("StandingAmbulance", (x, 0, stop_z), 0, active=False),
+        lying("Patient", patient, 100, "white", active=False),
         obj("Driver", active=False, children=[
-            bystander("Driver", (stop_x + 2.5, 0.15, z - 4.0), 200, "navy", "personWave")]),
-        camera("CutSceneCam", (stop_x - 10, 2.6, z - 12), (stop_x - 4, 1.2, z - 1.6)),
-        pick_up(b, (stop_x - 3, 0, z - 3.0), b + "/Destination", caption="PATIENT"),
-        destination(b, HOSPITAL_DOOR, "HOSPITAL"),
+            bystander("Driver", (x + 1.2, 0.15, stop_z - 4.5), -30, "navy", "personWave")]),
+        camera("CutSceneCam", (x - 11, 6.0, stop_z - 13), (x, 1.2, stop_z - 1)),
+        pick_up(b, patient, b + "/Destination", caption="PATIENT"),
+        destination(b, HOSPITAL_DOOR, "HOSPITAL", radius=5.0),
     ])
 
 
