@@ -443,8 +443,9 @@ def level6():
     """The petrol pump in the south-west blows up beside a car being filled."""
     b = base(6)
     fx, fz = -140.0, -146.0
-    safe = cell(81, 31)
-    POSES[6] = {"start": (cell(91, 41, 0.5), -90), "pick": ((fx + 6 - 2.3, 0.3, fz + 8.5), 90)}
+    victim = (-146.0, 0.02, -123.0)
+    safe = cell(81, 21)
+    POSES[6] = {"start": (cell(91, 41, 0.5), -90), "pick": ((victim[0] + 2.3, 0.3, victim[2]), -90)}
     return obj("Mission", comment="Level 6: the petrol pump explodes; carry the victim out to the ambulance.",
                components=[{"type": "petrolPumpBlastHandler", "explosionParticles": b + "/Explosion",
                             "repairedCar": b + "/Car", "damagedCar": b + "/Wreck", "pickingSpot": b + "/PickUp",
@@ -454,12 +455,13 @@ def level6():
         blast("Explosion", (fx - 2, 0.5, fz + 1), 1.6),
         fire("PumpFire", (fx + 1.5, 0.3, fz - 1), 1.2),
         fire("RoofFire", (fx - 5, 5.2, fz + 3), 0.9),
-        lying("Victim", (fx + 6, 0.05, fz + 8.5), -30, "white"),
+        fire("KerbFire", (victim[0] + 4, 0.1, victim[2] - 6), 0.6),
+        lying("Victim", victim, -30, "white"),
         ambulance("Ambulance", (safe[0] + 4, 0, safe[2]), 0),
         bystander("Paramedic", (safe[0] + 7, 0.15, safe[2] + 1), -90, "white", "personWave"),
-        camera("CutSceneCam", (fx + 22, 6, fz + 24), (fx - 1, 2.5, fz + 1)),
-        pick_up(b, (fx + 6, 0, fz + 8.5), b + "/Destination", caption="VICTIM"),
-        destination(b, (safe[0], 0, safe[2]), "AMBULANCE"),
+        camera("CutSceneCam", (fx + 16, 8, fz + 38), (fx - 3, 1.5, fz + 6)),
+        pick_up(b, victim, b + "/Destination", caption="VICTIM"),
+        destination(b, (safe[0], 0, safe[2]), "AMBULANCE", radius=5.0),
     ])
 
 
