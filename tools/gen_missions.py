@@ -355,10 +355,10 @@ def marker(name, pos, kind, handler, radius=3.0, height=9.0, active=True, captio
     ])
 
 
-def pick_up(base, pos, final, active=False, caption="INJURED"):
+def pick_up(base, pos, final, active=False, caption="INJURED", height=9.0):
     me = base + "/PickUp"
     return marker("PickUp", pos, "pick", {"type": "PickUpHandler", "finalSpot": final, "mapPoint": me + "/MapPoint",
-                                          "_path": me}, active=active, caption=caption,
+                                          "_path": me}, active=active, caption=caption, height=height,
                   comment="The person to rescue: the robot that walks or flies in is put in the pick-up pose.")
 
 
@@ -493,9 +493,9 @@ def level7():
 def level10():
     """A five-storey block west of the start burns; a person is trapped on its roof."""
     b = base(10)
-    rx, ry, rz = cell(56, 46)[0], 30.0, cell(56, 46)[2]
+    rx, ry, rz = cell(57, 45)[0], 30.0, cell(57, 45)[2]
     street = cell(61, 46)
-    POSES[10] = {"start": (cell(51, 31, 0.5), 90), "pick": ((rx + 2.3, ry + 0.3, rz), -90)}
+    POSES[10] = {"start": (cell(61, 45, 0.5), 0), "pick": ((rx, ry + 0.3, rz - 2.3), 0)}
     fires = [fire(f"Fire{i}", p, s) for i, (p, s) in enumerate([
         ((rx - 3, ry + 0.2, rz + 4), 1.3), ((rx + 4, ry + 0.2, rz - 4), 1.0), ((rx - 8, 12, rz - 10.2), 1.1),
         ((rx + 2, 6, rz - 10.2), 1.2), ((rx - 9.5, 20, rz + 2), 0.9)])]
@@ -518,9 +518,9 @@ def level10():
             bystander("Firefighter2", (street[0] + 11, 0.15, street[2] - 5.0), -20, "fire", "personWorry"),
             bystander("Paramedic", (street[0] - 9, 0.15, street[2] + 5.0), 160, "white", "personWorry"),
         ]),
-        camera("CutSceneCam", (street[0] + 20, 4, street[2] - 16), (rx, 20, rz), fov=55),
-        pick_up(b, (rx, ry, rz), b + "/Destination", caption="TRAPPED"),
-        destination(b, (street[0], 0, street[2] - 6.5), "AMBULANCE"),
+        camera("CutSceneCam", (rx - 24, 9, street[2] - 10), (rx + 2, 22, rz - 4), fov=60),
+        pick_up(b, (rx, ry, rz), b + "/Destination", caption="TRAPPED", height=12),
+        destination(b, (rx, 0, street[2] - 6.5), "AMBULANCE", radius=5.0),
     ])
 
 
