@@ -694,7 +694,11 @@ def write_scene():
             "children": [mesh("Post", "cylinder", "robotGroundSteel", (0, 0.6, 0), (0.16, 0.6, 0.16)),
                          mesh("Board", "box", "robotGroundBeam", (0, 1.6, 0), (1.6, 1.6, 0.2)),
                          mesh("Ring", "cylinder", "robotGroundBrick", (0, 1.6, -0.11), (1.1, 0.02, 1.1), (90, 0, 0)),
-                         mesh("Bull", "cylinder", "robotGroundConcrete", (0, 1.6, -0.13), (0.4, 0.02, 0.4), (90, 0, 0))]})
+                         mesh("Bull", "cylinder", "robotGroundConcrete", (0, 1.6, -0.13), (0.4, 0.02, 0.4), (90, 0, 0)),
+                         {"name": "RocketArea", "layer": 2, "transform": {"position": [0, 1.6, 0]},
+                          "comment": "Swallows missiles with a blast; a dummy has no hit points to pass damage to.",
+                          "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.4},
+                                         {"type": "RocketDamage_AreaHandler", "isEnemy": False}]}]})
     sight = {"name": "Hud", "components": [{"type": "Canvas", "sortingOrder": 10}],
              "children": [{"prefab": "MiniGunSight", "components": [
                  {"type": "MiniGunSight", "miniGun": "/Robot" + GUN[1:] + ":MiniGun_FireScript_Handler"}]}]}

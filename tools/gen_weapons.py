@@ -169,7 +169,7 @@ def main():
     os.makedirs(MAT, exist_ok=True)
     for n, m in MATERIALS.items():
         write_json(os.path.join(MAT, n + ".json"), m)
-    for p in (shell(), missile(), explosion(), sight()):
+    for p in (shell(), missile(), explosion(), distraction(), sight()):
         write_json(os.path.join(PREFAB, p["name"] + ".json"), p)
 
 

@@ -9,6 +9,7 @@
 #include "combat/NPCAttack.h"
 #include "combat/NPCRegistry.h"
 #include "combat/RemoveBody.h"
+#include "combat/RocketDamage_AreaHandler.h"
 #include "combat/ShellRemover_Handler.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioClip.h"
@@ -158,4 +159,6 @@ void RegisterCombatTypes() {
         .Op("ApplyDamage", &HomingMissile_Launcher::ApplyDamage)
         .Op("CreateExplosion", &HomingMissile_Launcher::CreateExplosion)
         .Op("DestroyGameobject", &HomingMissile_Launcher::DestroyGameobject);
+
+    r.Type<RocketDamage_AreaHandler>("RocketDamage_AreaHandler").Field("isEnemy", &RocketDamage_AreaHandler::isEnemy);
 }

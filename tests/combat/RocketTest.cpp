@@ -1,7 +1,11 @@
+#include "combat/CharacterDamage.h"
 #include "combat/CombatLayers.h"
 #include "combat/HomingMissile_Launcher.h"
 #include "combat/LauncherMechanics_Handler.h"
+#include "combat/RocketDamage_AreaHandler.h"
 #include "combat/WeaponsFixture.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 
@@ -36,6 +40,7 @@ protected:
         Prefab p = Template("Missile",
                             {{"Rigidbody", {{"isKinematic", Value(true)}, {"useGravity", Value(false)}}},
                              {"SphereCollider", {{"radius", Value(0.3)}}},
+                             {"MeshRenderer", {}},
                              {"HomingMissile_Launcher", {}}},
                             "Rocket", CombatLayers::Effects);
         return p;
@@ -121,6 +126,37 @@ TEST_F(RocketTest, WithNeitherEnemyNorDistractionTheMissileStaysAfterItsFirstLeg
     EXPECT_EQ(missile->closestTarget.get(), nullptr);
     EXPECT_GT(missileObject->transform()->position().z, 9.9f);
     EXPECT_TRUE(struck.empty());
+}
+
+/// A missile let go inside a rocket-damage area; the area's owner has hit points when asked.
+TEST_F(RocketTest, AreasSwallowMissilesWithABlastAndAnEnemysAreaPassesTwoHundredDamage) {
+    for (bool enemy : {false, true}) {
+        SCOPED_TRACE(enemy ? "an enemy's area" : "a decoy");
+        GameObject* owner = GameObject::Create("Owner");
+        owner->transform()->localPosition = {0, 20, 40};
+        auto* points = owner->AddComponent<CharacterDamage>();
+        points->hitPoints = 500;
+        GameObject* area = engine.CreateObject("Area", owner->transform());
+        area->layer = CombatLayers::Effects;
+        auto* volume = area->AddComponent<SphereCollider>();
+        volume->isTrigger = true;
+        volume->radius = 3;
+        area->AddComponent<RocketDamage_AreaHandler>()->isEnemy = enemy;
+
+        HomingMissile_Launcher* missile = Launch({0, 20, 38});
+        Ref<GameObject> m = missile->gameObject();
+        Frames(2);
+        ASSERT_TRUE(m);
+        EXPECT_FALSE(m->GetComponent<MeshRenderer>()->enabled()) << "the missile vanishes at once";
+        EXPECT_FLOAT_EQ(points->hitPoints, enemy ? 300 : 500);
+        Frames(45);
+        EXPECT_TRUE(m) << "removed a second after it entered";
+        Frames(10);
+        EXPECT_FALSE(m);
+        EXPECT_TRUE(struck.empty());
+        Object::Destroy(owner);
+        Frames(1);
+    }
 }
 
 }
