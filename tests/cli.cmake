@@ -10,8 +10,27 @@ endfunction()
 skyguard_exit_test(unknown_option 2 "skyguard: unknown option '--fly'\nusage: skyguard" --fly)
 skyguard_exit_test(missing_value 2 "skyguard: --level needs a value\nusage:" --level)
 skyguard_exit_test(bad_robot 2 "skyguard: --robot takes a whole number from 0 to 4, not '9'" --level 3 --robot 9)
-skyguard_exit_test(missing_scenario 2 "skyguard: the scenario /nonexistent/x.scn cannot be read\nusage:"
+skyguard_exit_test(missing_scenario 2
+  "skyguard: the scenario /nonexistent/x.scn cannot be read: No such file or directory\nusage:"
   --script /nonexistent/x.scn)
+# Values that would hang the run or quietly mean something else are refused up front.
+skyguard_exit_test(seconds_nan 2 "skyguard: --seconds takes a number of seconds, not 'nan'" --headless --seconds nan)
+skyguard_exit_test(seconds_inf 2 "skyguard: --seconds takes a number of seconds, not 'inf'" --headless --seconds inf)
+add_test(NAME cli.empty_data_dir COMMAND sh -c "\"$1\" --headless --frames 1 --data-dir '' 2>&1; echo \"exit=$?\""
+  x $<TARGET_FILE:skyguard>)
+set_tests_properties(cli.empty_data_dir PROPERTIES LABELS cli
+  PASS_REGULAR_EXPRESSION "skyguard: --data-dir needs a value, not an empty text\nusage:(.|\n)*exit=2")
+add_test(NAME cli.scenario_too_large COMMAND sh -c
+  "f=\"$1/huge.scn\"; truncate -s 2M \"$f\" && \"$2\" --script \"$f\" 2>&1; echo \"exit=$?\"; rm -f \"$f\""
+  x ${CMAKE_BINARY_DIR} $<TARGET_FILE:skyguard>)
+set_tests_properties(cli.scenario_too_large PROPERTIES LABELS cli
+  PASS_REGULAR_EXPRESSION "huge.scn cannot be read: it is larger than 1 MiB\nusage:(.|\n)*exit=2")
+skyguard_exit_test(scenario_folder 2 "skyguard: the scenario /tmp cannot be read: it is a folder\nusage:" --script /tmp)
+skyguard_exit_test(scenario_device 2 "skyguard: the scenario /dev/zero cannot be read: it is not a plain file"
+  --script /dev/zero)
+skyguard_exit_test(settings_folder 2 "skyguard: the settings file /tmp cannot be read: it is a folder\nusage:"
+  --headless --frames 1 --settings /tmp --data-dir ${CMAKE_BINARY_DIR}/cli-data-settings-folder
+  --assets ${CMAKE_SOURCE_DIR}/assets)
 skyguard_exit_test(bad_data_dir 2 "skyguard: the data folder /proc/skyguard cannot be used: [^\n]*\nusage:"
   --headless --frames 1 --data-dir /proc/skyguard)
 skyguard_exit_test(help 0 "usage: skyguard" --help)
@@ -59,4 +78,19 @@ add_test(NAME cli.installed_tree COMMAND sh -c "
   ${CMAKE_BINARY_DIR}/install-test ${CMAKE_BINARY_DIR})
 set_tests_properties(cli.installed_tree PROPERTIES LABELS cli
   PASS_REGULAR_EXPRESSION "exit=0\nAssets: [^\n]*/install-test/share/skyguard\n" FAIL_REGULAR_EXPRESSION "not-installed"
+  ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+
+# A store the game may only read: the keys are there, the run goes on, and the player is told
+# once, on screen (a toast) and in the log. Root ignores the mode bits: the file is made
+# immutable for it, or the test is skipped where that is not possible.
+add_test(NAME cli.read_only_store COMMAND sh -c "
+  d=\"$1\"; rm -rf \"$d\"; mkdir -p \"$d\" && \"$2\" --headless --frames 2 --data-dir \"$d\" --assets \"$3\" >/dev/null 2>&1;
+  chmod 444 \"$d/prefs.sqlite\";
+  if [ \"$(id -u)\" = 0 ] && ! chattr +i \"$d/prefs.sqlite\" 2>/dev/null; then echo skipped: no chattr; exit 0; fi;
+  \"$2\" --headless --seconds 8 --data-dir \"$d\" --assets \"$3\" 2>&1; echo \"exit=$?\";
+  chattr -i \"$d/prefs.sqlite\" 2>/dev/null; chmod 644 \"$d/prefs.sqlite\"" x
+  ${CMAKE_BINARY_DIR}/cli-read-only $<TARGET_FILE:skyguard> ${CMAKE_SOURCE_DIR}/assets)
+set_tests_properties(cli.read_only_store PROPERTIES LABELS cli SKIP_REGULAR_EXPRESSION "skipped:"
+  PASS_REGULAR_EXPRESSION
+  "progress cannot be saved: [^\n]*/cli-read-only is read-only\n(.|\n)*Toast: progress cannot be saved: [^\n]*/cli-read-only is read-only\n(.|\n)*exit=0"
   ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")

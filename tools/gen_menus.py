@@ -269,8 +269,10 @@ def newsletter():
     error = node("ErrorMessage", rt((0.5, 1), (0, -120), (700, 48)), image("#8A1F1FE6", "pill", raycastTarget=False),
                  text("", 24, "#FFFFFF", raycastTarget=False), active=False, children=[
                      node("Timeout", stretch(), text("", 24, "#FFFFFF", raycastTarget=False))])
-    working = node("BackgroundWorking", stretch(), image("#000000B0"), active=False, children=[
-        body("Label", "Sending...", (0, 0), (500, 80), 36, GOLD, fontStyle="Bold")])
+    # Stays up after a request that got no answer, until the player closes the window.
+    working = node("BackgroundWorking", stretch(), image("#000000D0", "panel"), active=False, children=[
+        body("Label", "Sending...", (0, 40), (500, 80), 36, GOLD, fontStyle="Bold"),
+        text_button("Close", (0, -80), (240, 70), MUTED, "CLOSE", call(FORM, "Cancel"), BACK, font=26)])
     window = modal("Window", (800, 620), [heading("NEWSLETTER", -48),
                                           body("Intro", "News of missions, robots and events, now and then.",
                                                (0, 222), (700, 40), 24)] + fields +
@@ -367,20 +369,31 @@ def level_selection():
     cards = []
     for i in range(16):
         col, row = i % 4, i // 4
-        cards.append(level_card(i + 1, (-435 + col * 290, 165 - row * 120), size=(270, 110)))
+        cards.append(level_card(i + 1, (-435 + col * 290, 170 - row * 116), size=(270, 104)))
     for c in cards:
-        # Compact cards: number left, name and kind right.
+        # Compact cards: the number on the left; kind and name on the right; a locked card keeps
+        # them readable under its tinted glass, with the lock in a corner and the offer below.
         face = {k["name"]: k for k in c["children"]}
         face["Number"]["components"][0] = rt((0, 0.5), (44, 0), (80, 80))
         face["Number"]["components"][1]["fontSize"] = 52
-        face["Name"]["components"][0] = rt((0, 0.5), (170, -16), (180, 36))
+        face["Name"]["components"][0] = rt((0, 0.5), (170, 0), (180, 28))
         face["Name"]["components"][1]["alignment"] = "MiddleLeft"
-        face["Badge"]["components"][0] = rt((0, 0.5), (150, 22), (140, 32))
-        face["Lock"]["children"][0]["components"][0] = rt((0.5, 0.5), (-90, 0), (50, 50))
-        face["WatchVideo"]["components"][0] = rt((0.5, 0.5), (40, 0), (170, 56))
+        face["Badge"]["components"][0] = rt((0, 0.5), (150, 30), (140, 28))
+        face["Badge"]["children"][0]["components"][0] = rt((0.5, 0.5), (0, 0), (140, 28))
+        face["Badge"]["children"][0]["components"][1]["fontSize"] = 18
+        face["Lock"]["components"][2]["color"] = "#05090E99"
+        face["Lock"]["children"][0]["components"][0] = rt((1, 1), (-20, -22), (26, 26))
+        offer = face["WatchVideo"]
+        offer["components"][0] = rt((1, 0), (-78, 22), (146, 36))
+        offer["children"][0]["components"][0] = rt((0.5, 0.5), (-52, 0), (18, 18))
+        offer["children"][1]["components"][0] = rt((0.5, 0.5), (10, 0), (110, 36))
+        offer["children"][1]["components"][1]["maxSize"] = 18
+        offer["children"][1]["components"][1]["fontSize"] = 18
+        face["Name"]["components"][0] = rt((0, 0.5), (90, 0), (172, 28), pivot=(0, 0.5))
+        face["Badge"]["components"][0] = rt((0, 0.5), (90, 30), (140, 28), pivot=(0, 0.5))
     simple = node("SimpleLevels", stretch(), active=False, children=[
         heading("MISSIONS", -60, 34),
-        node("LevelCards", rt((0.5, 0.5), (0, -30), (1200, 520)), children=cards),
+        node("LevelCards", rt((0.5, 0.5), (0, -5), (1200, 520)), children=cards),
         text_button("Back", (110, 60), (180, 70), MUTED, "BACK", call(LSS, "backButtonPressedSimplelevels"), BACK,
                     anchor=(0, 0), sprite_icon="icon_back"),
         button("Contracts", rt((1, 0), (-170, 60), (280, 70)), image("#8E5BD8", "button_pill", shadow=True), "C|Pad Y", [
@@ -454,15 +467,14 @@ def robot_dialog(name, title_text, body_text, kids):
 def robot_selection():
     h = RSH
     stage = {"name": "Stage", "transform": {"position": STAGE}, "children": [
-        {"name": "Camera", "transform": {"position": [0, 1.7, 6.2], "rotation": [6, 180, 0]},
+        # Off to one side, so that the robot stands right of the stats column.
+        {"name": "Camera", "transform": {"position": [1.9, 1.9, 8.2], "rotation": [4, 180, 0]},
          "components": [{"type": "Camera", "depth": 5, "fieldOfView": 40, "clearFlags": "SolidColor",
                          "backgroundColor": "#0A1A2B", "nearClipPlane": 0.1, "farClipPlane": 60}]},
         {"name": "Pedestal", "transform": {"position": [0, -0.1, 0], "scale": [3.2, 0.2, 3.2]},
          "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": "robotMetal"}]},
         {"name": "Ring", "transform": {"position": [0, 0.01, 0], "scale": [3.4, 0.02, 3.4]},
          "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": "robotVisor"}]},
-        {"name": "Floor", "transform": {"position": [0, -0.25, 0], "scale": [40, 0.1, 40]},
-         "components": [{"type": "MeshRenderer", "mesh": "box", "material": "robotGroundFloor"}]},
     ] + [{"name": f"Robot{i}", "active": i == 0, "transform": {"rotation": [0, 160, 0]},
           "components": [{"type": "RobotPreview", "robotPrefab": "prefab:Robot", "skin": skin, "turnSpeed": 28}]}
          for i, (_, skin, *_rest) in enumerate(ROBOTS)]}
@@ -490,7 +502,7 @@ def robot_selection():
                     children=[body("Caption", "OWNED", (0, 0), (200, 40), 22, "#FFFFFF", fontStyle="Bold")])
     right = button("RightArrow", rt((1, 0.5), (-80, 30), (96, 96)), image(PRIMARY, "circle", shadow=True),
                    "Right|Pad DPRight", [icon("Icon", "icon_next", 44)], click=call(h, "ArrowClicked", False))
-    left = button("LeftArrow", rt((0.5, 0.5), (40, 30), (96, 96)), image(PRIMARY, "circle", shadow=True),
+    left = button("LeftArrow", rt((0.5, 0.5), (-30, 30), (96, 96)), image(PRIMARY, "circle", shadow=True),
                   "Left|Pad DPLeft", [icon("Icon", "icon_back", 44)], click=call(h, "ArrowClicked", True))
     back = text_button("Back", (110, 60), (180, 70), MUTED, "BACK", call(h, "BackClicked"), BACK, anchor=(0, 0),
                        sprite_icon="icon_back")

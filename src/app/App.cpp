@@ -22,9 +22,11 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneData.h"
 #include "platform/core/Settings.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
+#include "platform/native/ToastPlugin.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/Camera.h"
@@ -147,10 +149,13 @@ bool App::Init(std::string& error, bool* badOption) {
     Debug::Log("Assets: " + assets);
     Debug::SetEcho(true);
 
-    if (!options_.settingsFile.empty() && !fs::exists(options_.settingsFile)) {
-        error = "the settings file " + options_.settingsFile + " cannot be read";
-        if (badOption) *badOption = true;
-        return false;
+    if (!options_.settingsFile.empty()) {
+        std::string text, why;
+        if (!TextFile::Read(options_.settingsFile, TextFile::kMaxSmallBytes, text, why)) {
+            error = "the settings file " + options_.settingsFile + " cannot be read: " + why;
+            if (badOption) *badOption = true;
+            return false;
+        }
     }
     if (!Settings::Load(assets + "/settings.toml", options_.settingsFile, error)) return false;
 
@@ -257,6 +262,14 @@ void App::Frame() {
         }
     }
     engine_->Frame(dt);
+    // Once, where the player looks: a run whose progress is not kept must not pass for one that is.
+    // The boot and loading scenes pass before a toast could be read, so it waits for the next.
+    const std::string& scene = engine_->sceneName();
+    if (!saveNoticeShown_ && !PlayerPrefs::SaveProblem().empty() && !scene.empty() && scene != "Boot" &&
+        scene != "Loading") {
+        saveNoticeShown_ = true;
+        ToastPlugin::showToast(PlayerPrefs::SaveProblem(), 6.0);
+    }
 }
 
 bool App::Screenshot(const std::string& path, std::string& error) {

@@ -46,5 +46,6 @@ private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<AppModules> modules_;
     bool shutDown_ = false;
+    bool saveNoticeShown_ = false;
     unsigned long long lastTicks_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -56,6 +57,11 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             out = argv[++i];
+            // An empty value (an unset shell variable) must not quietly mean the default.
+            if (out.empty()) {
+                error = arg + " needs a value, not an empty text";
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -91,7 +97,8 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             o.seed = static_cast<unsigned long long>(n);
         } else if (arg == "--seconds") {
             if (!value(v)) return false;
-            if (!ParseDouble(v, d) || d < 0) {
+            // NaN or infinity would never be reached: the run would not stop.
+            if (!ParseDouble(v, d) || !std::isfinite(d) || d < 0) {
                 error = "--seconds takes a number of seconds, not '" + v + "'";
                 return false;
             }

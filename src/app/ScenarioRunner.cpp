@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Time.h"
 #include "platform/store/PlayerPrefs.h"
 #include "session/StoredKeys.h"
@@ -270,14 +271,11 @@ ScenarioRunner::ScenarioRunner(App& app) : app_(app) {
 ScenarioRunner::~ScenarioRunner() { Debug::RemoveListener(listener_); }
 
 bool ScenarioRunner::ReadFile(const std::string& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "the scenario " + file + " cannot be read";
+    std::string why;
+    if (!TextFile::Read(file, TextFile::kMaxSmallBytes, text, why)) {
+        error = "the scenario " + file + " cannot be read: " + why;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/AssetName.h"
 #include "platform/core/SceneData.h"
 
 namespace {
@@ -132,6 +133,7 @@ CityMap CityMap::Parse(const std::string& text, const std::string& file) {
 }
 
 CityMap CityMap::Load(const std::string& name) {
+    if (!IsAssetName(name)) throw CityMapError("city name \"" + name + "\" is not valid");
     std::string path = SceneFiles::AssetsRoot() + "/city/" + name + ".city";
     std::ifstream in(path, std::ios::binary);
     if (!in) throw CityMapError(path + ": cannot be read");

@@ -1,6 +1,7 @@
 #include "gameplay/GamePlayManager.h"
 
 #include "combat/CharacterDamage.h"
+#include "combat/HomingMissile_Launcher.h"
 #include "combat/LauncherMechanics_Handler.h"
 #include "combat/MiniGun_FireScript_Handler.h"
 #include "combat/NPCAttack.h"
@@ -101,6 +102,8 @@ void GamePlayManager::OnEnable() {
     TutorialHandler::LevelCompleteHandler.Add(this, &GamePlayManager::TutuorialEnd);
     NPCAttack::ConsumePlayerHealth.Add(this, &GamePlayManager::ConsumePlayerHealth);
     CharacterDamage::EnemyKilled.Add(this, &GamePlayManager::EnemyKilled);
+    MiniGun_FireScript_Handler::GunBulletsFired.Add(this, &GamePlayManager::GunBulletsFired);
+    HomingMissile_Launcher::RocketFired.Add(this, &GamePlayManager::RocketFired);
     RobotBattleHandler::SetEnemiesToKill.Add(this, &GamePlayManager::SetEnemiesToKill);
     RobotBattleHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
 }
@@ -147,6 +150,8 @@ void GamePlayManager::OnDisable() {
     TutorialHandler::LevelCompleteHandler.Remove(this, &GamePlayManager::TutuorialEnd);
     NPCAttack::ConsumePlayerHealth.Remove(this, &GamePlayManager::ConsumePlayerHealth);
     CharacterDamage::EnemyKilled.Remove(this, &GamePlayManager::EnemyKilled);
+    MiniGun_FireScript_Handler::GunBulletsFired.Remove(this, &GamePlayManager::GunBulletsFired);
+    HomingMissile_Launcher::RocketFired.Remove(this, &GamePlayManager::RocketFired);
     RobotBattleHandler::SetEnemiesToKill.Remove(this, &GamePlayManager::SetEnemiesToKill);
     RobotBattleHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
 }
@@ -388,6 +393,13 @@ void GamePlayManager::DamageEnemy(GameObject* enemy, float damage) {
 
 void GamePlayManager::GunBulletsFired(Ref<GameObject> enemy) {
     DamageEnemy(enemy.get(), static_cast<float>(Random::Range(3, 8)));
+}
+
+void GamePlayManager::RocketFired(GameObject* enemy, HomingMissile_Launcher* referenceObject) {
+    // The enemy may be destroyed with the missile's blast: hold it by a weak reference.
+    Ref<GameObject> target = enemy;
+    if (referenceObject) referenceObject->DestroyGameobject();
+    DamageEnemy(target.get(), 200);
 }
 
 void GamePlayManager::EnemyKilled() {

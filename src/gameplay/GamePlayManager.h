@@ -8,6 +8,7 @@
 class GpUiManager;
 class LevelHandler;
 class HeroCtrl;
+class HomingMissile_Launcher;
 class HeroControllerExtension;
 class HeroCamera;
 class ShakeCamera;
@@ -100,6 +101,8 @@ public:
     void ConsumePlayerHealth(float damage);
     /// A minigun hit: 3 to 7 damage to the enemy.
     void GunBulletsFired(Ref<GameObject> enemy);
+    /// A missile struck an enemy: the missile goes first, then the enemy takes 200.
+    void RocketFired(GameObject* enemy, HomingMissile_Launcher* referenceObject);
     /// Counts a kill; the last one of a simple level ends it, a cleared wave brings the next.
     void EnemyKilled();
     /// Level-end and pause buttons: loading overlay, then the scene is loaded again.

@@ -202,10 +202,8 @@ void GpUiManager::ShowLoading() {
 bool GpUiManager::ResultTaken() { return GameConstants::levelFailed || GameConstants::levelComplete; }
 
 int GpUiManager::AwardCoins(int amount) {
-    int coins = PlayerPrefs::GetInt(MyPlayerPrefs::coins, 0) + amount;
-    PlayerPrefs::SetInt(MyPlayerPrefs::coins, coins);
-    PlayerPrefs::SetInt(MyPlayerPrefs::totalCoinsEarned,
-                        PlayerPrefs::GetInt(MyPlayerPrefs::totalCoinsEarned, 0) + amount);
+    int coins = PlayerPrefs::AddInt(MyPlayerPrefs::coins, amount, 0);
+    PlayerPrefs::AddInt(MyPlayerPrefs::totalCoinsEarned, amount, 0);
     return coins;
 }
 

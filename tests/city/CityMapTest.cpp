@@ -74,6 +74,17 @@ TEST(CityMapTest, ErrorsNameTheFileAndTheBadPlace) {
     for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text).substr(0, c.expected.size()), c.expected) << c.text;
 }
 
+TEST(CityMapTest, AMapNameCannotClimbOutOfTheCityFolder) {
+    // assets/city/../scenes/GamePlay would be a readable file; the name is refused before that.
+    SceneFiles::SetAssetsRoot(SKYGUARD_SOURCE_DIR "/assets");
+    try {
+        CityMap::Load("../city/Downtown");
+        ADD_FAILURE() << "a name with .. was read";
+    } catch (const CityMapError& e) {
+        EXPECT_STREQ(e.what(), "city name \"../city/Downtown\" is not valid");
+    }
+}
+
 TEST(CityMapTest, TheDowntownMapHoldsTheLandmarksTheMissionsNeed) {
     SceneFiles::SetAssetsRoot(std::string(SKYGUARD_SOURCE_DIR) + "/assets");
     CityMap m = CityMap::Load("Downtown");

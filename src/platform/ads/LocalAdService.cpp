@@ -47,12 +47,16 @@ void LocalAdService::ShowRewardedVideo(int placement) {
         return;
     }
     if (!Engine::Exists()) return;
-    slots_[placement].ready = false;
     GameObject* go = nullptr;
     try {
         go = Instantiate(Prefab(SceneFiles::LoadPrefab("AdVideoPanel")));
     } catch (const SceneLoadError& e) {
         Debug::Log(std::string("Ad service: the video panel cannot be shown: ") + e.what());
+        return;
+    }
+    // A prefab that reads but does not build gives no object (Instantiate logs why).
+    if (!go) {
+        Debug::Log("Ad service: the video panel cannot be shown: the AdVideoPanel prefab did not build");
         return;
     }
     auto* video = go->GetComponent<AdVideoPanel>();
@@ -61,6 +65,7 @@ void LocalAdService::ShowRewardedVideo(int placement) {
         Object::Destroy(go);
         return;
     }
+    slots_[placement].ready = false;
     video->Play(Settings::GetNumber("ads.video_s", 5.0));
     panel_ = go;
     Debug::Log("Ad service: showing a rewarded video for placement " + std::to_string(placement));

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/anim/AnimatorController.h"
+#include "platform/core/AssetName.h"
 #include "platform/core/SceneData.h"
 
 using nlohmann::json;
@@ -465,7 +466,7 @@ std::shared_ptr<Avatar> ParseAvatar(const std::string& text, const std::string& 
 }
 
 std::string PathOf(const std::string& name, const std::string& kind) {
-    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') return {};
+    if (!IsAssetName(name)) return {};
     return SceneFiles::AssetsRoot() + "/anim/" + name + "." + kind + ".json";
 }
 

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/audio/SoundSynth.h"
+#include "platform/core/AssetName.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneData.h"
 
@@ -120,8 +121,8 @@ void WriteCached(const std::string& path, uint64_t key, const AudioClip& clip) {
 // Recipes go through the cache folder when there is one.
 std::shared_ptr<AudioClip> LoadUncached(const std::string& name, std::string& error, const std::string& cacheFolder,
                                         const std::string& sounds = SoundsDir()) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name.find("..") != std::string::npos) {
+    // Sounds sit in one flat folder: no subfolders either.
+    if (!IsAssetName(name) || name.find('/') != std::string::npos) {
         error = "\"" + name + "\" is not a sound name";
         return nullptr;
     }

@@ -23,6 +23,11 @@ constexpr double kTwoPi = 6.283185307179586;
 // exp(-6.9) is -60 dB: decays and releases named in seconds reach silence in that time.
 constexpr double kSilenceLog = 6.9;
 constexpr double kMaxSeconds = 60.0;
+constexpr size_t kMaxVoices = 20000;
+// Vibrato and tremolo are slow wobbles; far above this they would step past the sine table.
+constexpr double kMaxModulationRate = 1000.0;
+// A note's gate as a share of its length: legato goes a little past 1, nothing sensible past this.
+constexpr double kMaxGate = 16.0;
 
 enum class Wave { Sine, Square, Saw, Triangle, Noise };
 enum class FilterType { None, Lowpass, Highpass, Bandpass };
@@ -170,6 +175,22 @@ double Num(const json& j, const char* key, double fallback, const std::string& w
     return it->get<double>();
 }
 
+// A number that must lie in [lo, hi]: the recipe is refused, naming the key, rather than read out of range.
+double NumIn(const json& j, const char* key, double fallback, double lo, double hi, const std::string& where) {
+    double v = Num(j, key, fallback, where);
+    if (!(v >= lo && v <= hi)) {
+        auto text = [](double d) {
+            std::string t = std::to_string(d);
+            t.erase(t.find_last_not_of('0') + 1);
+            if (t.back() == '.') t.pop_back();
+            return t;
+        };
+        throw SynthError("\"" + std::string(key) + "\" in " + where + " must be from " + text(lo) + " to " + text(hi) +
+                         ", not " + text(v));
+    }
+    return v;
+}
+
 std::string Text(const json& j, const char* key, const std::string& fallback, const std::string& where) {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
@@ -233,7 +254,7 @@ Layer ParseLayer(const json& j, const std::string& where) {
     l.hasStart = j.contains("start");
     l.start = Num(j, "start", 0, where);
     l.hasDuration = j.contains("duration");
-    l.duration = Num(j, "duration", -1, where);
+    l.duration = l.hasDuration ? NumIn(j, "duration", -1, 0, kMaxSeconds, where) : -1;
     l.gain = Num(j, "gain", 1, where);
     l.attack = std::max(0.0, Num(j, "attack", 0.002, where));
     l.hold = std::max(0.0, Num(j, "hold", 0, where));
@@ -243,12 +264,12 @@ Layer ParseLayer(const json& j, const std::string& where) {
     l.drive = Num(j, "drive", 0, where);
     if (auto it = j.find("vibrato"); it != j.end()) {
         CheckKeys(*it, {"rate", "depth"}, where + ".vibrato");
-        l.vibratoRate = Num(*it, "rate", 5, where);
+        l.vibratoRate = NumIn(*it, "rate", 5, 0, kMaxModulationRate, where + ".vibrato");
         l.vibratoDepth = Num(*it, "depth", 0.2, where);
     }
     if (auto it = j.find("tremolo"); it != j.end()) {
         CheckKeys(*it, {"rate", "depth"}, where + ".tremolo");
-        l.tremoloRate = Num(*it, "rate", 8, where);
+        l.tremoloRate = NumIn(*it, "rate", 8, 0, kMaxModulationRate, where + ".tremolo");
         l.tremoloDepth = std::clamp(Num(*it, "depth", 0.5, where), 0.0, 1.0);
     }
     if (auto it = j.find("filter"); it != j.end()) l.filter = ParseFilter(*it, where + ".filter");
@@ -256,7 +277,7 @@ Layer ParseLayer(const json& j, const std::string& where) {
     if (auto it = j.find("repeat"); it != j.end()) {
         std::string w = where + ".repeat";
         CheckKeys(*it, {"count", "interval", "pitchJitter", "timeJitter", "gainDecay"}, w);
-        l.repeatCount = std::max(1, static_cast<int>(Num(*it, "count", 1, w)));
+        l.repeatCount = static_cast<int>(NumIn(*it, "count", 1, 1, kMaxVoices, w));
         l.repeatInterval = Num(*it, "interval", 0.1, w);
         l.pitchJitter = Num(*it, "pitchJitter", 0, w);
         l.timeJitter = Num(*it, "timeJitter", 0, w);
@@ -277,7 +298,7 @@ Instrument ParseInstrument(const json& j, const std::string& where) {
     Instrument inst;
     if (!j.contains("layers")) throw SynthError(where + " has no \"layers\"");
     inst.layers = ParseLayers(j["layers"], where + ".layers");
-    inst.gate = Num(j, "gate", 1, where);
+    inst.gate = NumIn(j, "gate", 1, 0, kMaxGate, where);
     inst.gain = Num(j, "gain", 1, where);
     return inst;
 }
@@ -696,6 +717,7 @@ std::shared_ptr<AudioClip> Build(const json& root, const std::string& name) {
             if (l.timeJitter > 0) t += l.timeJitter * l.repeatInterval * 0.5 * jitter.Bipolar();
             double pitch = 1.0 + l.pitchJitter * jitter.Bipolar();
             double g = gain * std::pow(l.gainDecay, r);
+            if (voices.size() >= kMaxVoices) throw SynthError("the recipe makes more than 20000 voices");
             voices.push_back({&l, std::max(0.0, t), gate, noteFreq, g, pitch, ++voiceSeed, false});
         }
     };
@@ -730,13 +752,13 @@ std::shared_ptr<AudioClip> Build(const json& root, const std::string& name) {
             }
             double step = Num(tj, "step", 1, where);
             double trackGain = Num(tj, "gain", 1, where) * inst->gain;
-            double gateFactor = Num(tj, "gate", inst->gate, where);
+            double gateFactor = NumIn(tj, "gate", inst->gate, 0, kMaxGate, where);
             double offset = Num(tj, "start", 0, where);
             double patternBeats = 0;
             auto notes =
                 ParseNotes(Text(tj, "notes", "", where), step, Num(tj, "transpose", 0, where), where, patternBeats);
             if (patternBeats <= 0) continue;
-            int repeat = static_cast<int>(Num(tj, "repeat", -1, where));
+            int repeat = static_cast<int>(NumIn(tj, "repeat", -1, -1, kMaxVoices, where));
             if (repeat < 0)
                 repeat = songBeats > 0 ? static_cast<int>(std::ceil((songBeats - offset) / patternBeats - 1e-9)) : 1;
             for (int r = 0; r < repeat; ++r) {
@@ -756,7 +778,7 @@ std::shared_ptr<AudioClip> Build(const json& root, const std::string& name) {
         }
     }
     if (voices.empty()) throw SynthError("the recipe has no layers and no notes");
-    if (voices.size() > 20000) throw SynthError("the recipe makes more than 20000 voices");
+    if (voices.size() > kMaxVoices) throw SynthError("the recipe makes more than 20000 voices");
 
     std::vector<float> buf(length > 0 ? static_cast<size_t>(std::llround(length * sr)) : 0, 0.0f);
     for (const Voice& v : voices) {

@@ -3,6 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <thread>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -23,7 +26,15 @@ void Application::OpenURL(const std::string& url) {
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
         Debug::Log("Could not start xdg-open for " + url);
+        return;
     }
+    // The launcher hands the link on and exits; someone must collect its exit, or it stays a
+    // zombie for the rest of the run. A waiting thread does that without holding up the frame.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 void Application::Quit() {

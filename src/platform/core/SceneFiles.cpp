@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/AssetName.h"
 #include "platform/core/SceneData.h"
 
 using nlohmann::ordered_json;
@@ -292,12 +293,12 @@ std::shared_ptr<const SceneDesc> LoadSceneFile(const std::string& path) {
 }
 
 std::shared_ptr<const SceneDesc> LoadScene(const std::string& name) {
+    if (!IsAssetName(name)) throw SceneLoadError("scene name \"" + name + "\" is not valid");
     return LoadSceneFile(Root() + "/scenes/" + name + ".json");
 }
 
 std::shared_ptr<const PrefabData> LoadPrefab(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos)
-        throw SceneLoadError("prefab name \"" + name + "\" is not valid");
+    if (!IsAssetName(name)) throw SceneLoadError("prefab name \"" + name + "\" is not valid");
     std::string path = Root() + "/prefabs/" + name + ".json";
     return Cached<PrefabData>(path, [&](const std::string& text) { return Parser(path).PrefabFile(text, name); });
 }

@@ -20,7 +20,7 @@ void ToastPlugin::Install(const std::string& className) {
     });
 }
 
-void ToastPlugin::showToast(const std::string& message) {
+void ToastPlugin::showToast(const std::string& message, double forSeconds) {
     Debug::Log("Toast: " + message);
     if (!Engine::Exists()) return;
     GameObject* go = current.get();
@@ -33,9 +33,14 @@ void ToastPlugin::showToast(const std::string& message) {
             Debug::Log(std::string("Toast: the toast cannot be drawn: ") + e.what());
             return;
         }
+        // A prefab that reads but does not build gives no object (Instantiate logs why).
+        if (!go) {
+            Debug::Log("Toast: the toast cannot be drawn: the Toast prefab did not build");
+            return;
+        }
         current = go;
     }
-    if (auto* toast = go->GetComponent<Toast>()) toast->Show(message, seconds);
+    if (auto* toast = go->GetComponent<Toast>()) toast->Show(message, forSeconds);
 }
 
 GameObject* ToastPlugin::Current() { return current.get(); }

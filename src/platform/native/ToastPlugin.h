@@ -10,7 +10,9 @@ class ToastPlugin {
 public:
     /// Registers the plug-in's operations with NativeBridge under the class name the game uses.
     static void Install(const std::string& className);
-    static void showToast(const std::string& message);
+    static void showToast(const std::string& message) { showToast(message, seconds); }
+    /// The same, staying on screen for that many seconds of real time.
+    static void showToast(const std::string& message, double forSeconds);
     /// The toast on screen, or null.
     static GameObject* Current();
     /// How long a toast stays, in seconds of real time.

@@ -271,7 +271,8 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Bake(const NavMeshBuildSettings& s)
 }
 
 std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s, const std::string& cacheFile,
-                                                   const std::shared_ptr<NavMeshData>& reuse) {
+                                                   const std::shared_ptr<NavMeshData>& reuse,
+                                                   const std::string& shippedFile) {
     auto start = std::chrono::steady_clock::now();
     report_ = {};
     auto finish = [&](std::shared_ptr<NavMeshData> d) {
@@ -297,6 +298,19 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
             if (report_.cacheProblem != "stale")
                 Debug::Log("Navigation mesh cache " + cacheFile + " is " + report_.cacheProblem + "; baking it again");
         }
+    }
+    if (!shippedFile.empty()) {
+        std::ifstream in(shippedFile, std::ios::binary);
+        std::string problem = "missing";
+        if (in) {
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (auto data = NavMeshData::Deserialize(bytes, hash, &problem)) {
+                report_.fromCache = report_.shipped = true;
+                return finish(data);
+            }
+        }
+        // The inputs changed since it was baked (tools/bake_navmesh.sh bakes it again).
+        Debug::Log("Navigation mesh " + shippedFile + " is " + problem + "; baking the mesh");
     }
     auto data = Bake(s);
     report_.baked = true;

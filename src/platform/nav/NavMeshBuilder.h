@@ -24,13 +24,17 @@ public:
     /// Bakes now; null when there is nothing walkable.
     std::shared_ptr<NavMeshData> Bake(const NavMeshBuildSettings& settings) const;
     /// Returns `reuse` if it was baked from the same inputs, else the cache file's mesh if it
-    /// is sound and matches, else bakes and rewrites the file. An empty path means no file.
+    /// is sound and matches, else the shipped file's on the same terms, else bakes and rewrites
+    /// the cache file. An empty path means no file.
     std::shared_ptr<NavMeshData> Build(const NavMeshBuildSettings& settings, const std::string& cacheFile,
-                                       const std::shared_ptr<NavMeshData>& reuse = nullptr);
+                                       const std::shared_ptr<NavMeshData>& reuse = nullptr,
+                                       const std::string& shippedFile = "");
 
     /// How the last Build went.
     struct Report {
         bool fromCache = false;
+        /// It was the mesh shipped with the assets.
+        bool shipped = false;
         bool baked = false;
         /// Why a cache file was not used (missing, damaged, stale...), else empty.
         std::string cacheProblem;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/AssetName.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneData.h"
@@ -118,6 +119,7 @@ std::shared_ptr<Material> AssetLoader<Material>::Load(const std::string& name) {
     if (auto it = named.find(name); it != named.end()) return it->second;
     std::shared_ptr<Material> m = BuiltIn(name);
     if (!m) {
+        if (!IsAssetName(name)) return nullptr;
         std::string path = SceneFiles::AssetsRoot() + "/materials/" + name + ".json";
         std::ifstream in(path);
         if (!in) return nullptr;

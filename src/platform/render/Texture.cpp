@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/core/AssetName.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneData.h"
 #include "platform/render/RenderTexture.h"
@@ -106,6 +107,7 @@ std::shared_ptr<Texture> AssetLoader<Texture>::Load(const std::string& name) {
         if (auto rt = RenderTexture::Find(name)) return rt->texture();
     }
     if (!t) {
+        if (!IsAssetName(name)) return nullptr;
         std::string path = SceneFiles::AssetsRoot() + "/textures/" + name + ".png";
         if (!std::filesystem::exists(path)) return nullptr;
         std::string error;

@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,6 +15,8 @@
 #include <system_error>
 #include <unordered_map>
 #include <variant>
+
+#include <unistd.h>
 
 #include "platform/core/Log.h"
 
@@ -36,6 +42,10 @@ public:
 
     std::unordered_map<std::string, Stored> values;
     std::string path;
+    bool readOnly = false;
+    /// Why this run's writes are not kept ("" while they are): the open file refuses writes,
+    /// none could be opened, or a write failed.
+    std::string saveProblem;
 
     bool OpenFile(const std::string& file, OpenFailure& failure) {
         // Look at the header first: SQLite must not write to (or reset side files of) something
@@ -48,23 +58,32 @@ public:
         if (rc != SQLITE_OK) return Fail(failure);
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, 2000);
+        // SQLite falls back to reading when the file cannot be opened for writing; every write
+        // would then fail, so the run keeps its keys in memory and the player is told.
+        readOnly = sqlite3_db_readonly(db_, "main") == 1;
+        // The full check, not quick_check: a damaged index (key order) passes the quick one and
+        // then answers reads with a stale duplicate row while writes go elsewhere.
         std::string check;
-        if (!Query("PRAGMA quick_check", check)) return Fail(failure);
+        if (!Query("PRAGMA integrity_check(1)", check)) return Fail(failure);
         if (check != "ok") return Fail(failure, "integrity check failed: " + check);
         bool fresh = false;
         if (!CheckSchema(failure, fresh)) return false;
-        std::string mode;
-        if (!Query("PRAGMA journal_mode=WAL", mode)) return Fail(failure);
-        if (mode != "wal") return Fail(failure, "it cannot be switched to write-ahead logging");
-        // WAL with FULL syncs every commit: the key survives a crash of the machine, not only of the game.
-        if (!Exec("PRAGMA synchronous=FULL")) return Fail(failure);
-        if (fresh && !CreateSchema()) return Fail(failure);
+        // Rows are read before anything is written, so that a file refused for its rows is set
+        // aside exactly as it was found.
+        if (!fresh && !LoadAll(failure)) return false;
+        if (!readOnly) {
+            std::string mode;
+            if (!Query("PRAGMA journal_mode=WAL", mode)) return Fail(failure);
+            if (mode != "wal") return Fail(failure, "it cannot be switched to write-ahead logging");
+            // WAL with FULL syncs every commit: the key survives a crash of the machine, not only of the game.
+            if (!Exec("PRAGMA synchronous=FULL")) return Fail(failure);
+            if (fresh && !CreateSchema()) return Fail(failure);
+        }
         if (!Prepare(upsert_,
                      "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
                      "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value") ||
             !Prepare(remove_, "DELETE FROM prefs WHERE key = ?1") || !Prepare(clear_, "DELETE FROM prefs"))
             return Fail(failure);
-        if (!LoadAll(failure)) return false;
         path = file;
         return true;
     }
@@ -78,12 +97,13 @@ public:
         db_ = nullptr;
         path.clear();
         writeFailing_ = false;
+        readOnly = false;
     }
 
     bool IsOpen() const { return db_ != nullptr; }
 
     void Write(const std::string& key, const Stored& value) {
-        if (!db_) return;
+        if (!db_ || readOnly) return;
         sqlite3_reset(upsert_);
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(upsert_, 2, kKindNames[value.index()], -1, SQLITE_STATIC);
@@ -99,14 +119,14 @@ public:
     }
 
     void Remove(const std::string& key) {
-        if (!db_) return;
+        if (!db_ || readOnly) return;
         sqlite3_reset(remove_);
         sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         Step(remove_, "the removal of the stored key \"" + key + "\"");
     }
 
     void RemoveAll() {
-        if (!db_) return;
+        if (!db_ || readOnly) return;
         sqlite3_reset(clear_);
         Step(clear_, "the removal of every stored key");
     }
@@ -164,6 +184,11 @@ private:
             out = "a folder is in its place";
             return false;
         }
+        // A pipe or a device would block the open or feed it endless bytes: only a plain file is a store.
+        if (!fs::is_regular_file(status)) {
+            out = "it is not a plain file";
+            return false;
+        }
         std::FILE* f = std::fopen(file.c_str(), "rb");
         if (!f) {
             out = std::strerror(errno);
@@ -215,12 +240,25 @@ private:
         std::unordered_map<std::string, Stored> loaded;
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 0)), sqlite3_column_bytes(stmt, 0));
-            std::string_view kind(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+            // A row the table's constraints should have refused (edited by hand or by another
+            // program) makes the whole file suspect: it is set aside like any damaged store.
+            const char* kindText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            if (sqlite3_column_type(stmt, 0) == SQLITE_NULL || !kindText) {
+                sqlite3_finalize(stmt);
+                return Fail(failure, "a row has no key or no kind");
+            }
+            const char* keyBytes = reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 0));
+            std::string key(keyBytes ? keyBytes : "", sqlite3_column_bytes(stmt, 0));
+            std::string_view kind(kindText);
             if (kind == "int") {
-                loaded[key] = sqlite3_column_int(stmt, 2);
+                // A tampered value beyond the integer range reads as the nearest limit, not as its low bits.
+                sqlite3_int64 n = sqlite3_column_int64(stmt, 2);
+                loaded[key] = static_cast<int>(std::clamp<sqlite3_int64>(n, INT_MIN, INT_MAX));
             } else if (kind == "float") {
-                loaded[key] = static_cast<float>(sqlite3_column_double(stmt, 2));
+                // Not a number reads as absent (the reader's default); beyond the float range as its limit.
+                double d = sqlite3_column_double(stmt, 2);
+                if (std::isnan(d)) continue;
+                loaded[key] = static_cast<float>(std::clamp<double>(d, -FLT_MAX, FLT_MAX));
             } else {
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
                 loaded[key] = std::string(text ? text : "", sqlite3_column_bytes(stmt, 2));
@@ -243,6 +281,7 @@ private:
         // One line per run of failures: a full disk must not flood the log every frame.
         if (!writeFailing_) Debug::Log("Could not write " + what + " to " + path + ": " + sqlite3_errmsg(db_));
         writeFailing_ = true;
+        if (saveProblem.empty()) saveProblem = std::string("progress cannot be saved: ") + sqlite3_errmsg(db_);
     }
 };
 
@@ -284,33 +323,53 @@ void PlayerPrefs::Open(const std::string& path) {
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
+    std::string folder = parent.empty() ? std::string(".") : parent.string();
+    const std::string readOnlyText = "progress cannot be saved: " + folder + " is read-only";
+    auto keptInMemory = [&](const std::string& line) {
+        Debug::Log(line + "; stored keys are kept in memory for this run");
+        // A folder that refuses writes is the common case (a read-only mount, wrong owner): say so plainly.
+        if (::access(folder.c_str(), W_OK) != 0) {
+            store.saveProblem = readOnlyText;
+            Debug::Log(readOnlyText);
+        } else {
+            store.saveProblem = "progress cannot be saved: the store file " + path + " cannot be used";
+        }
+    };
 
     OpenFailure failure;
-    if (store.OpenFile(path, failure)) return;
+    if (store.OpenFile(path, failure)) {
+        if (store.readOnly) {
+            store.saveProblem = readOnlyText;
+            Debug::Log(readOnlyText);
+        }
+        return;
+    }
     if (failure.inUse) {
         Debug::Log("The store file " + path + " is in use by another process (" + failure.reason +
                    "); stored keys are kept in memory for this run");
+        store.saveProblem = "progress cannot be saved: " + path + " is in use by another process";
         return;
     }
     std::string aside;
     if (!SetAside(path, aside)) {
-        Debug::Log("The store file " + path + " cannot be used (" + failure.reason +
-                   ") nor set aside; stored keys are kept in memory for this run");
+        keptInMemory("The store file " + path + " cannot be used (" + failure.reason + ") nor set aside");
         return;
     }
     Debug::Log("The store file " + path + " is damaged (" + failure.reason + "); it was set aside as " + aside +
                " and a fresh store was started");
     OpenFailure again;
     if (!store.OpenFile(path, again))
-        Debug::Log("The store file " + path + " cannot be created (" + again.reason +
-                   "); stored keys are kept in memory for this run");
+        keptInMemory("The store file " + path + " cannot be created (" + again.reason + ")");
 }
 
 void PlayerPrefs::Close() {
     Store& store = TheStore();
     store.CloseFile();
     store.values.clear();
+    store.saveProblem.clear();
 }
+
+const std::string& PlayerPrefs::SaveProblem() { return TheStore().saveProblem; }
 
 const std::string& PlayerPrefs::Path() { return TheStore().path; }
 
@@ -333,6 +392,12 @@ void Set(const std::string& key, Stored value) {
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Get<int>(key, defaultValue); }
 void PlayerPrefs::SetInt(const std::string& key, int value) { Set(key, value); }
+int PlayerPrefs::AddInt(const std::string& key, int amount, int defaultValue) {
+    long long sum = static_cast<long long>(GetInt(key, defaultValue)) + amount;
+    int value = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+    SetInt(key, value);
+    return value;
+}
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) { return Get<float>(key, defaultValue); }
 void PlayerPrefs::SetFloat(const std::string& key, float value) { Set(key, value); }
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {

@@ -8,16 +8,25 @@
 class PlayerPrefs {
 public:
     /// Opens (or creates) the store file and makes it the home of every key from now on. A file
-    /// that cannot be used is logged, renamed aside with its -wal/-shm files and started afresh;
-    /// if even that fails the keys stay in memory. Keys held in memory before are dropped.
+    /// that cannot be used (not a plain file, failing the integrity check, holding rows without a
+    /// kind) is logged, renamed aside with its -wal/-shm files and started afresh; if even that
+    /// fails the keys stay in memory. A file that can only be read gives its keys, and later
+    /// writes stay in memory. Keys held in memory before are dropped.
     static void Open(const std::string& path);
     /// Closes the file; the store goes back to empty, in-memory keys.
     static void Close();
     /// The open file, or "" while the keys live in memory.
     static const std::string& Path();
+    /// "" while writes are kept. Once Open found no file it could write, or a write failed, the
+    /// sentence for the player ("progress cannot be saved: DIR is read-only"): this run's
+    /// progress lives in memory only.
+    static const std::string& SaveProblem();
 
     static int GetInt(const std::string& key, int defaultValue = 0);
     static void SetInt(const std::string& key, int value);
+    /// Reads the key (with the default when absent), adds `amount` and writes the sum, which
+    /// stops at the integer range instead of wrapping (coins, counters). Returns the new value.
+    static int AddInt(const std::string& key, int amount, int defaultValue = 0);
     static float GetFloat(const std::string& key, float defaultValue = 0.0f);
     static void SetFloat(const std::string& key, float value);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");

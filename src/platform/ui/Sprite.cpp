@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/core/AssetName.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneData.h"
 #include "platform/ui/UiStyle.h"
@@ -279,6 +280,7 @@ std::shared_ptr<Sprite> Generate(const std::string& name) {
 }
 
 std::shared_ptr<Sprite> LoadFile(const std::string& name) {
+    if (!IsAssetName(name)) return nullptr;
     std::string path = SceneFiles::AssetsRoot() + "/ui/sprites/" + name + ".png";
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);

@@ -76,6 +76,32 @@ TEST(SoundSynth, AFaultyRecipeIsRefusedWithTheKeyAtFault) {
     }
 }
 
+TEST(SoundSynth, RatesAndGatesOutOfRangeAreRefusedBeforeAnythingIsRendered) {
+    // Each of these once read outside the sine table or sized a buffer from a negative length.
+    struct Case {
+        const char* recipe;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"layers": [{"freq": 440, "vibrato": {"rate": -5}}]})",
+         "\"rate\" in layers[0].vibrato must be from 0 to 1000, not -5"},
+        {R"({"layers": [{"freq": 440, "vibrato": {"rate": 1e9}}]})", "\"rate\" in layers[0].vibrato must be from 0"},
+        {R"({"layers": [{"freq": 440, "tremolo": {"rate": -3}}]})", "\"rate\" in layers[0].tremolo must be from 0"},
+        {R"({"layers": [{"freq": 440, "tremolo": {"rate": 1e12}}]})", "\"rate\" in layers[0].tremolo must be"},
+        {R"({"layers": [{"freq": 440, "duration": -1}]})", "\"duration\" in layers[0] must be from 0 to 60"},
+        {R"({"instruments": {"p": {"gate": -1, "layers": [{"freq": 440}]}}, "tracks": [{"instrument": "p", "notes": "A4"}]})",
+         "\"gate\" in instrument \"p\" must be from 0 to 16, not -1"},
+        {R"({"instruments": {"p": {"layers": [{"freq": 440}]}}, "tracks": [{"instrument": "p", "notes": "A4", "gate": -2}]})",
+         "\"gate\" in tracks[0] must be from 0 to 16, not -2"},
+        {R"({"layers": [{"freq": 440, "repeat": {"count": 1e12}}]})", "\"count\" in layers[0].repeat must be from 1"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(SoundSynth::Synthesize(c.recipe, "bad", error), nullptr) << c.recipe;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+    }
+}
+
 TEST(SoundSynth, TonesSweepsAndEnvelopesComeOutAsWritten) {
     auto tone = Synth(R"({"layers": [{"wave": "sine", "freq": 440, "duration": 1, "attack": 0.01}]})");
     EXPECT_NEAR(tone->length(), 1.01, 0.01);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -25,6 +27,42 @@ TEST(SettingsTest, OverrideFileReplacesKeyByKey) {
     std::ofstream(over) << "[ads\nfill = ";
     EXPECT_FALSE(Settings::Load(base.string(), over.string(), error));
     EXPECT_NE(error.find("skyguard-over.toml"), std::string::npos) << error;
+    std::filesystem::remove(base);
+    std::filesystem::remove(over);
+}
+
+TEST(SettingsTest, WrongKindsAndBadTimingsAreRefusedNamingTheFileAndKey) {
+    auto dir = std::filesystem::temp_directory_path();
+    auto base = dir / ("skyguard-base-kinds-" + std::to_string(::getpid()) + ".toml");
+    auto over = dir / ("skyguard-over-kinds-" + std::to_string(::getpid()) + ".toml");
+    std::ofstream(base) << "[ads]\nfill = true\nvideo_s = 5.0\nload_delay_s = 2.0\n[store]\nhost = \"a.example\"\n";
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[ads]\nvideo_s = \"five\"\n", "ads.video_s: expected a number, found \"five\""},
+        {"[ads]\nfill = 1\n", "ads.fill: expected true or false, found 1"},
+        {"[store]\nhost = 3\n", "store.host: expected a text, found 3"},
+        {"[ads]\nvideo_s = nan\n", "ads.video_s: expected a finite number, found nan"},
+        {"[ads]\nload_delay_s = inf\n", "ads.load_delay_s: expected a finite number, found inf"},
+        {"[ads]\nload_delay_s = -1.5\n", "ads.load_delay_s: expected a number of seconds, 0 or more, found -1.5"},
+        {"[render]\nscale = -nan\n", "render.scale: expected a finite number"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(over) << c.text;
+        std::string error;
+        EXPECT_FALSE(Settings::Load(base.string(), over.string(), error)) << c.text;
+        EXPECT_NE(error.find(over.string() + ": " + c.message), std::string::npos) << "got: " << error;
+    }
+    // Nothing of a refused file is taken, and a good one still loads.
+    std::ofstream(over) << "[ads]\nvideo_s = 3\nfill = false\n";
+    std::string error;
+    ASSERT_TRUE(Settings::Load(base.string(), over.string(), error)) << error;
+    EXPECT_DOUBLE_EQ(Settings::GetNumber("ads.video_s"), 3.0);
+
+    EXPECT_FALSE(Settings::Load(base.string(), dir.string(), error));
+    EXPECT_EQ(error, dir.string() + ": cannot be read: it is a folder");
     std::filesystem::remove(base);
     std::filesystem::remove(over);
 }

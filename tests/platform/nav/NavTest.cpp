@@ -203,6 +203,20 @@ TEST_F(NavTest, CacheIsReusedWhenInputsAreUnchangedAndRebuiltWhenTheyChange) {
     EXPECT_EQ(moved.lastReport().cacheProblem, "stale");
     ASSERT_TRUE(moved.Build(wider, file));
     EXPECT_TRUE(moved.lastReport().fromCache);
+
+    // A mesh shipped with the assets serves a first start with no cache while it matches the
+    // inputs; once they change it is passed over and the mesh baked.
+    std::string shipped = (cache / "shipped.navmesh").string(), none = (cache / "none.bin").string();
+    fs::copy_file(file, shipped);
+    NavMeshBuilder fresh = builderWithWall(5);
+    ASSERT_TRUE(fresh.Build(wider, none, nullptr, shipped));
+    EXPECT_TRUE(fresh.lastReport().shipped);
+    EXPECT_FALSE(fresh.lastReport().baked);
+    fs::remove(none);
+    NavMeshBuilder changed = builderWithWall(0);
+    ASSERT_TRUE(changed.Build(wider, none, nullptr, shipped));
+    EXPECT_FALSE(changed.lastReport().shipped);
+    EXPECT_TRUE(changed.lastReport().baked);
 }
 
 TEST_F(NavTest, DamagedCacheFilesAreDetectedAndRebuilt) {

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -16,8 +23,10 @@ namespace {
 class PlayerPrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id keeps apart runs of the same test from other build trees on this machine.
         dir = fs::temp_directory_path() /
-              ("skyguard-prefs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("skyguard-prefs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = (dir / "prefs.sqlite").string();
@@ -35,6 +44,16 @@ protected:
         std::vector<fs::path> out;
         for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
         return out;
+    }
+    /// Runs SQL on the file through a connection of its own, failing the test on an error.
+    static void Sql(const std::string& path, const std::string& sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        char* error = nullptr;
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+        EXPECT_EQ(error, nullptr) << error;
+        sqlite3_free(error);
+        sqlite3_close(db);
     }
     static void WriteBytes(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
@@ -191,6 +210,47 @@ TEST_F(PlayerPrefsTest, AnUnusableFileIsSetAsideWithItsSideFilesAndAFreshStoreWo
                           nullptr, nullptr, nullptr);
              sqlite3_close(db);
          }},
+        {"a store holding a row without a kind",
+         [](const std::string& f) {
+             Sql(f,
+                 "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT, value) WITHOUT ROWID; "
+                 "PRAGMA application_id = 1397182532; PRAGMA user_version = 1; "
+                 "INSERT INTO prefs VALUES ('coins', NULL, 5)");
+         }},
+        {"a store whose key order is damaged",
+         [](const std::string& f) {
+             // Rows laid down in reverse order, then the table declared in the normal one: a
+             // quick check passes, lookups by key miss and a write makes a second "coins" row.
+             sqlite3* db = nullptr;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_create_collation(db, "reverse", SQLITE_UTF8, nullptr,
+                                      [](void*, int na, const void* a, int nb, const void* b) {
+                                          return -std::string_view(static_cast<const char*>(a), na)
+                                                      .compare(std::string_view(static_cast<const char*>(b), nb));
+                                      });
+             const std::string table =
+                 "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, "
+                 "kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')), value NOT NULL) WITHOUT ROWID";
+             sqlite3_exec(
+                 db,
+                 (table.substr(0, table.find(", kind")) + " COLLATE reverse" + table.substr(table.find(", kind")) +
+                  "; PRAGMA application_id = 1397182532; PRAGMA user_version = 1; "
+                  "INSERT INTO prefs VALUES ('a','int',1), ('b','int',2), ('coins','int',3), "
+                  "('d','int',4), ('e','int',5)")
+                     .c_str(),
+                 nullptr, nullptr, nullptr);
+             std::string quoted;
+             for (char ch : table) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+             char* error = nullptr;
+             sqlite3_exec(
+                 db,
+                 ("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = '" + quoted + "' WHERE name = 'prefs'")
+                     .c_str(),
+                 nullptr, nullptr, &error);
+             EXPECT_EQ(error, nullptr) << error;
+             sqlite3_free(error);
+             sqlite3_close(db);
+         }},
         {"a truncated store",
          [](const std::string& f) {
              PlayerPrefs::Open(f);
@@ -233,4 +293,68 @@ TEST_F(PlayerPrefsTest, AnUnusableFileIsSetAsideWithItsSideFilesAndAFreshStoreWo
         EXPECT_EQ(log.size(), 1u);
         PlayerPrefs::Close();
     }
+}
+
+TEST_F(PlayerPrefsTest, APipeInPlaceOfTheFileIsSetAsideWithoutBlocking) {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    // Opening a pipe for reading waits for a writer: the store must not even try.
+    PlayerPrefs::Open(file);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("set aside"), std::string::npos) << log[0];
+    EXPECT_TRUE(fs::is_regular_file(file));
+    PlayerPrefs::SetInt("coins", 4);
+    PlayerPrefs::Close();
+    PlayerPrefs::Open(file);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 4);
+}
+
+TEST_F(PlayerPrefsTest, TamperedNumbersReadAsTheNearestLimitNotTheirLowBits) {
+    PlayerPrefs::Open(file);
+    PlayerPrefs::SetInt("coins", 1);
+    PlayerPrefs::Close();
+    Sql(file,
+        "INSERT OR REPLACE INTO prefs VALUES ('coins', 'int', 4294967396), ('debt', 'int', -9000000000), "
+        "('huge', 'float', 1e300)");
+    PlayerPrefs::Open(file);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), INT_MAX);
+    EXPECT_EQ(PlayerPrefs::GetInt("debt"), INT_MIN);
+    EXPECT_EQ(PlayerPrefs::GetFloat("huge"), FLT_MAX);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PlayerPrefsTest, AddingToABalanceStopsAtTheIntegerRange) {
+    PlayerPrefs::Open(file);
+    PlayerPrefs::SetInt("coins", INT_MAX - 100);
+    EXPECT_EQ(PlayerPrefs::AddInt("coins", 2000), INT_MAX);
+    EXPECT_EQ(ReadRaw("coins"), "int:" + std::to_string(INT_MAX));
+    EXPECT_EQ(PlayerPrefs::AddInt("coins", -500), INT_MAX - 500);
+    PlayerPrefs::SetInt("coins", INT_MIN + 10);
+    EXPECT_EQ(PlayerPrefs::AddInt("coins", -2000), INT_MIN);
+    EXPECT_EQ(PlayerPrefs::AddInt("absent", 100, 1), 101);
+}
+
+TEST_F(PlayerPrefsTest, AReadOnlyStoreKeepsItsKeysAndSaysProgressCannotBeSaved) {
+    PlayerPrefs::Open(file);
+    PlayerPrefs::SetInt("coins", 700);
+    PlayerPrefs::Close();
+    // Without write permission for this user (root ignores the mode bits, so the file is made
+    // immutable as well where the file system allows it).
+    ::chmod(file.c_str(), 0444);
+    bool immutable = false;
+    if (::geteuid() == 0) {
+        immutable = std::system(("chattr +i '" + file + "' 2>/dev/null").c_str()) == 0;
+        if (!immutable) GTEST_SKIP() << "cannot make a file read-only for root here";
+    }
+    PlayerPrefs::Open(file);
+    const std::string expected = "progress cannot be saved: " + dir.string() + " is read-only";
+    EXPECT_EQ(PlayerPrefs::SaveProblem(), expected);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 700);
+    PlayerPrefs::SetInt("coins", 900);
+    PlayerPrefs::SetInt("robot1", 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 900);
+    PlayerPrefs::Close();
+    if (immutable) std::system(("chattr -i '" + file + "'").c_str());
+    ::chmod(file.c_str(), 0644);
+    EXPECT_EQ(std::count(log.begin(), log.end(), expected), 1) << ::testing::PrintToString(log);
+    EXPECT_EQ(log.size(), 1u) << "one line, not one per write: " << ::testing::PrintToString(log);
 }

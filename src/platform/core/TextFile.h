@@ -1,0 +1,16 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+/// Reading whole data files (scenes, prefabs, clips, recipes, maps, settings, scenarios) with
+/// one rule: only a plain file no larger than a limit is read. A folder, a pipe or a device
+/// (which would block or never end) and an oversized file are refused.
+namespace TextFile {
+/// The limit for the game's data files: far above anything it ships (the largest is ~150 KB).
+constexpr size_t kMaxDataBytes = 16u << 20;
+/// The limit for small hand-written files: settings, scenarios.
+constexpr size_t kMaxSmallBytes = 1u << 20;
+/// Reads the file into `text`. On failure `error` says why ("it is a folder", "it is larger
+/// than 1 MiB", "No such file or directory"), without the file's name.
+bool Read(const std::string& path, size_t maxBytes, std::string& text, std::string& error);
+}
