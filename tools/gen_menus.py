@@ -72,7 +72,8 @@ def text_button(name, pos, size, color, caption, click, shortcut="", font=30, an
                 sprite_icon=None, active=True, extra=()):
     kids = []
     if sprite_icon:
-        kids.append(icon("Icon", sprite_icon, int(size[1] * 0.46), pos=(-size[0] / 2 + size[1] * 0.55, 0)))
+        tint = GOLD if sprite_icon == "icon_coin" else "#FFFFFF"
+        kids.append(icon("Icon", sprite_icon, int(size[1] * 0.46), tint, (-size[0] / 2 + size[1] * 0.55, 0)))
     offset = size[1] * 0.3 if sprite_icon else 0
     kids.append(node("Caption", rt((0.5, 0.5), (offset, 0), (size[0] - 24 - 2 * offset, size[1])),
                      text(caption, font, "#FFFFFF", fontStyle="Bold", raycastTarget=False, bestFit=True,
@@ -266,7 +267,8 @@ def newsletter():
     submit["components"][2]["interactable"] = False
     cancel = text_button("Cancel", (140, -250), (250, 76), MUTED, "CANCEL", call(FORM, "Cancel"), BACK)
     # The panel's own text carries most messages; its first child, the time-out message.
-    error = node("ErrorMessage", rt((0.5, 1), (0, -120), (700, 48)), image("#8A1F1FE6", "pill", raycastTarget=False),
+    # Over the intro line, which a message replaces while it shows.
+    error = node("ErrorMessage", rt((0.5, 1), (0, -100), (720, 44)), image("#8A1F1F", "pill", raycastTarget=False),
                  text("", 24, "#FFFFFF", raycastTarget=False), active=False, children=[
                      node("Timeout", stretch(), text("", 24, "#FFFFFF", raycastTarget=False))])
     # Stays up after a request that got no answer, until the player closes the window.
@@ -548,15 +550,15 @@ def daily_award():
     scroll = node("Panel", rt((0.5, 0.5), (0, 0), (620, 460)), image("#F1E2BE", "panel", shadow=True), children=[
         node("Title", rt((0.5, 1), (0, -60), (560, 64)), text("DAILY REWARD", 30, "#6B3F12", style="Title",
                                                              raycastTarget=False)),
-        body("Body", "Thank you for guarding the city today.", (0, 90), (520, 50), 28, "#5A3A1A"),
+        body("Body", "Thank you for guarding the city today.", (0, 90), (580, 50), 26, "#5A3A1A"),
         node("Reward", rt((0.5, 0.5), (0, 10), (300, 84)), image("#6B3F12E0", "pill", raycastTarget=False), children=[
             icon("Coin", "icon_coin", 58, GOLD, (-86, 0)),
             body("Amount", "1000", (30, 0), (170, 70), 48, GOLD, fontStyle="Bold"),
         ]),
-        node("Stamp", rt((1, 0.5), (-90, 70), (140, 140)), image("#C0392BD0", "ring", raycastTarget=False),
+        node("Stamp", rt((1, 0.5), (-86, -60), (140, 140)), image("#C0392BD0", "ring", raycastTarget=False),
              rotation=-14, children=[body("Label", "DAY\nBONUS", (0, 0), (120, 80), 24, "#C0392B", fontStyle="Bold")]),
         text_button("Claim", (0, -150), (300, 84), GOOD, "CLAIM", call("/DailyAward:DailyAwardHandler", "ClaimAwardClicked"),
-                    "Return", font=36, sprite_icon="icon_coin"),
+                    "Return", font=36, sprite_icon="icon_check"),
     ])
     return {"name": "DailyAward", "active": False, "components": [
         {"type": "Canvas", "sortingOrder": 60},

@@ -27,6 +27,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
@@ -332,6 +333,7 @@ void GamePlayManager::SwitchPersons() { Tell(personSwitchingHandler, "SwitchPers
 
 void GamePlayManager::OnLandingEffect() {
     Debug::Log("ShakingCam");
+    Input::Rumble(0.6f, 0.25f, 180);
     if (dustParticles) dustParticles->SetActive(true);
     if (camObj) {
         camObj->shakeIntensity = 0.2f;
