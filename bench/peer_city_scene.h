@@ -21,12 +21,14 @@ inline GameObject* StaticBox(const char* name, const Vector3& centre, const Vect
     return go;
 }
 
-/// The 600 x 600 m ground (top at y = 0) and every building.
-inline void BuildCity(const PeerCity::Layout& layout) {
-    StaticBox("Ground", {0, -5, 0}, {600, 10, 600});
+/// The 600 x 600 m ground (top at y = 0) and every building, returned in that order.
+inline std::vector<GameObject*> BuildCity(const PeerCity::Layout& layout) {
+    std::vector<GameObject*> out{StaticBox("Ground", {0, -5, 0}, {600, 10, 600})};
     for (const PeerCity::Building& b : layout.buildings)
-        StaticBox("Building", {static_cast<float>(b.cx), static_cast<float>(b.cy), static_cast<float>(b.cz)},
-                  {static_cast<float>(b.w), static_cast<float>(b.h), static_cast<float>(b.d)});
+        out.push_back(StaticBox("Building",
+                                {static_cast<float>(b.cx), static_cast<float>(b.cy), static_cast<float>(b.cz)},
+                                {static_cast<float>(b.w), static_cast<float>(b.h), static_cast<float>(b.d)}));
+    return out;
 }
 
 /// 0.5 m cubes of 1 kg, friction 1, no bounce, at rest at their spawn points.
