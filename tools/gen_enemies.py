@@ -326,7 +326,16 @@ def enemy(name, model, clip_files, height, hit_points, brain, gun):
             dict({"type": "NPCAttack", "muzzleFlash": "./Model/Hips/Torso/Gun/MuzzleFlash:MeshRenderer"}, **gun),
             {"type": "CharacterDamage", "hitPoints": hit_points, "timeForTransition": 0.25, "BodyDestroyTime": 4.0},
         ],
-        "children": [model],
+        "children": [model, {
+            "name": "RocketDamage",
+            "layer": 2,
+            "comment": "Swallows a missile that reaches the enemy and passes its 200 damage on; on the "
+                       "ignore-raycast layer, so the minigun's line and the enemies' sight pass through.",
+            "components": [
+                {"type": "SphereCollider", "isTrigger": True, "center": [0, r(height * 0.55), 0],
+                 "radius": r(height * 0.45)},
+                {"type": "RocketDamage_AreaHandler", "isEnemy": True},
+            ]}],
     }
 
 

@@ -15,6 +15,8 @@ TORSO = "/Robot/Model/RootBone/Hips/Pelvis/Torso"
 SIGHT = HUD + "/MiniGunSight/Marks"
 UI = HUD + ":GpUiManager"
 LEVEL_END = HUD + "/LevelEnd:LevelEndHandler"
+# The desktop options screen (prefab written by tools/gen_options_screen.py), shown over any screen.
+OPTIONS = "/OptionsScreen:GameObject"
 
 # The city map is 123 x 123 cells of 4 m, centred on the origin (assets/city/Downtown.city).
 def cell(row, col, y=0.5):
@@ -173,7 +175,7 @@ def rocket_button():
         node("Flame", rt((0.5, 0.5), (0, -24), (10, 10)), image("#FFE08A", "circle", raycastTarget=False)),
     ])
     caption = label("Caption", "ROCKET", (0, -31), (112, 26), 18, fontStyle="Bold")
-    return button("RocketButton", rt((1, 0), (-120, 340), (112, 112)), image("#FF8A1F", "circle", shadow=True), "R|Pad LeftShoulder",
+    return button("RocketButton", rt((1, 0), (-120, 340), (112, 112)), image("#FF8A1F", "circle", shadow=True), "action:rocket",
                   [rocket, caption], click=call(UI, "rocketFireButtonPressed"), active=False)
 
 
@@ -268,17 +270,17 @@ def hud():
                  node("Knob", rt((0.5, 0.5), (0, 0), (104, 104)), image("#FFFFFFD0", "knob", raycastTarget=False)),
              ]),
         node("JoystickPark", rt((0, 0), (180, 170), (10, 10))),
-        round_button("FlyButton", (1, 0), (-340, 110), 124, "#2F80ED", "icon_up", "FLY", "Space|Pad A",
+        round_button("FlyButton", (1, 0), (-340, 110), 124, "#2F80ED", "icon_up", "FLY", "action:fly",
                      click=call(UI, "flyButtonPressed")) | {"active": False},
-        button("EquipButton", rt((1, 0), (-340, 260), (84, 84)), image("#24344A", "circle", shadow=True), "Q|Pad Y",
+        button("EquipButton", rt((1, 0), (-340, 260), (84, 84)), image("#24344A", "circle", shadow=True), "action:equip",
                [icon("Icon", "icon_gear", 36)], click=call(UI, "equipWeaponButtonPressed"), active=False),
         icon("Crosshair", "icon_crosshair", 60, "#FFFFFFB0") | {"active": False},
         {"prefab": "MiniGunSight", "components": [
             {"type": "MiniGunSight", "miniGun": TORSO + "/MiniGun:MiniGun_FireScript_Handler"}]},
-        round_button("FireButton", (1, 0), (-150, 150), 180, "#EB4D4B", "icon_crosshair", "FIRE", "F|Pad RightShoulder",
+        round_button("FireButton", (1, 0), (-150, 150), 180, "#EB4D4B", "icon_crosshair", "FIRE", "action:fire",
                      down=call(UI, "fireButtonPressed", True), up=call(UI, "fireButtonPressed", False)) | {"active": False},
         rocket_button(),
-        button("PickUpButton", rt((1, 0), (-410, 250), (250, 84)), image("#2ECC71", "button_pill", shadow=True), "E|Pad X",
+        button("PickUpButton", rt((1, 0), (-410, 250), (250, 84)), image("#2ECC71", "button_pill", shadow=True), "action:pickup",
                [icon("Icon", "icon_plus", 34, pos=(-86, 0)),
                 label("Caption", "PICK UP", (18, 0), (170, 60), 28, fontStyle="Bold")],
                click=call(UI, "pickUpButtonPressed"), active=False),
@@ -328,13 +330,15 @@ def hud():
                             call(end, "RestartClicked"), "icon_restart"),
             ]),
         ]),
-        dim("PausePanel", (520, 420), [
-            title("PAUSED", "#FFFFFF", 150),
-            pill_button("ResumeButton", (0, 50), (320, 70), "#2ECC71", "RESUME", "Escape",
+        dim("PausePanel", (520, 500), [
+            title("PAUSED", "#FFFFFF", 190),
+            pill_button("ResumeButton", (0, 90), (320, 70), "#2ECC71", "RESUME", "Escape",
                         call(HUD + "/PausePanel:PauseHandler", "ResumeClicked"), "icon_play"),
-            pill_button("RestartButton", (0, -40), (320, 70), "#2F80ED", "RESTART", "R",
+            pill_button("RestartButton", (0, 0), (320, 70), "#2F80ED", "RESTART", "R",
                         call(HUD + "/PausePanel:PauseHandler", "RestartClicked"), "icon_restart"),
-            pill_button("HomeButton", (0, -130), (320, 70), "#24344A", "HOME", "H",
+            pill_button("OptionsButton", (0, -90), (320, 70), "#24344A", "OPTIONS", "O",
+                        call(OPTIONS, "SetActive", True), "icon_gear"),
+            pill_button("HomeButton", (0, -180), (320, 70), "#24344A", "HOME", "H",
                         call(HUD + "/PausePanel:PauseHandler", "HomeClicked"), "icon_home"),
         ], components=[{"type": "PauseHandler"}]),
         node("RealLoading", stretch(), image("#0A1420"), active=False, children=[
@@ -444,7 +448,8 @@ def main():
     gen_missions.main()
     with open(SCENE) as f:
         scene = json.load(f)
-    made = {"LevelHandler": levels(), "Hud": hud(), "GamePlayManager": coordinator()}
+    made = {"LevelHandler": levels(), "Hud": hud(), "GamePlayManager": coordinator(),
+            "OptionsScreen": {"prefab": "OptionsScreen", "name": "OptionsScreen", "active": False}}
     made.update(world())
     objects = []
     for obj in scene["objects"]:

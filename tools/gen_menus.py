@@ -72,7 +72,8 @@ def text_button(name, pos, size, color, caption, click, shortcut="", font=30, an
                 sprite_icon=None, active=True, extra=()):
     kids = []
     if sprite_icon:
-        kids.append(icon("Icon", sprite_icon, int(size[1] * 0.46), pos=(-size[0] / 2 + size[1] * 0.55, 0)))
+        tint = GOLD if sprite_icon == "icon_coin" else "#FFFFFF"
+        kids.append(icon("Icon", sprite_icon, int(size[1] * 0.46), tint, (-size[0] / 2 + size[1] * 0.55, 0)))
     offset = size[1] * 0.3 if sprite_icon else 0
     kids.append(node("Caption", rt((0.5, 0.5), (offset, 0), (size[0] - 24 - 2 * offset, size[1])),
                      text(caption, font, "#FFFFFF", fontStyle="Bold", raycastTarget=False, bestFit=True,
@@ -192,9 +193,9 @@ def settings_screen():
         slider_row("Music", "MUSIC", 130, "MusicSliderValueChanged"),
         slider_row("Sound", "SOUND", 40, "SoundSliderValueChanged"),
         text_button("RateUs", (-170, -70), (300, 76), ACCENT, "RATE US", call(s, "RateUsClicked"), sprite_icon="icon_star"),
-        # The options screen (keys, pad, display) opens from here; its button is wired by the
-        # options screen's own generator.
-        text_button("Options", (170, -70), (300, 76), PRIMARY, "OPTIONS", None, sprite_icon="icon_gear", active=False),
+        # The options screen (keys, pad, display; prefab by tools/gen_options_screen.py) opens over it.
+        text_button("Options", (170, -70), (300, 76), PRIMARY, "OPTIONS", show("/OptionsScreen", True), "O",
+                    sprite_icon="icon_gear"),
         text_button("Back", (0, -190), (260, 76), MUTED, "BACK", call(s, "BackButtonClicked"), BACK,
                     sprite_icon="icon_back"),
     ], components=[{"type": "settings", "musicSlider": MM + "/Settings/Panel/Music/Slider:Slider",
@@ -266,11 +267,14 @@ def newsletter():
     submit["components"][2]["interactable"] = False
     cancel = text_button("Cancel", (140, -250), (250, 76), MUTED, "CANCEL", call(FORM, "Cancel"), BACK)
     # The panel's own text carries most messages; its first child, the time-out message.
-    error = node("ErrorMessage", rt((0.5, 1), (0, -120), (700, 48)), image("#8A1F1FE6", "pill", raycastTarget=False),
+    # Over the intro line, which a message replaces while it shows.
+    error = node("ErrorMessage", rt((0.5, 1), (0, -100), (720, 44)), image("#8A1F1F", "pill", raycastTarget=False),
                  text("", 24, "#FFFFFF", raycastTarget=False), active=False, children=[
                      node("Timeout", stretch(), text("", 24, "#FFFFFF", raycastTarget=False))])
-    working = node("BackgroundWorking", stretch(), image("#000000B0"), active=False, children=[
-        body("Label", "Sending...", (0, 0), (500, 80), 36, GOLD, fontStyle="Bold")])
+    # Stays up after a request that got no answer, until the player closes the window.
+    working = node("BackgroundWorking", stretch(), image("#000000D0", "panel"), active=False, children=[
+        body("Label", "Sending...", (0, 40), (500, 80), 36, GOLD, fontStyle="Bold"),
+        text_button("Close", (0, -80), (240, 70), MUTED, "CLOSE", call(FORM, "Cancel"), BACK, font=26)])
     window = modal("Window", (800, 620), [heading("NEWSLETTER", -48),
                                           body("Intro", "News of missions, robots and events, now and then.",
                                                (0, 222), (700, 40), 24)] + fields +
@@ -367,20 +371,31 @@ def level_selection():
     cards = []
     for i in range(16):
         col, row = i % 4, i // 4
-        cards.append(level_card(i + 1, (-435 + col * 290, 165 - row * 120), size=(270, 110)))
+        cards.append(level_card(i + 1, (-435 + col * 290, 170 - row * 116), size=(270, 104)))
     for c in cards:
-        # Compact cards: number left, name and kind right.
+        # Compact cards: the number on the left; kind and name on the right; a locked card keeps
+        # them readable under its tinted glass, with the lock in a corner and the offer below.
         face = {k["name"]: k for k in c["children"]}
         face["Number"]["components"][0] = rt((0, 0.5), (44, 0), (80, 80))
         face["Number"]["components"][1]["fontSize"] = 52
-        face["Name"]["components"][0] = rt((0, 0.5), (170, -16), (180, 36))
+        face["Name"]["components"][0] = rt((0, 0.5), (170, 0), (180, 28))
         face["Name"]["components"][1]["alignment"] = "MiddleLeft"
-        face["Badge"]["components"][0] = rt((0, 0.5), (150, 22), (140, 32))
-        face["Lock"]["children"][0]["components"][0] = rt((0.5, 0.5), (-90, 0), (50, 50))
-        face["WatchVideo"]["components"][0] = rt((0.5, 0.5), (40, 0), (170, 56))
+        face["Badge"]["components"][0] = rt((0, 0.5), (150, 30), (140, 28))
+        face["Badge"]["children"][0]["components"][0] = rt((0.5, 0.5), (0, 0), (140, 28))
+        face["Badge"]["children"][0]["components"][1]["fontSize"] = 18
+        face["Lock"]["components"][2]["color"] = "#05090E99"
+        face["Lock"]["children"][0]["components"][0] = rt((1, 1), (-20, -22), (26, 26))
+        offer = face["WatchVideo"]
+        offer["components"][0] = rt((1, 0), (-78, 22), (146, 36))
+        offer["children"][0]["components"][0] = rt((0.5, 0.5), (-52, 0), (18, 18))
+        offer["children"][1]["components"][0] = rt((0.5, 0.5), (10, 0), (110, 36))
+        offer["children"][1]["components"][1]["maxSize"] = 18
+        offer["children"][1]["components"][1]["fontSize"] = 18
+        face["Name"]["components"][0] = rt((0, 0.5), (90, 0), (172, 28), pivot=(0, 0.5))
+        face["Badge"]["components"][0] = rt((0, 0.5), (90, 30), (140, 28), pivot=(0, 0.5))
     simple = node("SimpleLevels", stretch(), active=False, children=[
         heading("MISSIONS", -60, 34),
-        node("LevelCards", rt((0.5, 0.5), (0, -30), (1200, 520)), children=cards),
+        node("LevelCards", rt((0.5, 0.5), (0, -5), (1200, 520)), children=cards),
         text_button("Back", (110, 60), (180, 70), MUTED, "BACK", call(LSS, "backButtonPressedSimplelevels"), BACK,
                     anchor=(0, 0), sprite_icon="icon_back"),
         button("Contracts", rt((1, 0), (-170, 60), (280, 70)), image("#8E5BD8", "button_pill", shadow=True), "C|Pad Y", [
@@ -454,15 +469,14 @@ def robot_dialog(name, title_text, body_text, kids):
 def robot_selection():
     h = RSH
     stage = {"name": "Stage", "transform": {"position": STAGE}, "children": [
-        {"name": "Camera", "transform": {"position": [0, 1.7, 6.2], "rotation": [6, 180, 0]},
+        # Off to one side, so that the robot stands right of the stats column.
+        {"name": "Camera", "transform": {"position": [1.9, 1.9, 8.2], "rotation": [4, 180, 0]},
          "components": [{"type": "Camera", "depth": 5, "fieldOfView": 40, "clearFlags": "SolidColor",
                          "backgroundColor": "#0A1A2B", "nearClipPlane": 0.1, "farClipPlane": 60}]},
         {"name": "Pedestal", "transform": {"position": [0, -0.1, 0], "scale": [3.2, 0.2, 3.2]},
          "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": "robotMetal"}]},
         {"name": "Ring", "transform": {"position": [0, 0.01, 0], "scale": [3.4, 0.02, 3.4]},
          "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": "robotVisor"}]},
-        {"name": "Floor", "transform": {"position": [0, -0.25, 0], "scale": [40, 0.1, 40]},
-         "components": [{"type": "MeshRenderer", "mesh": "box", "material": "robotGroundFloor"}]},
     ] + [{"name": f"Robot{i}", "active": i == 0, "transform": {"rotation": [0, 160, 0]},
           "components": [{"type": "RobotPreview", "robotPrefab": "prefab:Robot", "skin": skin, "turnSpeed": 28}]}
          for i, (_, skin, *_rest) in enumerate(ROBOTS)]}
@@ -490,7 +504,7 @@ def robot_selection():
                     children=[body("Caption", "OWNED", (0, 0), (200, 40), 22, "#FFFFFF", fontStyle="Bold")])
     right = button("RightArrow", rt((1, 0.5), (-80, 30), (96, 96)), image(PRIMARY, "circle", shadow=True),
                    "Right|Pad DPRight", [icon("Icon", "icon_next", 44)], click=call(h, "ArrowClicked", False))
-    left = button("LeftArrow", rt((0.5, 0.5), (40, 30), (96, 96)), image(PRIMARY, "circle", shadow=True),
+    left = button("LeftArrow", rt((0.5, 0.5), (-30, 30), (96, 96)), image(PRIMARY, "circle", shadow=True),
                   "Left|Pad DPLeft", [icon("Icon", "icon_back", 44)], click=call(h, "ArrowClicked", True))
     back = text_button("Back", (110, 60), (180, 70), MUTED, "BACK", call(h, "BackClicked"), BACK, anchor=(0, 0),
                        sprite_icon="icon_back")
@@ -536,15 +550,15 @@ def daily_award():
     scroll = node("Panel", rt((0.5, 0.5), (0, 0), (620, 460)), image("#F1E2BE", "panel", shadow=True), children=[
         node("Title", rt((0.5, 1), (0, -60), (560, 64)), text("DAILY REWARD", 30, "#6B3F12", style="Title",
                                                              raycastTarget=False)),
-        body("Body", "Thank you for guarding the city today.", (0, 90), (520, 50), 28, "#5A3A1A"),
+        body("Body", "Thank you for guarding the city today.", (0, 90), (580, 50), 26, "#5A3A1A"),
         node("Reward", rt((0.5, 0.5), (0, 10), (300, 84)), image("#6B3F12E0", "pill", raycastTarget=False), children=[
             icon("Coin", "icon_coin", 58, GOLD, (-86, 0)),
             body("Amount", "1000", (30, 0), (170, 70), 48, GOLD, fontStyle="Bold"),
         ]),
-        node("Stamp", rt((1, 0.5), (-90, 70), (140, 140)), image("#C0392BD0", "ring", raycastTarget=False),
+        node("Stamp", rt((1, 0.5), (-86, -60), (140, 140)), image("#C0392BD0", "ring", raycastTarget=False),
              rotation=-14, children=[body("Label", "DAY\nBONUS", (0, 0), (120, 80), 24, "#C0392B", fontStyle="Bold")]),
         text_button("Claim", (0, -150), (300, 84), GOOD, "CLAIM", call("/DailyAward:DailyAwardHandler", "ClaimAwardClicked"),
-                    "Return", font=36, sprite_icon="icon_coin"),
+                    "Return", font=36, sprite_icon="icon_check"),
     ])
     return {"name": "DailyAward", "active": False, "components": [
         {"type": "Canvas", "sortingOrder": 60},

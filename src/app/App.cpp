@@ -7,8 +7,10 @@
 #include <unistd.h>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/Registration.h"
 #include "city/FlyCam.h"
@@ -34,10 +36,13 @@
 #include "platform/render/RenderModule.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
+#include "platform/store/PlayerOptions.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/tween/TweenModule.h"
+#include "platform/ui/FrameTimeOverlay.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiModule.h"
+#include "session/GameActions.h"
 #include "session/GameConstants.h"
 
 namespace fs = std::filesystem;
@@ -161,6 +166,15 @@ bool App::Init(std::string& error, bool* badOption) {
 
     PlayerPrefs::Open(dataDir_ + "/prefs.sqlite");
     RegisterAllTypes();
+    GameActions::Define();
+    PlayerOptions& stored = PlayerOptions::Current();
+    stored = PlayerOptions::Load();
+    // The command line's window options are for this run only.
+    if (options_.fullscreen) stored.fullscreen = true;
+    if (options_.sizeGiven) {
+        stored.windowWidth = options_.width;
+        stored.windowHeight = options_.height;
+    }
     if (options_.seed) Random::InitState(*options_.seed);
 
     engine_ = std::make_unique<Engine>();
@@ -168,9 +182,11 @@ bool App::Init(std::string& error, bool* badOption) {
     Screen::SetSize(options_.width, options_.height);
     if (!Headless()) {
         WindowOptions w;
-        w.width = options_.width;
-        w.height = options_.height;
-        w.fullscreen = options_.fullscreen;
+        // Offscreen runs (screenshots, CI) keep the size they were asked for.
+        w.width = options_.offscreen ? options_.width : stored.windowWidth;
+        w.height = options_.offscreen ? options_.height : stored.windowHeight;
+        w.fullscreen = !options_.offscreen && stored.fullscreen;
+        w.vsync = stored.vsync;
         w.offscreen = options_.offscreen;
         modules_->window = Window::Create(w, &error);
         if (!modules_->window) return false;
@@ -182,7 +198,10 @@ bool App::Init(std::string& error, bool* badOption) {
         // scale it up (the UI stays sharp). settings.toml's render.scale overrides the choice.
         bool software = modules_->window->glDescription().find("llvmpipe") != std::string::npos ||
                         modules_->window->glDescription().find("softpipe") != std::string::npos;
-        modules_->render->renderScale = static_cast<float>(Settings::GetNumber("render.scale", software ? 0.6 : 1.0));
+        autoRenderScale_ = static_cast<float>(Settings::GetNumber("render.scale", software ? 0.6 : 1.0));
+        modules_->render->renderScale = stored.renderScale > 0 ? stored.renderScale : autoRenderScale_;
+        if (!options_.offscreen && stored.fullscreen && stored.display != modules_->window->display())
+            modules_->window->SetFullscreen(true, stored.display);
         if (!modules_->render->ok()) {
             error = "the renderer could not start (see the log): run with --headless, or under xvfb-run";
             return false;
@@ -208,6 +227,17 @@ bool App::Init(std::string& error, bool* badOption) {
         Debug::SetEcho(true);
     };
     Application::allowLaunch = !Headless();
+    frameCap_ = stored.frameCap;
+    Input::lookSensitivity = stored.lookSensitivity;
+    Input::stickSensitivity = stored.stickSensitivity;
+    Input::invertLookY = stored.invertY;
+    PlayerOptions::applier = [this](const PlayerOptions& o) { ApplyOptions(o); };
+    // Pads that SDL does not know come from a mapping file the player may drop in the data folder.
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) && fs::exists(dataDir_ + "/gamecontrollerdb.txt")) {
+        int n = SDL_GameControllerAddMappingsFromFile((dataDir_ + "/gamecontrollerdb.txt").c_str());
+        Debug::Log(n < 0 ? std::string("Gamepad mappings not read: ") + SDL_GetError()
+                         : "Gamepad mappings read: " + std::to_string(n));
+    }
 
     if (options_.level) {
         GameConstants::currentLevel = *options_.level;
@@ -261,7 +291,14 @@ void App::Frame() {
             }
         }
     }
+    auto engineStart = std::chrono::steady_clock::now();
     engine_->Frame(dt);
+    if (modules_->render) {
+        const RenderStats& r = modules_->render->stats();
+        double engineMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - engineStart).count();
+        FrameTimeOverlay::Record({dt * 1000.0, std::max(0.0, engineMs - r.cpuMs - r.waitMs), r.cpuMs, r.waitMs});
+    }
     // Once, where the player looks: a run whose progress is not kept must not pass for one that is.
     // The boot and loading scenes pass before a toast could be read, so it waits for the next.
     const std::string& scene = engine_->sceneName();
@@ -270,6 +307,95 @@ void App::Frame() {
         saveNoticeShown_ = true;
         ToastPlugin::showToast(PlayerPrefs::SaveProblem(), 6.0);
     }
+    DesktopKeys();
+}
+
+void App::ApplyOptions(const PlayerOptions& o) {
+    Input::lookSensitivity = o.lookSensitivity;
+    Input::stickSensitivity = o.stickSensitivity;
+    Input::invertLookY = o.invertY;
+    frameCap_ = o.frameCap;
+    if (!modules_ || !modules_->window) return;
+    Window& w = *modules_->window;
+    modules_->render->renderScale = o.renderScale > 0 ? o.renderScale : autoRenderScale_;
+    w.SetVsync(o.vsync);
+    if (o.fullscreen) {
+        w.SetFullscreen(true, o.display);
+    } else {
+        w.SetFullscreen(false);
+        w.SetSize(o.windowWidth, o.windowHeight);
+    }
+    Input::SetWindowSize(Screen::width(), Screen::height());
+}
+
+std::string App::ScreenshotFolder() {
+    std::string pictures;
+    const char* home = std::getenv("HOME");
+    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) pictures = xdg;
+    if (pictures.empty() && home && *home) {
+        // The user's folder names live in user-dirs.dirs as XDG_PICTURES_DIR="$HOME/Pictures".
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        std::string dirs =
+            (config && *config ? std::string(config) : std::string(home) + "/.config") + "/user-dirs.dirs";
+        std::ifstream in(dirs);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.starts_with("XDG_PICTURES_DIR=\"")) continue;
+            std::string v = line.substr(18);
+            if (auto q = v.find('"'); q != std::string::npos) v.resize(q);
+            if (v.starts_with("$HOME")) v = home + v.substr(5);
+            if (!v.empty() && v[0] == '/') pictures = v;
+        }
+        if (pictures.empty()) pictures = std::string(home) + "/Pictures";
+    }
+    if (pictures.empty()) pictures = ".";
+    return pictures + "/Skyguard";
+}
+
+void App::DesktopKeys() {
+    if (!CanRender()) return;
+    if (Input::GetKeyDown("F3")) {
+        frameTimesShown_ = !frameTimesShown_;
+        Debug::Log(frameTimesShown_ ? "Frame times shown" : "Frame times hidden");
+        if (!frameTimesShown_ && frameTimes_) Object::Destroy(frameTimes_);
+    }
+    // A scene load takes the overlay with it: it comes back in the new scene.
+    if (frameTimesShown_ && !frameTimes_) {
+        try {
+            frameTimes_ = Instantiate(Prefab(SceneFiles::LoadPrefab("FrameTimes")));
+        } catch (const SceneLoadError& e) {
+            Debug::Log(std::string("The frame times cannot be shown: ") + e.what());
+            frameTimesShown_ = false;
+        }
+    }
+    if (!Input::GetKeyDown("F12")) return;
+    std::string folder = ScreenshotFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", std::localtime(&now));
+    std::string path = folder + "/skyguard_" + stamp + ".png";
+    for (int n = 2; fs::exists(path, ec); ++n) path = folder + "/skyguard_" + stamp + "_" + std::to_string(n) + ".png";
+    std::string error;
+    if (Screenshot(path, error)) {
+        Debug::Log("Screenshot: " + path);
+        ToastPlugin::showToast("Screenshot saved to " + path);
+    } else {
+        Debug::Log("Screenshot failed: " + error);
+        ToastPlugin::showToast("The screenshot could not be saved to " + folder);
+    }
+}
+
+void App::CapFrameRate() {
+    if (Headless() || frameCap_ <= 0) return;
+    using Clock = std::chrono::steady_clock;
+    double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    double period = 1.0 / frameCap_;
+    // A frame that ran late starts the count again rather than hurrying the next ones.
+    if (nextFrameDue_ < now - period) nextFrameDue_ = now;
+    if (nextFrameDue_ > now) std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameDue_ - now));
+    nextFrameDue_ += period;
 }
 
 bool App::Screenshot(const std::string& path, std::string& error) {
@@ -295,6 +421,7 @@ int App::Run() {
         if (options_.frames && frames >= *options_.frames) break;
         if (options_.seconds && Time::unscaledTime() + 1e-9 >= *options_.seconds) break;
         Frame();
+        CapFrameRate();
         ++frames;
     }
     int code = 0;
@@ -312,6 +439,7 @@ int App::Run() {
 void App::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    PlayerOptions::applier = nullptr;
     if (engine_) {
         engine_->BroadcastQuit();
         engine_->UnloadScene();

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
 
 class Engine;
 struct AppModules;
@@ -37,8 +39,14 @@ public:
 
     static constexpr double HeadlessFrame = 1.0 / 60.0;
 
+    /// Where F12's screenshots go: the XDG pictures folder's Skyguard folder.
+    static std::string ScreenshotFolder();
+
 private:
     void Shutdown();
+    void ApplyOptions(const struct PlayerOptions& o);
+    void DesktopKeys();
+    void CapFrameRate();
     Options options_;
     std::string dataDir_;
     bool removeDataDirAtExit_ = false;
@@ -48,4 +56,11 @@ private:
     bool shutDown_ = false;
     bool saveNoticeShown_ = false;
     unsigned long long lastTicks_ = 0;
+    /// render.scale of settings.toml, or the renderer's choice for this GPU: used while the
+    /// player leaves the render scale to the game.
+    float autoRenderScale_ = 1.0f;
+    int frameCap_ = 0;
+    bool frameTimesShown_ = false;
+    Ref<GameObject> frameTimes_;
+    double nextFrameDue_ = 0;
 };

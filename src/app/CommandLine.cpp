@@ -131,6 +131,7 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
                 error = "--size takes WIDTHxHEIGHT, like 1280x720, not '" + v + "'";
                 return false;
             }
+            o.sizeGiven = true;
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
         } else {

@@ -20,6 +20,8 @@ struct Options {
     bool fullscreen = false;
     int width = 1280;
     int height = 720;
+    /// --size was given: it wins over the stored window size for this run.
+    bool sizeGiven = false;
     bool flyCam = false;
     /// Start in this scene instead of the boot scene (test grounds, debugging).
     std::string scene;

@@ -74,8 +74,10 @@ bool ScenarioRunner::UiCommand(const std::string& command, const Target& target,
 
 bool ScenarioRunner::InputCommand(const std::string& command, const std::string& rest, std::string& error) {
     std::string r = rest;
-    auto sp = r.find_first_of(" \t");
-    std::string name = r.substr(0, sp);
+    while (!r.empty() && (r.back() == ' ' || r.back() == '\t')) r.pop_back();
+    // Key names may hold spaces ("Pad A", "Left Shift"): for keys the action is the last word.
+    auto sp = command == "key" ? r.find_last_of(" \t") : r.find_first_of(" \t");
+    std::string name = r.substr(0, sp == std::string::npos ? sp : r.find_last_not_of(" \t", sp) + 1);
     std::string value = sp == std::string::npos ? "" : r.substr(r.find_first_not_of(" \t", sp));
     if (command == "axis") {
         char* end = nullptr;

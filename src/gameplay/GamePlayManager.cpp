@@ -27,6 +27,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
@@ -205,7 +206,11 @@ void GamePlayManager::ShowWeaponary() {
     if (playerControllerExtension) playerControllerExtension->ShowWeaponary();
 }
 
-void GamePlayManager::SetStartPosition(Transform* point) { PlaceRobotAt(point); }
+void GamePlayManager::SetStartPosition(Transform* point) {
+    PlaceRobotAt(point);
+    // The player starts looking where the robot looks, not where the robot stood before.
+    if (point && playerCamera) playerCamera->xAngl = point->eulerAngles().y;
+}
 void GamePlayManager::SetPickUpPosition(Transform* point) { pickingUpPosition = point; }
 
 void GamePlayManager::SetEnemiesToKill(int n) {
@@ -332,6 +337,7 @@ void GamePlayManager::SwitchPersons() { Tell(personSwitchingHandler, "SwitchPers
 
 void GamePlayManager::OnLandingEffect() {
     Debug::Log("ShakingCam");
+    Input::Rumble(0.6f, 0.25f, 180);
     if (dustParticles) dustParticles->SetActive(true);
     if (camObj) {
         camObj->shakeIntensity = 0.2f;

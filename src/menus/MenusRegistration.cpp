@@ -5,6 +5,7 @@
 #include "menus/DailyRewardManager.h"
 #include "menus/LevelSelectionScript.h"
 #include "menus/MainMenuHandler.h"
+#include "menus/OptionsScreen.h"
 #include "menus/RateUsHandler.h"
 #include "menus/RobotPreview.h"
 #include "menus/RobotSelectionHandler.h"
@@ -16,6 +17,13 @@
 
 void RegisterMenusTypes() {
     auto& r = TypeRegistry::Get();
+    r.Type<OptionsScreen>("OptionsScreen")
+        .State("listeningFor", &OptionsScreen::listeningFor)
+        .Op("Step", &OptionsScreen::Step)
+        .Op("StartRemapKey", &OptionsScreen::StartRemapKey)
+        .Op("StartRemapPad", &OptionsScreen::StartRemapPad)
+        .Op("ResetControls", &OptionsScreen::ResetControls)
+        .Op("BackClicked", &OptionsScreen::BackClicked);
     r.Type<SoundManager>("SoundManager")
         .State("playerDied", &SoundManager::playerDied)
         .State("levelCompleted", &SoundManager::levelCompleted)
@@ -91,6 +99,8 @@ void RegisterMenusTypes() {
         .Op("PlayScrollSound", &SoundManager::PlayScrollSound)
         .Op("PlayEnemyFireSound", &SoundManager::PlayEnemyFireSound);
     r.Type<DailyRewardManager>("DailyRewardManager")
+        .Property("currentDate", &DailyRewardManager::CurrentDateBinary)
+        .Property("oldDate", &DailyRewardManager::OldDateBinary)
         .Op("SetDetails", &DailyRewardManager::SetDetails)
         .Op("ShowDailyAward", &DailyRewardManager::StartShowDailyAward);
     r.Type<DailyAwardHandler>("DailyAwardHandler")

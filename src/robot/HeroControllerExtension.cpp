@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/input/Input.h"
 #include "robot/HeroCtrl.h"
 #include "session/GameConstants.h"
 
@@ -13,6 +14,8 @@ void HeroControllerExtension::OnEnable() {
 void HeroControllerExtension::ApplyDamage(float damage) {
     if (GameConstants::levelComplete || GameConstants::levelFailed) return;
     healthLeft = std::max(healthLeft - damage, 0.0f);
+    // A pad in the player's hands feels the hit.
+    if (damage > 0) Input::Rumble(0.25f, 0.7f, 120);
     NormalizedHealthLeft.Raise(healthLeft / totalHealth);
 }
 

@@ -27,8 +27,8 @@ void RobotTestDriver::Start() {
 }
 
 void RobotTestDriver::Update() {
-    if (Input::GetKeyDown("Space") || Input::GetKeyDown("Pad A")) ToggleFlight();
-    if (Input::GetKeyDown("E") || Input::GetKeyDown("Pad X")) TogglePerson();
+    if (Input::GetKeyDown("action:fly")) ToggleFlight();
+    if (Input::GetKeyDown("action:pickup")) TogglePerson();
     if (Input::GetKeyDown("K")) {
         // Cycles through the skins and the scorched one.
         skin_ = skin_ + 1 >= static_cast<int>(robotTextures.size()) ? -1 : skin_ + 1;

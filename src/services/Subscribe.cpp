@@ -61,7 +61,12 @@ void Subscribe::Marker(GameObject* control, bool show) {
 }
 
 void Subscribe::ShowError(const std::string& message) {
-    if (ErrorMessage) SetText(ErrorMessage.get(), message);
+    if (ErrorMessage) {
+        SetText(ErrorMessage.get(), message);
+        // The two texts share the panel: only one message shows at a time.
+        if (ErrorMessage->transform()->childCount() > 0)
+            SetText(ErrorMessage->transform()->GetChild(0)->gameObject(), "");
+    }
     Show(ErrorMessage, true);
 }
 
@@ -201,8 +206,10 @@ void Subscribe::SendingHTTPRequest() {
     Debug::Log(request.url);
     HttpResponse response = HttpClient::Post(request);
     if (response.answered && response.status == 408) {
-        if (ErrorMessage && ErrorMessage->transform()->childCount() > 0)
+        if (ErrorMessage && ErrorMessage->transform()->childCount() > 0) {
+            SetText(ErrorMessage.get(), "");
             SetText(ErrorMessage->transform()->GetChild(0)->gameObject(), "Connection Timeout! Try again.");
+        }
         Show(BackgroundWorking, false);
         Show(ErrorMessage, true);
         return;

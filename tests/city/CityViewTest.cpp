@@ -121,7 +121,9 @@ TEST_F(CityViewTest, ATrafficCarWaitsForTheRobotStandingInFrontOfIt) {
 TEST_F(CityViewTest, AgentsFindPathsBetweenStreetsAndPlazas) {
     ASSERT_NE(nav->navMesh(), nullptr);
     auto* surface = engine->FindObjectOfType<NavMeshSurface>();
-    EXPECT_FALSE(surface->fromCache);
+    // A first run has no cache: the mesh shipped with the assets serves it.
+    EXPECT_TRUE(surface->fromCache)
+        << "assets/city/Downtown.navmesh no longer matches the map: run tools/bake_navmesh.sh";
     auto* builder = engine->FindObjectOfType<CityBuilder>();
     const CityMap& m = builder->cityMap();
     // Cells to walk between: sidewalk corners of distant blocks, the central plaza, park paths,
@@ -162,12 +164,19 @@ TEST_F(CityViewTest, AReloadOrANewRunTakesTheNavigationMeshFromTheCache) {
     auto* surface = engine->FindObjectOfType<NavMeshSurface>();
     ASSERT_NE(nav->navMesh(), nullptr);
     EXPECT_TRUE(surface->fromCache || nav->navMesh().get() == before);
-    // A new run has only the file: the same walkable ground finds it sound and matching.
+    // A new run has only the files: the same walkable ground finds the shipped one sound and
+    // matching, and a baked one the same once it is in the cache.
     auto* builder = engine->FindObjectOfType<CityBuilder>();
     NavMeshBuilder fresh;
     fresh.AddTriangles(builder->walkPositions(), builder->walkIndices());
-    auto data = fresh.Build(surface->Settings(), (cache / "navmesh-City-Downtown.bin").string());
+    std::string file = (cache / "navmesh-City-Downtown.bin").string();
+    auto data = fresh.Build(surface->Settings(), file, nullptr, SceneFiles::AssetsRoot() + "/" + surface->bakedMesh);
     ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(fresh.lastReport().shipped);
+    EXPECT_FALSE(fresh.lastReport().baked);
+    fresh.Build(surface->Settings(), file);
+    EXPECT_TRUE(fresh.lastReport().baked);
+    fresh.Build(surface->Settings(), file);
     EXPECT_TRUE(fresh.lastReport().fromCache) << fresh.lastReport().cacheProblem;
     EXPECT_FALSE(fresh.lastReport().baked);
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -60,6 +61,9 @@ struct State {
     std::unordered_map<std::string, float> injectedAxes;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     int64_t lastFrame = -1;
+    InputDevice lastDevice = InputDevice::Keyboard;
+    std::vector<std::string> pressed;
+    int rumbles = 0;
     int windowW = 1280, windowH = 720;
     float canvasScale = 1.0f;
     bool canvasScaleSet = false;
@@ -67,10 +71,11 @@ struct State {
     State() { DefineAxes(); }
     void DefineAxes() {
         axes = {
-            {"Horizontal", "d", "a", "", "", SDL_CONTROLLER_AXIS_LEFTX, false, -1, 0},
-            {"Vertical", "w", "s", "", "", SDL_CONTROLLER_AXIS_LEFTY, true, -1, 0},
-            {"Horizontal_Touch", "right", "left", "", "", SDL_CONTROLLER_AXIS_RIGHTX, false, 0, 0},
-            {"Vertical_Touch", "up", "down", "", "", SDL_CONTROLLER_AXIS_RIGHTY, true, 1, 0},
+            {"Horizontal", "action:move_right", "action:move_left", "", "", SDL_CONTROLLER_AXIS_LEFTX, false, -1, 0},
+            {"Vertical", "action:move_forward", "action:move_back", "", "", SDL_CONTROLLER_AXIS_LEFTY, true, -1, 0},
+            {"Horizontal_Touch", "action:look_right", "action:look_left", "", "", SDL_CONTROLLER_AXIS_RIGHTX, false, 0,
+             0},
+            {"Vertical_Touch", "action:look_up", "action:look_down", "", "", SDL_CONTROLLER_AXIS_RIGHTY, true, 1, 0},
         };
     }
 };
@@ -102,10 +107,30 @@ const KeyState* FindKey(const std::string& name) {
     return it == keys.end() ? nullptr : &it->second;
 }
 
+/// "Space|Pad A" names alternatives and "action:ID" the key and button bound to an action:
+/// true when the test holds for any key they name.
+template <class F>
+bool AnyKey(const std::string& names, F test) {
+    size_t start = 0;
+    for (;;) {
+        size_t bar = names.find('|', start);
+        std::string name = names.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        if (name.starts_with("action:")) {
+            std::string keys = InputActions::Keys(name.substr(7));
+            if (!keys.empty() && !keys.starts_with("action:") && AnyKey(keys, test)) return true;
+        } else if (!name.empty() && test(name)) {
+            return true;
+        }
+        if (bar == std::string::npos) return false;
+        start = bar + 1;
+    }
+}
+
 bool Held(const std::string& key) {
-    if (key.empty()) return false;
-    auto* k = FindKey(key);
-    return k && k->held;
+    return AnyKey(key, [](const std::string& n) {
+        auto* k = FindKey(n);
+        return k && k->held;
+    });
 }
 
 float PadValue(int axis, bool invert) {
@@ -148,17 +173,21 @@ float Combine(const std::string& name, bool smoothed) {
     auto take = [&](float v) {
         if (std::fabs(v) > std::fabs(best)) best = v;
     };
-    if (const AxisDef* a = FindAxis(name)) {
+    const AxisDef* a = FindAxis(name);
+    // The look axes (those a free drag turns) follow the player's sensitivity settings.
+    bool look = a && a->dragAxis >= 0;
+    float drag = look ? Input::lookSensitivity : 1.0f;
+    if (a) {
         take(smoothed ? a->smoothed : KeyRaw(*a));
-        take(PadValue(a->padAxis, a->invertPad));
-        take(FreeDrag(a->dragAxis));
+        take(PadValue(a->padAxis, a->invertPad) * (look ? Input::stickSensitivity : 1.0f));
+        take(FreeDrag(a->dragAxis) * drag);
     }
     auto v = s.virtualAxes.find(name);
     if (v != s.virtualAxes.end())
-        for (auto& [src, value] : v->second) take(value);
+        for (auto& [src, value] : v->second) take(value * drag);
     auto inj = s.injectedAxes.find(name);
     if (inj != s.injectedAxes.end()) take(inj->second);
-    return best;
+    return look && a->dragAxis == 1 && Input::invertLookY ? -best : best;
 }
 
 void PushEvent(const SDL_Event& e) { S().pending.push_back(e); }
@@ -169,6 +198,8 @@ void KeyTransition(const std::string& name, bool down, const SDL_Event& e, std::
         if (!k.held) {
             k.held = true;
             k.down = true;
+            S().pressed.push_back(name);
+            S().lastDevice = name.starts_with("pad ") ? InputDevice::Gamepad : InputDevice::Keyboard;
         }
     } else if (k.down) {
         // Released before the frame that saw the press is over: keep the key down for this frame.
@@ -257,6 +288,7 @@ void Process(const SDL_Event& e, std::vector<SDL_Event>& deferred) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            s.lastDevice = InputDevice::Keyboard;
             s.mousePos = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
             s.mouseSeen = true;
             PointerMove(0, s.mousePos);
@@ -269,6 +301,7 @@ void Process(const SDL_Event& e, std::vector<SDL_Event>& deferred) {
                     : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                            : -1;
             if (b < 0) return;
+            s.lastDevice = InputDevice::Keyboard;
             s.mousePos = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
             s.mouseSeen = true;
             KeyState& k = s.mouseButtons[b];
@@ -292,6 +325,7 @@ void Process(const SDL_Event& e, std::vector<SDL_Event>& deferred) {
         case SDL_FINGERUP: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
             Vector2 pos(e.tfinger.x * s.windowW, e.tfinger.y * s.windowH);
+            s.lastDevice = InputDevice::Keyboard;
             if (e.type == SDL_FINGERDOWN) {
                 // A finger that goes down again without having been lifted ends its old press.
                 if (auto old = s.fingerIds.find(e.tfinger.fingerId); old != s.fingerIds.end())
@@ -312,23 +346,44 @@ void Process(const SDL_Event& e, std::vector<SDL_Event>& deferred) {
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
+            // Pads plugged in before the start arrive this way too.
             if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
-                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
-                    s.pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                    if (s.pads.count(id)) {
+                        SDL_GameControllerClose(pad);
+                    } else {
+                        s.pads[id] = pad;
+                        const char* n = SDL_GameControllerName(pad);
+                        Debug::Log(std::string("Gamepad connected: ") + (n ? n : "unnamed"));
+                    }
+                }
             }
             break;
         case SDL_CONTROLLERDEVICEREMOVED: {
             auto it = s.pads.find(e.cdevice.which);
             if (it != s.pads.end()) {
+                const char* n = SDL_GameControllerName(it->second);
+                Debug::Log(std::string("Gamepad disconnected: ") + (n ? n : "unnamed"));
                 SDL_GameControllerClose(it->second);
                 s.pads.erase(it);
             }
+            // A pad pulled out mid-press lets go of everything it held.
+            for (auto& [name, k] : s.keys) {
+                if (name.starts_with("pad ") && k.held) {
+                    k.held = false;
+                    k.up = true;
+                }
+            }
             std::fill(std::begin(s.padAxes), std::end(s.padAxes), 0.0f);
+            if (s.pads.empty()) s.lastDevice = InputDevice::Keyboard;
             break;
         }
         case SDL_CONTROLLERAXISMOTION:
-            if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX)
+            if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX) {
                 s.padAxes[e.caxis.axis] = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
+                if (std::fabs(s.padAxes[e.caxis.axis]) > 0.5f) s.lastDevice = InputDevice::Gamepad;
+            }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
@@ -354,20 +409,6 @@ void Process(const SDL_Event& e, std::vector<SDL_Event>& deferred) {
 
 float Input::GetAxis(const std::string& name) { return Combine(name, true); }
 float Input::GetAxisRaw(const std::string& name) { return Combine(name, false); }
-
-namespace {
-/// "Space|Pad A" names alternatives: the answer is true when it is for any of them.
-template <class F>
-bool AnyKey(const std::string& names, F test) {
-    size_t start = 0;
-    for (;;) {
-        size_t bar = names.find('|', start);
-        if (test(names.substr(start, bar == std::string::npos ? std::string::npos : bar - start))) return true;
-        if (bar == std::string::npos) return false;
-        start = bar + 1;
-    }
-}
-}
 
 bool Input::GetKey(const std::string& name) {
     return AnyKey(name, [](const std::string& n) {
@@ -446,6 +487,7 @@ void Input::Update() {
 
     for (auto& [name, k] : s.keys) k.down = k.up = false;
     for (auto& b : s.mouseButtons) b.down = b.up = false;
+    s.pressed.clear();
     s.pointerEvents.clear();
     s.editEvents.clear();
     s.scroll = {0, 0};
@@ -493,7 +535,34 @@ void Input::Reset() {
     s.virtualAxes.clear();
     s.injectedAxes.clear();
     s.lastFrame = -1;
+    s.pressed.clear();
+    s.lastDevice = InputDevice::Keyboard;
+    s.rumbles = 0;
 }
+
+InputDevice Input::lastDevice() { return S().lastDevice; }
+const std::vector<std::string>& Input::pressedThisFrame() { return S().pressed; }
+
+std::vector<std::string> Input::gamepads() {
+    std::vector<std::string> out;
+    for (auto& [id, pad] : S().pads) {
+        const char* n = SDL_GameControllerName(pad);
+        out.emplace_back(n ? n : "unnamed");
+    }
+    return out;
+}
+
+void Input::Rumble(float low, float high, int milliseconds) {
+    auto& s = S();
+    if (s.lastDevice != InputDevice::Gamepad) return;
+    ++s.rumbles;
+    auto level = [](float v) { return static_cast<Uint16>(std::lround(std::clamp(v, 0.0f, 1.0f) * 0xFFFF)); };
+    // Pads without motors answer with an error, which is no reason to stop.
+    for (auto& [id, pad] : s.pads)
+        SDL_GameControllerRumble(pad, level(low), level(high), static_cast<Uint32>(std::max(0, milliseconds)));
+}
+
+int Input::rumbleCount() { return S().rumbles; }
 
 void Input::SetWindowSize(int width, int height) {
     S().windowW = std::max(1, width);

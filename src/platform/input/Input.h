@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Mathf.h"
+#include "platform/input/InputActions.h"
 
 union SDL_Event;
 
@@ -49,8 +50,9 @@ public:
     /// As GetAxis without key smoothing.
     static float GetAxisRaw(const std::string& name);
 
-    /// Keys by SDL key name, case-insensitive ("Space", "F", "Escape", "Left Shift"), and gamepad
-    /// buttons as "Pad A", "Pad B", "Pad Back", "Pad Start", "Pad X", "Pad Y"...
+    /// Keys by SDL key name, case-insensitive ("Space", "F", "Escape", "Left Shift"), gamepad
+    /// buttons as "Pad A", "Pad B", "Pad Back", "Pad Start", "Pad X", "Pad Y"..., and the key and
+    /// button bound to a rebindable action as "action:ID" (InputActions). "A|B" is either.
     static bool GetKey(const std::string& name);
     /// Went down this frame. A press always lasts at least one frame, even if the key was
     /// released before the frame began.
@@ -101,6 +103,25 @@ public:
 
     /// Touch-axis units per reference pixel of free drag (outside the UI) per frame.
     static inline float dragSensitivity = 0.1f;
+    /// The player's look settings: a factor on mouse and touch drags (free and on the touch pad),
+    /// one on the right stick, and whether looking up and down is inverted (every source).
+    static inline float lookSensitivity = 1.0f;
+    static inline float stickSensitivity = 1.0f;
+    static inline bool invertLookY = false;
+
+    /// The device the player used last: a key, the mouse or a touch make it the keyboard; a pad
+    /// button or a stick pushed past its dead zone the gamepad. Button hints follow it.
+    static InputDevice lastDevice();
+    /// Every key and pad button that went down this frame, in order, by the names GetKey takes
+    /// ("Space", "Pad a"): what the options screen binds when it waits for a press.
+    static const std::vector<std::string>& pressedThisFrame();
+    /// Names of the gamepads plugged in now.
+    static std::vector<std::string> gamepads();
+    /// Shakes the gamepads that can (low and high frequency motors, 0..1) for a time; nothing
+    /// when none is plugged in, or while the keyboard is the last device used.
+    static void Rumble(float low, float high, int milliseconds);
+    /// How many rumbles were asked for while a pad was in use (tests, scenarios).
+    static int rumbleCount();
 
     /// A value written by an on-screen control (joystick, touch pad) for an axis; `source`
     /// identifies the writer. Zero clears it.

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/core/Engine.h"
+#include "platform/core/SceneData.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavModule.h"
 
@@ -43,7 +44,8 @@ void NavMeshSurface::BuildNavMesh() {
             if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_') ch = '_';
         file = module->cacheFolder() + "/navmesh-" + name + ".bin";
     }
-    auto data = builder.Build(Settings(), file, module ? module->lastNavMesh() : nullptr);
+    std::string shipped = bakedMesh.empty() ? "" : SceneFiles::AssetsRoot() + "/" + bakedMesh;
+    auto data = builder.Build(Settings(), file, module ? module->lastNavMesh() : nullptr, shipped);
     fromCache = builder.lastReport().fromCache;
     buildSeconds = static_cast<float>(builder.lastReport().seconds);
     if (module) module->SetNavMesh(data);

@@ -23,6 +23,9 @@ public:
     bool buildOnLoad = true;
     /// Name of the cache file (navmesh-NAME.bin); empty: the scene's name.
     std::string cacheName;
+    /// A mesh baked ahead and shipped with the assets (a path under the assets folder), used
+    /// when it was baked from the same inputs and settings; empty: none.
+    std::string bakedMesh;
 
     /// Set by the last build: whether it came from the cache, and how long it took.
     bool fromCache = false;

@@ -35,5 +35,6 @@ void RegisterNavTypes() {
         .Field("cacheName", &NavMeshSurface::cacheName)
         .State("fromCache", &NavMeshSurface::fromCache)
         .State("buildSeconds", &NavMeshSurface::buildSeconds)
-        .Op("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
+        .Op("BuildNavMesh", &NavMeshSurface::BuildNavMesh)
+        .Field("bakedMesh", &NavMeshSurface::bakedMesh);
 }

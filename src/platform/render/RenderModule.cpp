@@ -1343,6 +1343,8 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
     float scale = Mathf::Clamp(renderScale, 0.25f, 1.0f);
     int ww = std::max(1, static_cast<int>(std::lround(w * scale))),
         wh = std::max(1, static_cast<int>(std::lround(h * scale)));
+    stats_.worldWidth = ww;
+    stats_.worldHeight = wh;
     int samples = msaaSamples < 0 ? (softwareGl_ ? 0 : 4) : (msaaSamples > 1 ? msaaSamples : 0);
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);

@@ -15,6 +15,9 @@ struct RenderStats {
     int visibleRenderers = 0;
     int culledRenderers = 0;
     int particles = 0;
+    /// Size in pixels of the world's image (the window's drawable size times the render scale).
+    int worldWidth = 0;
+    int worldHeight = 0;
     /// Times the shadow map of static renderers was drawn (when they or the sun changed).
     int stillShadowRedraws = 0;
     /// Milliseconds of this thread's CPU time in Render (culling, batching, issuing GL calls).

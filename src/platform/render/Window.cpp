@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/render/Screen.h"
@@ -98,10 +99,56 @@ void Window::HandleEvent(const SDL_Event& event) {
     }
 }
 
-void Window::SetFullscreen(bool on) {
-    if (on == fullscreen_) return;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+void Window::SetFullscreen(bool on, int display) {
+    int count = SDL_GetNumVideoDisplays();
+    if (on && display >= 0 && display < count && display != this->display()) {
+        // Fullscreen takes the display the window is on: move it there first.
+        if (fullscreen_) SDL_SetWindowFullscreen(window_, 0);
+        fullscreen_ = false;
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+    bool leaving = fullscreen_ && !on;
+    if (on != fullscreen_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        fullscreen_ = on;
+    // Not every display server gives the window its old size back.
+    if (leaving && !fullscreen_) SDL_SetWindowSize(window_, options_.width, options_.height);
     UpdateDrawableSize();
+}
+
+void Window::SetSize(int width, int height) {
+    width = std::max(320, width);
+    height = std::max(240, height);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(std::max(0, display()), &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
+    }
+    options_.width = width;
+    options_.height = height;
+    SDL_SetWindowSize(window_, width, height);
+    if (!fullscreen_) {
+        int d = std::max(0, display());
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(d), SDL_WINDOWPOS_CENTERED_DISPLAY(d));
+    }
+    UpdateDrawableSize();
+}
+
+void Window::SetVsync(bool on) {
+    options_.vsync = on;
+    SDL_GL_SetSwapInterval(on && !options_.offscreen ? 1 : 0);
+}
+
+int Window::display() const { return SDL_GetWindowDisplayIndex(window_); }
+
+std::vector<std::string> Window::Displays() {
+    std::vector<std::string> out;
+    int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        const char* name = SDL_GetDisplayName(i);
+        out.push_back(name && *name ? name : "Display " + std::to_string(i + 1));
+    }
+    return out;
 }
 
 void Window::Present() { SDL_GL_SwapWindow(window_); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 union SDL_Event;
@@ -37,8 +38,19 @@ public:
     /// Size in pixels of what the renderer draws into.
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }
-    void SetFullscreen(bool on);
+    /// Fullscreen at the desktop's resolution of display `display` (0 is the first; one that is
+    /// not there means the one the window is on), or back to a window.
+    void SetFullscreen(bool on, int display = -1);
     bool fullscreen() const { return fullscreen_; }
+    /// The size of the window when it is not fullscreen, in window units; kept in the screen
+    /// it is on and centred there.
+    void SetSize(int width, int height);
+    /// Waits for the display's refresh before showing each frame (not in offscreen runs).
+    void SetVsync(bool on);
+    /// The index of the display the window is on.
+    int display() const;
+    /// The names of the displays attached, in SDL's order.
+    static std::vector<std::string> Displays();
     /// Shows the frame drawn since the last call.
     void Present();
 

@@ -72,21 +72,38 @@ std::vector<Selectable*> FocusNavigator::Candidates(UiModule& ui) {
     return out;
 }
 
+Selectable* FocusNavigator::First(UiModule& ui, const std::vector<Selectable*>& candidates) {
+    // The control nearest the middle of the window: the main action of most screens and dialogs.
+    Vector2 middle = Input::windowSize() * 0.5f;
+    Selectable* best = nullptr;
+    float bestDistance = 1e30f;
+    for (Selectable* s : candidates) {
+        Vector2 d = Centre(ui, s) - middle;
+        float distance = d.x * d.x + d.y * d.y;
+        if (distance < bestDistance - 1) {
+            bestDistance = distance;
+            best = s;
+        }
+    }
+    return best;
+}
+
 void FocusNavigator::Move(UiModule& ui, const std::vector<Selectable*>& candidates, float dx, float dy) {
     Selectable* from = focused_.get();
     if (!from || std::find(candidates.begin(), candidates.end(), from) == candidates.end()) {
-        Focus(candidates.empty() ? nullptr : candidates.front());
+        Focus(First(ui, candidates));
         return;
     }
     Vector2 c = Centre(ui, from);
+    // The nearest control within 45 degrees of the direction; none there, the focus stays.
     Selectable* best = nullptr;
     float bestScore = 1e30f;
     for (Selectable* s : candidates) {
         if (s == from) continue;
         Vector2 d = Centre(ui, s) - c;
         float along = d.x * dx + d.y * dy;
-        if (along <= 1) continue;
         float across = std::fabs(d.x * dy - d.y * dx);
+        if (along <= 1 || across >= along) continue;
         float score = along + 2.5f * across;
         if (score < bestScore) {
             bestScore = score;
@@ -128,7 +145,11 @@ void FocusNavigator::Release(UiModule& ui) {
 }
 
 void FocusNavigator::Input(UiModule& ui, bool pointerPressed) {
-    if (!heldKey_.empty() && !Input::GetKey(heldKey_)) Release(ui);
+    if (!heldKey_.empty() && !Input::GetKey(heldKey_)) {
+        // The press may have changed the screen: look again next frame, on its new layout.
+        Release(ui);
+        return;
+    }
     if (pointerPressed) {
         active_ = false;
         Focus(nullptr);
@@ -144,12 +165,12 @@ void FocusNavigator::Input(UiModule& ui, bool pointerPressed) {
     bool lost = !f || std::find(candidates.begin(), candidates.end(), f) == candidates.end();
     if (any && !active_) {
         active_ = true;
-        Focus(candidates.empty() ? nullptr : candidates.front());
+        Focus(First(ui, candidates));
         return;
     }
     if (lost) {
         // The focused control went away (its dialog closed, another opened over it).
-        Focus(candidates.empty() ? nullptr : candidates.front());
+        Focus(First(ui, candidates));
         f = focused_.get();
     }
     if (auto* slider = dynamic_cast<Slider*>(f); slider && (left || right)) {

@@ -31,6 +31,7 @@ public:
 
 private:
     std::vector<Selectable*> Candidates(UiModule& ui);
+    static Selectable* First(UiModule& ui, const std::vector<Selectable*>& candidates);
     void Focus(Selectable* s);
     void Move(UiModule& ui, const std::vector<Selectable*>& candidates, float dx, float dy);
     void Press(UiModule& ui, const std::string& key);

@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/FrameTimeOverlay.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
@@ -19,6 +20,7 @@
 
 void RegisterUiTypes() {
     auto& r = TypeRegistry::Get();
+    r.Type<FrameTimeOverlay>("FrameTimeOverlay").Field("label", &FrameTimeOverlay::label);
     r.Enum<FillMethod>({"Horizontal", "Vertical", "Radial360"});
     r.Enum<TextAnchor>({"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
                         "LowerLeft", "LowerCenter", "LowerRight"});

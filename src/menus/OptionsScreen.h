@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/input/InputActions.h"
+
+/// The desktop options screen (prefab OptionsScreen): window and picture, look controls, and
+/// the binding of every action to a key and a pad button. A change is applied and stored at
+/// once. Its rows are children of "Rows" named after what they set, each with a "Value" text;
+/// the controls are children of "Controls" named after the action, with "Key" and "Pad" buttons.
+class OptionsScreen : public Behaviour {
+public:
+    void OnEnable() override;
+    void Update() override;
+
+    /// Steps an option to its next value: "fullscreen", "display", "windowSize", "renderScale",
+    /// "frameCap", "vsync", "lookSensitivity", "stickSensitivity", "invertY".
+    void Step(std::string option);
+    /// Waits for the next key (or pad button) and binds it to the action; Escape or the pad's
+    /// Back cancels.
+    void StartRemapKey(std::string action);
+    void StartRemapPad(std::string action);
+    /// Every binding back to its default.
+    void ResetControls();
+    /// Closes the screen.
+    void BackClicked();
+
+    /// The action waiting for a key, "" when none.
+    std::string listeningFor;
+    InputDevice listeningDevice = InputDevice::Keyboard;
+
+private:
+    void Refresh();
+    void SetText(const std::string& path, const std::string& text, const struct Color* color = nullptr);
+    int listenFrames_ = 0;
+};
