@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
         capsule->friction = 1.0f;
         if (render) look.Show(go, look.capsule, look.enemy, {0.8f, 0.9f, 0.8f}, false);
         enemies[i].body = go->AddComponent<Rigidbody>();
-        enemies[i].body->isKinematic = true;
+        enemies[i].body->SetIsKinematic(true);
         enemies[i].pos = go->transform()->localPosition;
         repath(enemies[i]);
     }

@@ -43,8 +43,8 @@ inline std::vector<Rigidbody*> SpawnBoxes(const PeerCity::Layout& layout) {
         c->size = {0.5f, 0.5f, 0.5f};
         c->friction = 1.0f;
         auto* rb = go->AddComponent<Rigidbody>();
-        rb->mass = 1.0f;
-        rb->angularDrag = 0.0f;
+        rb->SetMass(1.0f);
+        rb->SetAngularDrag(0.0f);
         out.push_back(rb);
     }
     return out;
