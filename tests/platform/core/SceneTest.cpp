@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 
 namespace {
@@ -178,6 +179,28 @@ TEST_F(SceneTest, FieldsWithSettersOrChangeHooksAreWrittenThroughThemFromDataAnd
     EXPECT_EQ(p->radiusChanges, 2);
     EXPECT_THROW(info->FindField("mode")->read(*p, Value(-1), ctx), FieldError);
     EXPECT_THROW(info->FindField("mode")->read(*p, Value(1.5), ctx), FieldError);
+}
+
+TEST_F(SceneTest, AFailedInstantiateLeavesNothingBehind) {
+    // Fails while building its second child, and (the other) once everything is built.
+    Write("prefabs/BadPart.json", R"({"name": "Bad", "components": [{"type": "Probe"}], "children": [
+        {"name": "Fine", "components": [{"type": "Probe"}]},
+        {"name": "Broken", "components": [{"type": "Probe", "count": "many"}]}]})");
+    Write("prefabs/BadRef.json", R"({"name": "Bad", "children": [
+        {"name": "Fine", "components": [{"type": "Probe", "target": "./Nowhere"}]}]})");
+    GameObject::Create("Keep");
+    for (const char* name : {"BadPart", "BadRef"}) {
+        Prefab bad(SceneFiles::LoadPrefab(name));
+        std::vector<std::string> lines;
+        int listener = Debug::AddListener([&](const std::string& l) { lines.push_back(l); });
+        EXPECT_EQ(Instantiate(bad, Vec3::zero, Quat::identity), nullptr) << name;
+        Debug::RemoveListener(listener);
+        EXPECT_EQ(engine.ObjectCount(), 1u) << name;
+        EXPECT_EQ(engine.roots().size(), 1u) << name;
+        EXPECT_TRUE(order.empty()) << name;
+        ASSERT_EQ(lines.size(), 1u) << name;
+        EXPECT_NE(lines[0].find("Bad"), std::string::npos) << lines[0];
+    }
 }
 
 TEST_F(SceneTest, PrefabCopiesResolveTheirOwnReferencesAndTakeOverrides) {
