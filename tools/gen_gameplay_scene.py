@@ -84,7 +84,8 @@ def levels():
         pick_pose = {"position": cell(*pick)} if pick else None
         if poses:
             start_pose = {"position": list(poses["start"][0]), "rotation": [0, poses["start"][1], 0]}
-            pick_pose = {"position": list(poses["pick"][0]), "rotation": [0, poses["pick"][1], 0]}
+            if "pick" in poses:
+                pick_pose = {"position": list(poses["pick"][0]), "rotation": [0, poses["pick"][1], 0]}
         points = [{"name": "StartPosition", "transform": start_pose}]
         if pick:
             points.append({"name": "PickingPosition", "transform": pick_pose})
