@@ -1,6 +1,11 @@
-// The peer-city benchmark scene (bench/peer-city.md) on our engine, headless: the seeded city,
-// enemies that follow navigation-mesh paths with kinematic sweeps, falling boxes and 1,000
-// rays a frame, one physics step of 1/60 s per frame. Prints one summary line.
+// The peer-city benchmark scene (bench/peer-city.md) on our engine: the seeded city, enemies that
+// follow navigation-mesh paths with kinematic sweeps, falling boxes and 1,000 rays a frame, one
+// physics step of 1/60 s per frame. Headless by default; with --window it also draws every frame
+// in a 1280x720 window with the shadowed sun (run it under xvfb-run, pinned to two cores). Prints
+// its figures, then a BENCH_SUMMARY line in the format of the peer engine's reference run.
+// Departures from the reference, stated in the summary: the boxes are on a layer of their own
+// (the enemies' sweeps pass through them; the enemies push them as bodies in the physics step),
+// and the navigation mesh is baked by Recast from the street quads (its polygon count printed).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +19,14 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -29,6 +42,8 @@ struct Options {
     uint32_t seed = 12345;
     int enemies = 30, boxes = 200, rays = 1000, frames = 600;
     bool checkPaths = false;
+    bool window = false;
+    bool recast = false;
 };
 
 Options Parse(int argc, char** argv) {
@@ -51,6 +66,10 @@ Options Parse(int argc, char** argv) {
             o.frames = std::atoi(v);
         else if (auto v = value("--checkpaths="))
             o.checkPaths = std::atoi(v) != 0;
+        else if (a == "--window")
+            o.window = true;
+        else if (a == "--nav=recast")
+            o.recast = true;
         else
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
     }
@@ -107,10 +126,74 @@ bool CrossesBlock(const NavMeshPath& path) {
     }
     return false;
 }
+
+/// The reference's look: four plain materials, one shared unit cube and one capsule, the sun
+/// along (0.321, -0.766, -0.557) with shadows, a flat background and the camera over the city.
+struct Look {
+    std::shared_ptr<Mesh> cube = Mesh::Primitive("box"), capsule = Mesh::Primitive("capsule");
+    std::shared_ptr<Material> ground = Material::Create("PeerGround", {0.35f, 0.36f, 0.38f, 1}),
+                              building = Material::Create("PeerBuilding", {0.78f, 0.76f, 0.72f, 1}),
+                              enemy = Material::Create("PeerEnemy", {0.85f, 0.12f, 0.1f, 1}),
+                              box = Material::Create("PeerBox", {0.95f, 0.55f, 0.12f, 1});
+    int triangles = 0;
+
+    /// A renderer on a child of `go`, scaled to `size`, so that the collider keeps its own size.
+    void Show(GameObject* go, const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& mat,
+              const Vector3& size, bool still) {
+        GameObject* shape = Engine::Get().CreateObject("Shape", go->transform());
+        shape->transform()->localScale = size;
+        auto* r = shape->AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->material = mat;
+        r->isStatic = still;
+        triangles += static_cast<int>(mesh->indices.size() / 3);
+    }
+
+    void Scene() {
+        GameObject* sun = GameObject::Create("Sun");
+        sun->transform()->SetForward(Vec3::Normalized(Vector3(0.321f, -0.766f, -0.557f)));
+        auto* light = sun->AddComponent<Light>();
+        light->color = {1, 1, 1, 1};
+        light->shadowStrength = 1.0f;
+        auto* settings = GameObject::Create("Environment")->AddComponent<RenderSettings>();
+        settings->fog = false;
+        settings->ambientLight = {0.5f * 0.6f, 0.5f * 0.6f, 0.55f * 0.6f, 1};
+        GameObject* eye = GameObject::Create("Camera");
+        eye->transform()->localPosition = {0, 330, 400};
+        eye->transform()->SetForward(Vec3::Normalized(-eye->transform()->localPosition));
+        auto* cam = eye->AddComponent<Camera>();
+        cam->fieldOfView = 60;
+        cam->nearClipPlane = 0.5f;
+        cam->farClipPlane = 2000;
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = {0.55f, 0.65f, 0.8f, 1};
+    }
+};
 }
 
 int main(int argc, char** argv) {
+    auto run0 = Clock::now();
     Options opt = Parse(argc, argv);
+    std::unique_ptr<Window> window;
+    std::unique_ptr<RenderModule> render;
+    if (opt.window) {
+        WindowOptions w;
+        w.title = "peer city";
+        w.vsync = false;
+        w.resizable = false;
+        std::string error;
+        window = Window::Create(w, &error);
+        if (!window) {
+            std::fprintf(stderr, "peer_city: %s\n", error.c_str());
+            return 1;
+        }
+        render = std::make_unique<RenderModule>(*window);
+        // The reference draws the whole view at the window's size, shadowed by the sun: moving
+        // things' shadows over the whole city seen from the camera, 515 m away.
+        render->renderScale = 1.0f;
+        render->shadowDistance = 1100.0f;
+        render->shadowResolution = 2048;
+    }
     PhysicsModule physics;
     NavModule nav;
     Engine engine;
@@ -121,30 +204,55 @@ int main(int argc, char** argv) {
 
     auto b0 = Clock::now();
     PeerCity::Layout layout = PeerCity::Generate(opt.seed, opt.enemies, opt.boxes, PeerCity::kRayPool);
-    PeerCityScene::BuildCity(layout);
+    std::vector<GameObject*> statics = PeerCityScene::BuildCity(layout);
+    // Every body collides with every other on layer 1, but for the boxes (see the top of the file).
+    for (GameObject* go : statics) go->layer = 1;
+    Look look;
+    if (render) {
+        look.Scene();
+        look.Show(statics[0], look.cube, look.ground, {600, 10, 600}, true);
+        for (size_t i = 0; i < layout.buildings.size(); ++i) {
+            const PeerCity::Building& b = layout.buildings[i];
+            look.Show(statics[i + 1], look.cube, look.building,
+                      {static_cast<float>(b.w), static_cast<float>(b.h), static_cast<float>(b.d)}, true);
+        }
+    }
 
-    // The reference's navigation mesh is the street grid; ours is baked by Recast from it.
+    // The reference's navigation mesh: the 481 street quads as they are (--nav=recast bakes
+    // them with Recast instead).
     PeerCity::StreetMesh streets = PeerCity::Streets();
     std::vector<Vector3> positions;
     for (double z : streets.breaks)
         for (double x : streets.breaks) positions.push_back({static_cast<float>(x), 0, static_cast<float>(z)});
-    std::vector<int> triangles;
-    for (size_t q = 0; q + 3 < streets.quads.size(); q += 4) {
-        const int* v = &streets.quads[q];
-        triangles.insert(triangles.end(), {v[0], v[2], v[1], v[0], v[3], v[2]});
-    }
-    NavMeshBuilder navInput;
-    navInput.AddTriangles(positions, triangles);
     NavMeshBuildSettings navSettings;
     navSettings.agentRadius = kRadius;
     navSettings.agentHeight = 2 * (kRadius + kHalfCylinder);
     auto n0 = Clock::now();
-    nav.SetNavMesh(navInput.Bake(navSettings));
+    std::string navError;
+    if (opt.recast) {
+        std::vector<int> triangles;
+        for (size_t q = 0; q + 3 < streets.quads.size(); q += 4) {
+            const int* v = &streets.quads[q];
+            triangles.insert(triangles.end(), {v[0], v[2], v[1], v[0], v[3], v[2]});
+        }
+        NavMeshBuilder navInput;
+        navInput.AddTriangles(positions, triangles);
+        nav.SetNavMesh(navInput.Bake(navSettings));
+    } else {
+        std::vector<std::vector<int>> quads;
+        for (size_t q = 0; q + 3 < streets.quads.size(); q += 4) {
+            const int* v = &streets.quads[q];
+            // The page winds them anticlockwise seen from above; our polygons go clockwise.
+            quads.push_back({v[0], v[3], v[2], v[1]});
+        }
+        nav.SetNavMesh(NavMeshBuilder::FromPolygons(positions, quads, navSettings, &navError));
+    }
     double bakeMs = Ms(n0, Clock::now());
     if (!nav.navMesh()) {
-        std::fprintf(stderr, "navigation mesh bake failed\n");
+        std::fprintf(stderr, "navigation mesh failed: %s\n", navError.c_str());
         return 1;
     }
+    const char* navName = opt.recast ? "street_quads_recast_calculate_path" : "street_quads_calculate_path";
 
     std::vector<Enemy> enemies(layout.enemies.size());
     int pathCalls = 0, badPaths = 0;
@@ -157,23 +265,27 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < enemies.size(); ++i) {
         const auto& s = layout.enemies[i];
         GameObject* go = GameObject::Create("Enemy");
+        go->layer = 1;
         go->transform()->localPosition = {static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.z)};
         auto* capsule = go->AddComponent<CapsuleCollider>();
         capsule->radius = kRadius;
         capsule->height = 2 * (kRadius + kHalfCylinder);
         capsule->friction = 1.0f;
+        if (render) look.Show(go, look.capsule, look.enemy, {0.8f, 0.9f, 0.8f}, false);
         enemies[i].body = go->AddComponent<Rigidbody>();
-        enemies[i].body->isKinematic = true;
+        enemies[i].body->SetIsKinematic(true);
         enemies[i].pos = go->transform()->localPosition;
         repath(enemies[i]);
     }
     std::vector<Rigidbody*> boxes = PeerCityScene::SpawnBoxes(layout);
+    if (render)
+        for (Rigidbody* rb : boxes) look.Show(rb->gameObject(), look.cube, look.box, {0.5f, 0.5f, 0.5f}, false);
     Physics::SyncTransforms();
     auto b1 = Clock::now();
     double startDistance = 0;
     for (auto& e : enemies) startDistance += Flat(e.pos, player) / static_cast<double>(enemies.size());
 
-    std::vector<double> frame, physicsMs, script, enemyMs, rayMs;
+    std::vector<double> frame, physicsMs, script, enemyMs, rayMs, renderMs;
     long long hits = 0;
     auto lastA = Clock::now();
     for (int f = 0; f < opt.frames; ++f) {
@@ -206,6 +318,12 @@ int main(int argc, char** argv) {
         enemyMs.push_back(Ms(a, mid));
         rayMs.push_back(Ms(mid, b));
         physicsMs.push_back(Ms(b, c));
+        if (render) {
+            render->Render();
+            renderMs.push_back(Ms(c, Clock::now()));
+        } else {
+            renderMs.push_back(0);
+        }
     }
     frame.push_back(Ms(lastA, Clock::now()));
 
@@ -221,7 +339,7 @@ int main(int argc, char** argv) {
     std::vector<double> sim(frame.size()), other(frame.size());
     for (size_t i = 0; i < frame.size(); ++i) {
         sim[i] = physicsMs[i] + script[i];
-        other[i] = frame[i] - sim[i];
+        other[i] = frame[i] - sim[i] - renderMs[i];
     }
     double total = 0;
     for (double v : frame) total += v;
@@ -231,18 +349,36 @@ int main(int argc, char** argv) {
         std::snprintf(buf, sizeof(buf), "%.3f/%.3f", Percentile(v, 0.5), Percentile(v, 0.95));
         return std::string(buf);
     };
+    int navPolys = nav.navMesh() ? nav.navMesh()->polyCount() : 0;
+    std::string driver = window ? window->glDescription() : "none";
+    for (char& ch : driver)
+        if (ch == ' ') ch = '_';
     std::printf(
-        "peer_city engine=skyguard mode=headless seed=%u enemies=%d boxes=%d rays=%d frames=%d "
-        "nav=street_navmesh_calculate_path buildings=%zu build_ms=%.1f nav_bake_ms=%.1f frame_ms=%s physics_ms=%s "
-        "script_ms=%s "
-        "enemies_ms=%s rays_ms=%s sim_ms=%s render_ms=0.000/0.000 other_ms=%s render_fps=%.1f ray_hits=%lld "
-        "hit_rate=%.1f%% paths=%d boxes_above_1m=%d boxes_lost=%d boxes_asleep=%d enemy_dist_start=%.1f "
-        "enemy_dist_end=%.1f%s\n",
-        opt.seed, opt.enemies, opt.boxes, opt.rays, opt.frames, layout.buildings.size(), Ms(b0, b1), bakeMs,
-        pair(frame).c_str(), pair(physicsMs).c_str(), pair(script).c_str(), pair(enemyMs).c_str(), pair(rayMs).c_str(),
-        pair(sim).c_str(), pair(other).c_str(), 1000.0 * opt.frames / total, hits,
+        "peer_city engine=skyguard mode=%s seed=%u enemies=%d boxes=%d rays=%d frames=%d "
+        "nav=%s nav_polys=%d buildings=%zu build_ms=%.1f nav_bake_ms=%.1f "
+        "frame_ms=%s physics_ms=%s script_ms=%s enemies_ms=%s rays_ms=%s sim_ms=%s render_ms=%s other_ms=%s "
+        "render_fps=%.1f ray_hits=%lld hit_rate=%.1f%% paths=%d boxes_above_1m=%d boxes_lost=%d boxes_asleep=%d "
+        "enemy_dist_start=%.1f enemy_dist_end=%.1f%s\n",
+        window ? "window" : "headless", opt.seed, opt.enemies, opt.boxes, opt.rays, opt.frames, navName, navPolys,
+        layout.buildings.size(), Ms(b0, b1), bakeMs, pair(frame).c_str(), pair(physicsMs).c_str(), pair(script).c_str(),
+        pair(enemyMs).c_str(), pair(rayMs).c_str(), pair(sim).c_str(), pair(renderMs).c_str(), pair(other).c_str(),
+        1000.0 * opt.frames / total, hits,
         100.0 * static_cast<double>(hits) / (static_cast<double>(opt.frames) * opt.rays), pathCalls, above, lost,
         asleep, startDistance, endDistance,
         opt.checkPaths ? (" paths_crossing_blocks=" + std::to_string(badPaths)).c_str() : "");
+    if (render)
+        std::printf(
+            "render: 1280x720, %d triangles in the scene, %d draw calls and %d triangles in the last frame, "
+            "the static shadow map drawn %d time(s) in the last frame\n",
+            look.triangles, render->stats().drawCalls, render->stats().triangles, render->stats().stillShadowRedraws);
+    std::printf(
+        "BENCH_SUMMARY engine=skyguard driver=%s enemies=%d nav=%s nav_polys=%d "
+        "layers=boxes_on_their_own frames=%d build_ms=%.1f frame_ms_med=%.3f frame_ms_p95=%.3f physics_ms_med=%.3f "
+        "physics_ms_p95=%.3f script_ms_med=%.3f script_ms_p95=%.3f sim_ms_med=%.3f sim_ms_p95=%.3f "
+        "render_ms_med=%.3f render_fps=%.1f run_s=%.2f\n",
+        driver.c_str(), opt.enemies, navName, navPolys, opt.frames, Ms(b0, b1), Percentile(frame, 0.5),
+        Percentile(frame, 0.95), Percentile(physicsMs, 0.5), Percentile(physicsMs, 0.95), Percentile(script, 0.5),
+        Percentile(script, 0.95), Percentile(sim, 0.5), Percentile(sim, 0.95), Percentile(renderMs, 0.5),
+        1000.0 * opt.frames / total, Ms(run0, Clock::now()) / 1000.0);
     return 0;
 }

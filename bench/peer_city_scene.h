@@ -21,12 +21,14 @@ inline GameObject* StaticBox(const char* name, const Vector3& centre, const Vect
     return go;
 }
 
-/// The 600 x 600 m ground (top at y = 0) and every building.
-inline void BuildCity(const PeerCity::Layout& layout) {
-    StaticBox("Ground", {0, -5, 0}, {600, 10, 600});
+/// The 600 x 600 m ground (top at y = 0) and every building, returned in that order.
+inline std::vector<GameObject*> BuildCity(const PeerCity::Layout& layout) {
+    std::vector<GameObject*> out{StaticBox("Ground", {0, -5, 0}, {600, 10, 600})};
     for (const PeerCity::Building& b : layout.buildings)
-        StaticBox("Building", {static_cast<float>(b.cx), static_cast<float>(b.cy), static_cast<float>(b.cz)},
-                  {static_cast<float>(b.w), static_cast<float>(b.h), static_cast<float>(b.d)});
+        out.push_back(StaticBox("Building",
+                                {static_cast<float>(b.cx), static_cast<float>(b.cy), static_cast<float>(b.cz)},
+                                {static_cast<float>(b.w), static_cast<float>(b.h), static_cast<float>(b.d)}));
+    return out;
 }
 
 /// 0.5 m cubes of 1 kg, friction 1, no bounce, at rest at their spawn points.
@@ -41,8 +43,8 @@ inline std::vector<Rigidbody*> SpawnBoxes(const PeerCity::Layout& layout) {
         c->size = {0.5f, 0.5f, 0.5f};
         c->friction = 1.0f;
         auto* rb = go->AddComponent<Rigidbody>();
-        rb->mass = 1.0f;
-        rb->angularDrag = 0.0f;
+        rb->SetMass(1.0f);
+        rb->SetAngularDrag(0.0f);
         out.push_back(rb);
     }
     return out;

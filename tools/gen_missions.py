@@ -280,7 +280,7 @@ def wreck(name, pos, yaw, active=False, burning=True):
                components=[{"type": "BoxCollider", "center": [0, 0.7, 0], "size": [1.8, 1.4, 4.0]}])
 
 
-def van(name, pos, yaw, body, stripe, siren_colour, path=None, speed=9, active=True, ladder=False):
+def van(name, pos, yaw, body, stripe, siren_colour, path=None, speed=9, active=True, ladder=False, follow=True):
     """A boxy emergency vehicle with spinning wheels, a coloured band and roof lights."""
     kids = [mesh("Body", "box", body, (0, 1.3, 0), (2.2, 1.9, 5.6)),
             mesh("Cab", "box", body, (0, 1.0, 3.2), (2.1, 1.4, 1.0)),
@@ -295,7 +295,8 @@ def van(name, pos, yaw, body, stripe, siren_colour, path=None, speed=9, active=T
                         children=[mesh("Tyre", "cylinder", "cityTyre", (0, 0, 0), (0.84, 0.18, 0.84), (0, 0, 90))]))
     comps = [{"type": "BoxCollider", "center": [0, 1.3, 0.3], "size": [2.2, 2.4, 6.6]}]
     if path:
-        comps.insert(0, {"type": "PathFollower", "path": path, "speed": speed, "orientToPath": True, "turnSpeed": 120})
+        comps.insert(0, {"type": "PathFollower", "path": path, "speed": speed, "orientToPath": True, "turnSpeed": 120,
+                         "followOnStart": follow})
     return obj(name, pos, (0, yaw, 0), components=comps, children=kids, active=active)
 
 
@@ -354,10 +355,10 @@ def marker(name, pos, kind, handler, radius=3.0, height=9.0, active=True, captio
     ])
 
 
-def pick_up(base, pos, final, active=False, caption="INJURED"):
+def pick_up(base, pos, final, active=False, caption="INJURED", height=9.0):
     me = base + "/PickUp"
     return marker("PickUp", pos, "pick", {"type": "PickUpHandler", "finalSpot": final, "mapPoint": me + "/MapPoint",
-                                          "_path": me}, active=active, caption=caption,
+                                          "_path": me}, active=active, caption=caption, height=height,
                   comment="The person to rescue: the robot that walks or flies in is put in the pick-up pose.")
 
 
@@ -415,25 +416,26 @@ def level2():
 def level4():
     """A crash at the junction north of the start: a car runs into another one's side."""
     b = base(4)
-    jx, jz = cell(41, 61)[0], cell(41, 61)[2]
+    jx, jz = cell(41, 71)[0], cell(41, 71)[2]
     time_delay, time_of_hit, speed = 1.2, 3.0, 12
     slow_x0 = jx - 2.4 - speed * time_of_hit
-    POSES[4] = {"start": (cell(51, 58, 0.5), 0), "pick": ((jx + 2.6, 0.3, jz - 1.4), -90)}
+    driver = (jx + 2.0, 0.0, jz - 3.5)
+    POSES[4] = {"start": (cell(51, 71, 0.5), 0), "pick": ((driver[0], 0.3, driver[2] - 2.3), 0)}
     return obj("Mission", comment="Level 4: two cars crash; carry the injured driver to the hospital.", components=[{
         "type": "AccidentHandler", "fastCar": b + "/FastCar", "slowCar": b + "/SlowCar", "hitParticle": b + "/Impact",
         "dyingPerson": b + "/Driver", "damagedCar": b + "/Wreck", "cutSceneCam": b + "/CutSceneCam",
         "dummySpot": b + "/PickUp", "timeDelay": time_delay, "timeOfHit": time_of_hit}], children=[
-        path("SlowCarPath", [(slow_x0, 0, jz - 1.6), (jx + 120, 0, jz - 1.6)]),
+        path("SlowCarPath", [(slow_x0, 0, jz - 1.6), (jx - 2.6, 0, jz - 1.6)]),
         car("SlowCar", "Red", (slow_x0, 0, jz - 1.6), 90, b + "/SlowCarPath", speed),
         car("FastCar", "White", (jx + 0.6, 0, jz - 0.2), 10),
         blast("Impact", (jx, 0.4, jz - 1.0), 0.6),
         wreck("Wreck", (jx + 0.4, 0, jz - 0.4), 55),
-        lying("Driver", (jx + 5.0, 0.0, jz - 1.4), 80, "blue", active=False),
+        lying("Driver", driver, 80, "blue", active=False),
         bystander("Witness", (jx + 9.5, 0.15, jz + 8.5), 220, "yellow", "personWorry"),
         bystander("Caller", (jx - 8.5, 0.15, jz + 8.6), 150, "green", "personWave"),
         camera("CutSceneCam", (jx + 14, 3.5, jz - 14), (jx - 4, 1.0, jz - 1)),
-        pick_up(b, (jx + 5.0, 0, jz - 1.4), b + "/Destination"),
-        destination(b, HOSPITAL_DOOR, "HOSPITAL"),
+        pick_up(b, driver, b + "/Destination"),
+        destination(b, HOSPITAL_DOOR, "HOSPITAL", radius=5.0),
     ])
 
 
@@ -441,8 +443,9 @@ def level6():
     """The petrol pump in the south-west blows up beside a car being filled."""
     b = base(6)
     fx, fz = -140.0, -146.0
-    safe = cell(81, 31)
-    POSES[6] = {"start": (cell(91, 41, 0.5), -90), "pick": ((fx + 6 - 2.3, 0.3, fz + 8.5), 90)}
+    victim = (-146.0, 0.02, -123.0)
+    safe = cell(81, 21)
+    POSES[6] = {"start": (cell(91, 41, 0.5), -90), "pick": ((victim[0] + 2.3, 0.3, victim[2]), -90)}
     return obj("Mission", comment="Level 6: the petrol pump explodes; carry the victim out to the ambulance.",
                components=[{"type": "petrolPumpBlastHandler", "explosionParticles": b + "/Explosion",
                             "repairedCar": b + "/Car", "damagedCar": b + "/Wreck", "pickingSpot": b + "/PickUp",
@@ -452,46 +455,47 @@ def level6():
         blast("Explosion", (fx - 2, 0.5, fz + 1), 1.6),
         fire("PumpFire", (fx + 1.5, 0.3, fz - 1), 1.2),
         fire("RoofFire", (fx - 5, 5.2, fz + 3), 0.9),
-        lying("Victim", (fx + 6, 0.05, fz + 8.5), -30, "white"),
+        fire("KerbFire", (victim[0] + 4, 0.1, victim[2] - 6), 0.6),
+        lying("Victim", victim, -30, "white"),
         ambulance("Ambulance", (safe[0] + 4, 0, safe[2]), 0),
         bystander("Paramedic", (safe[0] + 7, 0.15, safe[2] + 1), -90, "white", "personWave"),
-        camera("CutSceneCam", (fx + 22, 6, fz + 24), (fx - 1, 2.5, fz + 1)),
-        pick_up(b, (fx + 6, 0, fz + 8.5), b + "/Destination", caption="VICTIM"),
-        destination(b, (safe[0], 0, safe[2]), "AMBULANCE"),
+        camera("CutSceneCam", (fx + 16, 8, fz + 38), (fx - 3, 1.5, fz + 6)),
+        pick_up(b, victim, b + "/Destination", caption="VICTIM"),
+        destination(b, (safe[0], 0, safe[2]), "AMBULANCE", radius=5.0),
     ])
 
 
 def level7():
-    """The ambulance breaks down on the road south of the start with its patient on board."""
+    """The ambulance breaks down on the avenue north of the start with its patient on board."""
     b = base(7)
-    z = cell(61, 71)[2]
-    stop_x = cell(61, 71)[0] + 2
-    speed = 8
-    x0 = stop_x - speed * 5.2
-    POSES[7] = {"start": (cell(51, 58, 0.5), 150), "pick": ((stop_x - 4.6, 0.3, z - 4.6), 40)}
+    x = cell(61, 81)[0] + 2
+    speed, z0 = 8, -52.0
+    stop_z = z0 + speed * (5 + 0.8 - 0.4)
+    patient = (x - 3.5, 0.0, stop_z - 1.2)
+    POSES[7] = {"start": (cell(71, 81, 0.5), 0), "pick": ((patient[0], 0.3, patient[2] - 2.3), 0)}
     return obj("Mission", comment="Level 7: the ambulance breaks down; carry its patient to the hospital.",
                components=[{"type": "AmbulanceHandler", "patient": b + "/Patient", "ambulanceDriver": b + "/Driver",
                             "cutSceneCam": b + "/CutSceneCam", "pickingSpot": b + "/PickUp",
                             "ambulance": b + "/Ambulance:PathFollower", "dummyAmbulance": b + "/StandingAmbulance"}],
                children=[
-        path("AmbulancePath", [(x0, 0, z - 1.6), (stop_x + 90, 0, z - 1.6)]),
-        ambulance("Ambulance", (x0, 0, z - 1.6), 90, path=b + "/AmbulancePath", speed=speed),
-        ambulance("StandingAmbulance", (stop_x, 0, z - 1.6), 90, active=False),
-        lying("Patient", (stop_x - 3, 0.0, z - 3.0), 20, "white", active=False),
+        path("AmbulancePath", [(x, 0, z0), (x, 0, z0 + 120)]),
+        ambulance("Ambulance", (x, 0, z0), 0, path=b + "/AmbulancePath", speed=speed, follow=True),
+        ambulance("StandingAmbulance", (x, 0, stop_z), 0, active=False),
+        lying("Patient", patient, 100, "white", active=False),
         obj("Driver", active=False, children=[
-            bystander("Driver", (stop_x + 2.5, 0.15, z - 4.0), 200, "navy", "personWave")]),
-        camera("CutSceneCam", (stop_x - 10, 2.6, z - 12), (stop_x - 4, 1.2, z - 1.6)),
-        pick_up(b, (stop_x - 3, 0, z - 3.0), b + "/Destination", caption="PATIENT"),
-        destination(b, HOSPITAL_DOOR, "HOSPITAL"),
+            bystander("Driver", (x + 1.2, 0.15, stop_z - 4.5), -30, "navy", "personWave")]),
+        camera("CutSceneCam", (x - 11, 6.0, stop_z - 13), (x, 1.2, stop_z - 1)),
+        pick_up(b, patient, b + "/Destination", caption="PATIENT"),
+        destination(b, HOSPITAL_DOOR, "HOSPITAL", radius=5.0),
     ])
 
 
 def level10():
     """A five-storey block west of the start burns; a person is trapped on its roof."""
     b = base(10)
-    rx, ry, rz = cell(56, 46)[0], 30.0, cell(56, 46)[2]
+    rx, ry, rz = cell(57, 45)[0], 30.0, cell(57, 45)[2]
     street = cell(61, 46)
-    POSES[10] = {"start": (cell(51, 31, 0.5), 90), "pick": ((rx + 2.3, ry + 0.3, rz), -90)}
+    POSES[10] = {"start": (cell(61, 45, 0.5), 0), "pick": ((rx, ry + 0.3, rz - 2.3), 0)}
     fires = [fire(f"Fire{i}", p, s) for i, (p, s) in enumerate([
         ((rx - 3, ry + 0.2, rz + 4), 1.3), ((rx + 4, ry + 0.2, rz - 4), 1.0), ((rx - 8, 12, rz - 10.2), 1.1),
         ((rx + 2, 6, rz - 10.2), 1.2), ((rx - 9.5, 20, rz + 2), 0.9)])]
@@ -514,9 +518,9 @@ def level10():
             bystander("Firefighter2", (street[0] + 11, 0.15, street[2] - 5.0), -20, "fire", "personWorry"),
             bystander("Paramedic", (street[0] - 9, 0.15, street[2] + 5.0), 160, "white", "personWorry"),
         ]),
-        camera("CutSceneCam", (street[0] + 20, 4, street[2] - 16), (rx, 20, rz), fov=55),
-        pick_up(b, (rx, ry, rz), b + "/Destination", caption="TRAPPED"),
-        destination(b, (street[0], 0, street[2] - 6.5), "AMBULANCE"),
+        camera("CutSceneCam", (rx - 24, 9, street[2] - 10), (rx + 2, 22, rz - 4), fov=60),
+        pick_up(b, (rx, ry, rz), b + "/Destination", caption="TRAPPED", height=12),
+        destination(b, (rx, 0, street[2] - 6.5), "AMBULANCE", radius=5.0),
     ])
 
 

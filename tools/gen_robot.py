@@ -558,8 +558,8 @@ def minigun():
                             (0.04, 0.2, 0.04), (90, 0, 0)))
     barrels.append(mesh("Collar", "cylinder", "robotMetal", (0, 0, 0.3), (0.2, 0.025, 0.2), (90, 0, 0)))
     tracer = {"name": "Tracer", "transform": {"position": [0, 0, 0.6]},
-              "components": [{"type": "ParticleSystem", "emission": False, "rateOverTime": 30, "startLifetime": 0.42,
-                              "startSpeed": 90, "startSize": 0.32, "startColor": "#ffe0a0", "startRandomness": 0.15,
+              "components": [{"type": "ParticleSystem", "emission": False, "rateOverTime": 50, "startLifetime": 0.42,
+                              "startSpeed": 90, "startSize": 0.45, "startColor": "#ffe0a0", "startRandomness": 0.15,
                               "sizeOverLifetime": [1, 0.7], "colorOverLifetime": ["#fff4c8", "#ffb05000"],
                               "shape": "Cone", "shapeAngle": 0.6, "shapeRadius": 0.03, "maxParticles": 40,
                               "simulationSpace": "World", "material": "weaponTracer"}]}

@@ -116,8 +116,8 @@ void CharacterDamage::RagDollDie(Rigidbody* hitBody, float bodyForce) {
     }
     for (auto& b : bodies)
         if (b) {
-            b->isKinematic = false;
-            b->useGravity = true;
+            b->SetIsKinematic(false);
+            b->SetUseGravity(true);
         }
     StartRoutine(ApplyForce(Ref<Rigidbody>(hitBody), bodyForce));
     if (removeBody) {

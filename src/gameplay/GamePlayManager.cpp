@@ -206,7 +206,11 @@ void GamePlayManager::ShowWeaponary() {
     if (playerControllerExtension) playerControllerExtension->ShowWeaponary();
 }
 
-void GamePlayManager::SetStartPosition(Transform* point) { PlaceRobotAt(point); }
+void GamePlayManager::SetStartPosition(Transform* point) {
+    PlaceRobotAt(point);
+    // The player starts looking where the robot looks, not where the robot stood before.
+    if (point && playerCamera) playerCamera->xAngl = point->eulerAngles().y;
+}
 void GamePlayManager::SetPickUpPosition(Transform* point) { pickingUpPosition = point; }
 
 void GamePlayManager::SetEnemiesToKill(int n) {

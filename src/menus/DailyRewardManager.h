@@ -30,6 +30,10 @@ public:
     Routine ShowDailyAward();
     void StartShowDailyAward();
 
+    /// The two instants as the decimal text of the packed form, for scenarios and the inspector.
+    std::string CurrentDateBinary() const { return std::to_string(currentDate.ToBinary()); }
+    std::string OldDateBinary() const { return std::to_string(oldDate.ToBinary()); }
+
     /// The stored "sysString", or `fallback` when absent or not a date-time (logged).
     static DateTime StoredSaveInstant(DateTime fallback);
     /// The stored "differnce", or `fallback` when absent or not a time span (logged).

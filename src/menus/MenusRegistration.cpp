@@ -99,6 +99,8 @@ void RegisterMenusTypes() {
         .Op("PlayScrollSound", &SoundManager::PlayScrollSound)
         .Op("PlayEnemyFireSound", &SoundManager::PlayEnemyFireSound);
     r.Type<DailyRewardManager>("DailyRewardManager")
+        .Property("currentDate", &DailyRewardManager::CurrentDateBinary)
+        .Property("oldDate", &DailyRewardManager::OldDateBinary)
         .Op("SetDetails", &DailyRewardManager::SetDetails)
         .Op("ShowDailyAward", &DailyRewardManager::StartShowDailyAward);
     r.Type<DailyAwardHandler>("DailyAwardHandler")

@@ -34,7 +34,7 @@ void TutorialHandler::ResetPosition() {
     if (auto* body = player->gameObject()->GetComponent<Rigidbody>()) {
         body->SetPosition(start->position());
         body->SetRotation(start->rotation());
-        body->velocity = {0, 0, 0};
+        body->SetVelocity({0, 0, 0});
     }
 }
 

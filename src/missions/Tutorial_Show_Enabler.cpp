@@ -12,7 +12,7 @@ void Tutorial_Show_Enabler::Start() {
 void Tutorial_Show_Enabler::OnTriggerEnter(Collider& other) {
     if (!other.transform()->root()->gameObject()->CompareTag("PlayerCar")) return;
     if (GameObject* c = car.get())
-        if (auto* body = c->GetComponent<Rigidbody>()) body->isKinematic = true;
+        if (auto* body = c->GetComponent<Rigidbody>()) body->SetIsKinematic(true);
     if (GameObject* b = transformButton.get())
         if (auto* animator = b->GetComponent<Animator>()) animator->SetEnabled(true);
 }

@@ -66,8 +66,8 @@ void HeroCtrl::Start() {
         Debug::Log("Root Bone not assigned! -  Please assign your character's root bone to the Root Bone field");
     if (anim_ && anim_->layerCount() > 1) anim_->SetLayerWeight(1, 1);
     if (rb_) {
-        rb_->mass = 3;
-        rb_->constraints = RigidbodyConstraints::FreezeRotation;
+        rb_->SetMass(3);
+        rb_->SetConstraints(RigidbodyConstraints::FreezeRotation);
     }
     Physics::IgnoreLayerCollision(8, 9);
     cam = GameObject::FindWithTag("MainCamera");
@@ -76,7 +76,7 @@ void HeroCtrl::Start() {
     for (auto& b : bones) {
         GameObject* go = b->gameObject();
         for (Rigidbody* body : go->GetComponents<Rigidbody>())
-            if (body != rb_.get()) body->isKinematic = true;
+            if (body != rb_.get()) body->SetIsKinematic(true);
         for (Collider* c : go->GetComponents<Collider>())
             if (c != capsule_.get()) c->isTrigger = true;
     }
@@ -105,7 +105,7 @@ std::string HeroCtrl::currentSet() const {
     return set->name;
 }
 
-float HeroCtrl::speed() const { return rb_ ? Vec3::Magnitude(rb_->velocity) : 0.0f; }
+float HeroCtrl::speed() const { return rb_ ? Vec3::Magnitude(rb_->velocity()) : 0.0f; }
 
 void HeroCtrl::Turn(float degrees) {
     Quaternion q = transform()->rotation() * Quat::AngleAxis(degrees, Vec3::up);
@@ -143,7 +143,7 @@ void HeroCtrl::FixedUpdate() {
 void HeroCtrl::Update() {
     // Mirrors the engine's fixed-step remainder; clamping corrects the unknown phase at start.
     sinceStep_ = Mathf::Clamp(sinceStep_ + Time::deltaTime(), 0.0f, Time::fixedDeltaTime());
-    visualOffset = rb_ && !rb_->isKinematic ? rb_->velocity * sinceStep_ : Vec3::zero;
+    visualOffset = rb_ && !rb_->isKinematic() ? rb_->velocity() * sinceStep_ : Vec3::zero;
     if (Transform* m = model.get()) m->localPosition = Quat::Inverse(transform()->rotation()) * visualOffset;
 }
 
@@ -153,8 +153,8 @@ void HeroCtrl::BaseStep(float dt) {
         isFlying = true;
         if (!canFly) return;
         if (rb_) {
-            rb_->useGravity = false;
-            rb_->velocity = Vec3::up * 5.0f;
+            rb_->SetUseGravity(false);
+            rb_->SetVelocity(Vec3::up * 5.0f);
         }
         anim_->SetBool("Jump", true);
         if (SoundManager* s = SoundManager::instance.get()) s->PlayFlyTakeOffSound();
@@ -167,7 +167,7 @@ void HeroCtrl::BaseStep(float dt) {
 
     st = anim_->GetCurrentAnimatorStateInfo(0);
     if (grounded) {
-        if (rb_ && !rb_->isKinematic) rb_->velocity = {0, rb_->velocity.y, 0};
+        if (rb_ && !rb_->isKinematic()) rb_->SetVelocity({0, rb_->velocity().y, 0});
         if (canRotate) Turn(dt * mX * rotSpeed * 0.5f);
         GameObject* ground = groundHit.gameObject();
         anim_->SetBool("Balancing", ground && ground->layer == 9);
@@ -205,18 +205,18 @@ void HeroCtrl::WallRun() {
     const bool left = Physics::Raycast(origin, Vec3::Normalized(-right + fwd / 4.0f), length, wallRunLayers, q);
     const bool rightHit = Physics::Raycast(origin, Vec3::Normalized(right + fwd / 4.0f), length, wallRunLayers, q);
     const bool front = Physics::Raycast(origin, fwd, length, wallRunLayers, q);
-    if (anim_->IsInTransition(0) || (rb_ && rb_->isKinematic)) return;
+    if (anim_->IsInTransition(0) || (rb_ && rb_->isKinematic())) return;
     if (left || rightHit || front) {
         AnimatorStateInfo now = anim_->GetCurrentAnimatorStateInfo(0);
         if (left || rightHit) {
-            if (rb_) rb_->velocity = fwd * std::fabs(v) + t->up() * 3.0f;
+            if (rb_) rb_->SetVelocity(fwd * std::fabs(v) + t->up() * 3.0f);
             const char* state = left ? "WallRun.RunL" : "WallRun.RunR";
             if (!now.IsName(state)) {
                 anim_->SetBool(left ? "WallRunL" : "WallRunR", true);
                 StartRoutine(WallRunCoolDown(3));
             }
         } else {
-            if (rb_) rb_->velocity = fwd / 2.0f;
+            if (rb_) rb_->SetVelocity(fwd / 2.0f);
             if (!now.IsName("WallRun.RunUp")) {
                 anim_->SetBool("WallRunUp", true);
                 StartRoutine(WallRunCoolDown(3));
@@ -242,13 +242,13 @@ Routine HeroCtrl::WallRunCoolDown(float sec) {
 }
 
 void HeroCtrl::FlyStep(float dt) {
-    if (rb_) rb_->drag = flyDrag;
+    if (rb_) rb_->SetDrag(flyDrag);
     if (mX != 0) Turn(mX * dt * diveRotSpeed * 5.0f);
     if (doFly && !isFlying) {
-        if (rb_) rb_->useGravity = true;
+        if (rb_) rb_->SetUseGravity(true);
         SetFlyParticles(false);
         if (animCtrl.baseC || animCtrl.baseCWithPersonInHand) {
-            if (rb_) rb_->drag = baseDrag;
+            if (rb_) rb_->SetDrag(baseDrag);
             SetSet(isPersonInHand ? animCtrl.baseCWithPersonInHand : animCtrl.baseC);
             baseState = BaseState::Base;
         }
@@ -259,11 +259,11 @@ void HeroCtrl::FlyStep(float dt) {
         if (grounded) {
             groundTime += dt;
             if (groundTime > 0.6f) {
-                if (rb_) rb_->velocity = Vec3::up * 22.0f * std::min(groundTime, 1.0f);
+                if (rb_) rb_->SetVelocity(Vec3::up * 22.0f * std::min(groundTime, 1.0f));
                 groundTime = 0;
             }
         } else if (rb_) {
-            rb_->velocity = Vec3::Normalized(dir) * flySpeed;
+            rb_->SetVelocity(Vec3::Normalized(dir) * flySpeed);
         }
     }
 }

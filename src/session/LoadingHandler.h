@@ -3,7 +3,8 @@
 
 class Image;
 
-/// Fades the loading overlay out once, each time its object starts.
+/// Fades the loading overlay out in steps when the behaviour starts (once: every scene load
+/// brings a new one).
 class LoadingHandler : public Behaviour {
 public:
     Ref<Image> LoadingLayer;

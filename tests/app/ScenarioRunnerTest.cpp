@@ -147,7 +147,7 @@ TEST_F(ScenarioRunnerTest, TeleportToAnObjectTakesItsPoseAndTriggersSeeTheBodyAr
     box->isTrigger = true;
     GameObject* mover = Make("Mover");
     mover->AddComponent<SphereCollider>()->radius = 0.3f;
-    mover->AddComponent<Rigidbody>()->useGravity = false;
+    mover->AddComponent<Rigidbody>()->SetUseGravity(false);
     auto* probe = mover->AddComponent<RunnerProbe>();
     for (int i = 0; i < 3; ++i) engine.Frame(0.02);
     EXPECT_EQ(probe->entered, 0);

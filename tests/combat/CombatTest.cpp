@@ -165,8 +165,8 @@ TEST_F(CombatTest, AnEnemyOfSeveralBodiesFallsAsARagdollThatIsNeitherRetaggedNor
     arm->transform()->localPosition = {0.5f, 1.4f, 0};
     arm->AddComponent<BoxCollider>()->size = {0.2f, 0.6f, 0.2f};
     auto* armBody = arm->AddComponent<Rigidbody>();
-    armBody->isKinematic = true;
-    enemy->AddComponent<Rigidbody>()->isKinematic = true;
+    armBody->SetIsKinematic(true);
+    enemy->AddComponent<Rigidbody>()->SetIsKinematic(true);
     enemy->SetActive(false);
     enemy->SetActive(true);
     ASSERT_EQ(damage->bodies.size(), 2u);
@@ -179,7 +179,7 @@ TEST_F(CombatTest, AnEnemyOfSeveralBodiesFallsAsARagdollThatIsNeitherRetaggedNor
     EXPECT_EQ(enemy->tag, "Enemy");
     EXPECT_FALSE(gun->enabled());
     EXPECT_FALSE(ai->enabled());
-    EXPECT_FALSE(armBody->isKinematic);
+    EXPECT_FALSE(armBody->isKinematic());
     Frames(55);
     EXPECT_FALSE(body) << "the body-removal behaviour takes it away after bodyStayTime";
 }

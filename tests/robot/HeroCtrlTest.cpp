@@ -7,8 +7,8 @@ namespace {
 TEST_F(RobotTest, StartsWalkingOnTheGroundWithTheStartUpSettings) {
     EXPECT_EQ(ctrl->baseState, BaseState::Base);
     EXPECT_TRUE(ctrl->Grounded());
-    EXPECT_FLOAT_EQ(body->mass, 3);
-    EXPECT_EQ(body->constraints, RigidbodyConstraints::FreezeRotation);
+    EXPECT_FLOAT_EQ(body->mass(), 3);
+    EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezeRotation);
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 9));
     EXPECT_FLOAT_EQ(animator()->speed, 1.2f);
     EXPECT_FLOAT_EQ(animator()->GetLayerWeight(1), 1);
@@ -23,8 +23,8 @@ TEST_F(RobotTest, TakeOffAndLandingSettleWithOneAnnouncementEach) {
     EXPECT_EQ(follow->maxAngleY, 60);
     Frames(1);
     EXPECT_EQ(ctrl->baseState, BaseState::Fly);
-    EXPECT_FALSE(body->useGravity);
-    EXPECT_NEAR(body->velocity.y, 5.0f, 0.2f);
+    EXPECT_FALSE(body->useGravity());
+    EXPECT_NEAR(body->velocity().y, 5.0f, 0.2f);
     EXPECT_EQ(ctrl->currentSet(), "fly");
     EXPECT_TRUE(animator()->GetBool("Jump"));
     EXPECT_EQ(events->flyingStopped, 0);
@@ -39,8 +39,8 @@ TEST_F(RobotTest, TakeOffAndLandingSettleWithOneAnnouncementEach) {
     EXPECT_EQ(follow->maxAngleY, 5);
     Frames(1);
     EXPECT_EQ(ctrl->baseState, BaseState::Base);
-    EXPECT_TRUE(body->useGravity);
-    EXPECT_FLOAT_EQ(body->drag, ctrl->baseDrag);
+    EXPECT_TRUE(body->useGravity());
+    EXPECT_FLOAT_EQ(body->drag(), ctrl->baseDrag);
     EXPECT_EQ(ctrl->currentSet(), "baseC");
     Frames(10);
     ASSERT_EQ(events->flyingStopped, 2);
@@ -75,7 +75,7 @@ TEST_F(RobotTest, TakeOffWithoutAFlyingSetPushesEveryTenthOfASecond) {
     ctrl->animCtrl.flyWithPersonInHand = nullptr;
     ctrl->StartFlying();
     Frames(1);
-    EXPECT_FALSE(body->useGravity);
+    EXPECT_FALSE(body->useGravity());
     EXPECT_EQ(ctrl->baseState, BaseState::Base);
     Frames(30);
     EXPECT_EQ(events->flyingStopped, 0);
@@ -87,7 +87,7 @@ TEST_F(RobotTest, CombatRequestEndsBaseStepsBeforeTakeOff) {
     ctrl->StartFlying();
     Frames(25);
     EXPECT_EQ(ctrl->baseState, BaseState::Base);
-    EXPECT_TRUE(body->useGravity);
+    EXPECT_TRUE(body->useGravity());
     EXPECT_FALSE(ctrl->isFlying);
     EXPECT_EQ(events->flyingStopped, 0);
     ctrl->doCombat = false;
@@ -100,12 +100,12 @@ TEST_F(RobotTest, FlightSpeedDoesNotDependOnTheStick) {
     for (float v : {0.2f, 1.0f}) {
         SCOPED_TRACE(v);
         body->SetPosition({0, 20, 0});
-        body->velocity = Vec3::zero;
+        body->SetVelocity(Vec3::zero);
         Input::SetAxis("Vertical", v);
         Frames(5);
         // The velocity is set before each physics step and damped by it once.
         EXPECT_NEAR(ctrl->speed(), ctrl->flySpeed * (1 - ctrl->flyDrag * 0.02f), 1e-3f);
-        EXPECT_NEAR(body->velocity.x, 0, 1e-3f);
+        EXPECT_NEAR(body->velocity().x, 0, 1e-3f);
     }
     Input::ReleaseAxis("Vertical");
     Frames(1);
@@ -123,13 +123,13 @@ TEST_F(RobotTest, CameraPitchDivesTheFlight) {
     camera->transform()->SetRotation(Quat::Euler(30, 0, 0));
     Input::SetAxis("Vertical", 1);
     Frames(3);
-    EXPECT_NEAR(body->velocity.y / ctrl->speed(), -std::sin(30 * Mathf::Deg2Rad), 1e-3f);
+    EXPECT_NEAR(body->velocity().y / ctrl->speed(), -std::sin(30 * Mathf::Deg2Rad), 1e-3f);
 }
 
 TEST_F(RobotTest, SteeringAlongTheGroundBouncesUp) {
     Fly();
     body->SetPosition({0, 0.05f, 0});
-    body->velocity = Vec3::zero;
+    body->SetVelocity(Vec3::zero);
     ctrl->groundTime = 0;
     Input::SetAxis("Vertical", 1);
     float highest = 0;
@@ -137,7 +137,7 @@ TEST_F(RobotTest, SteeringAlongTheGroundBouncesUp) {
     while (frames < 60 && highest < 5) {
         Frames(1);
         ++frames;
-        highest = std::max(highest, body->velocity.y);
+        highest = std::max(highest, body->velocity().y);
     }
     EXPECT_NEAR(highest, 13.2f * (1 - ctrl->flyDrag * 0.02f), 0.5f);
     EXPECT_GE(frames, 30) << "no bounce before 0.6 s of steering on the ground";
@@ -215,8 +215,8 @@ TEST_F(RobotTest, WallRunAlongALeftWallThenCoolsDown) {
     Frames(2);
     ASSERT_FALSE(ctrl->grounded);
     EXPECT_TRUE(animator()->GetBool("WallRunL"));
-    EXPECT_NEAR(body->velocity.z, 1, 0.05f);
-    EXPECT_NEAR(body->velocity.y, 3, 0.3f);
+    EXPECT_NEAR(body->velocity().z, 1, 0.05f);
+    EXPECT_NEAR(body->velocity().y, 3, 0.3f);
     Frames(40);
     EXPECT_FALSE(ctrl->canWallRun) << "0.75 s of wall running, then 3 s without";
     EXPECT_FALSE(animator()->GetBool("WallRunL"));

@@ -508,12 +508,19 @@ GameObject* Engine::Instantiate(const Prefab& prefab, const Vector3& position, c
     bool active = root.active;
     root.active = false;
     GameObject* go = nullptr;
+    const size_t rootsBefore = roots_.size();
     try {
         go = Build(root, nullptr, data->file, ctx);
         for (auto& fn : ctx.deferred) fn();
     } catch (const SceneLoadError& err) {
         Debug::Log(err.what());
-        if (go) DestroyObjectNow(go);
+        // All or nothing: a copy that failed halfway leaves nothing behind. It was built
+        // inactive, so nothing of it has run.
+        std::vector<Transform*> partial(roots_.begin() + static_cast<std::ptrdiff_t>(rootsBefore), roots_.end());
+        for (Transform* r : partial) {
+            r->gameObject_->activeSelf_ = false;
+            DestroyObjectNow(r->gameObject_);
+        }
         return nullptr;
     }
     Transform* t = go->transform_;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,11 +31,11 @@ public:
     /// Adds a member handler; `owner` is the object that subscribes (usually `this`).
     template <class C, class... P>
     void Add(C* owner, void (C::*handler)(P...)) {
-        Listener l;
-        l.owner = owner->Handle();
-        l.ownerPtr = owner;
-        l.key = KeyOf(handler);
-        l.fn = [owner, handler](Args... args) { (owner->*handler)(args...); };
+        auto l = std::make_shared<Listener>();
+        l->owner = owner->Handle();
+        l->ownerPtr = owner;
+        l->key = KeyOf(handler);
+        l->fn = [owner, handler](Args... args) { (owner->*handler)(args...); };
         Compact();
         listeners_.push_back(std::move(l));
     }
@@ -43,7 +44,7 @@ public:
     void Remove(C* owner, void (C::*handler)(P...)) {
         auto key = KeyOf(handler);
         for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) {
-            if (it->ownerPtr == owner && it->key == key) {
+            if ((*it)->ownerPtr == owner && (*it)->key == key) {
                 listeners_.erase(std::next(it).base());
                 return;
             }
@@ -51,26 +52,39 @@ public:
     }
     /// Adds a function owned by `owner`; RemoveAll(owner) takes it away.
     void Add(const Object* owner, std::function<void(Args...)> fn) {
-        Listener l;
-        l.owner = owner->Handle();
-        l.ownerPtr = owner;
-        l.fn = std::move(fn);
+        auto l = std::make_shared<Listener>();
+        l->owner = owner->Handle();
+        l->ownerPtr = owner;
+        l->fn = std::move(fn);
         Compact();
         listeners_.push_back(std::move(l));
     }
     void RemoveAll(const Object* owner) {
-        std::erase_if(listeners_, [&](const Listener& l) { return l.ownerPtr == owner; });
+        std::erase_if(listeners_, [&](const std::shared_ptr<Listener>& l) { return l->ownerPtr == owner; });
     }
     void Raise(Args... args) const {
         if (listeners_.empty()) return;
-        auto snapshot = listeners_;
+        // The snapshot buffers are kept, one per nesting depth (a handler may raise the event
+        // again), so that an event raised every frame allocates nothing once warm.
+        if (depth_ == snapshots_.size()) snapshots_.emplace_back();
+        auto& snapshot = snapshots_[depth_];
+        snapshot.assign(listeners_.begin(), listeners_.end());
+        ++depth_;
+        struct Leave {
+            size_t& depth;
+            std::vector<std::shared_ptr<Listener>>& snapshot;
+            ~Leave() {
+                snapshot.clear();
+                --depth;
+            }
+        } leave{depth_, snapshot};
         for (auto& l : snapshot) {
-            if (!l.owner.expired()) l.fn(args...);
+            if (!l->owner.expired()) l->fn(args...);
         }
     }
     void Clear() { listeners_.clear(); }
     void Compact() override {
-        std::erase_if(listeners_, [](const Listener& l) { return l.owner.expired(); });
+        std::erase_if(listeners_, [](const std::shared_ptr<Listener>& l) { return l->owner.expired(); });
     }
     size_t ListenerCount() const override { return listeners_.size(); }
 
@@ -89,5 +103,7 @@ private:
         Key key{};
         std::function<void(Args...)> fn;
     };
-    std::vector<Listener> listeners_;
+    std::vector<std::shared_ptr<Listener>> listeners_;
+    mutable std::deque<std::vector<std::shared_ptr<Listener>>> snapshots_;
+    mutable size_t depth_ = 0;
 };

@@ -211,8 +211,13 @@ Transform* Transform::root() {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
-    for (Transform* t = newParent; t; t = t->parent_)
-        if (t == this) return;  // would make a cycle
+    for (Transform* t = newParent; t; t = t->parent_) {
+        if (t == this) {
+            Debug::Log("SetParent: " + gameObject_->Path() + " cannot go under " + newParent->gameObject_->Path() +
+                       (newParent == this ? ", itself" : ", one of its own children") + "; it stays where it is");
+            return;
+        }
+    }
     GameObject* go = gameObject_;
     bool wasActive = go->activeInHierarchy();
     Vector3 wp = position();

@@ -85,7 +85,16 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const Value& v, E& out, LoadContext&) {
         const auto& names = EnumNames<E>::names;
         if (v.IsNumber()) {
-            out = static_cast<E>(static_cast<int>(v.AsNumber()));
+            const double n = v.AsNumber();
+            // Enumerations with registered names are numbered 0, 1, ...: any other number is a typo.
+            if (std::floor(n) != n || (!names.empty() && (n < 0 || n >= static_cast<double>(names.size())))) {
+                std::string members;
+                for (size_t i = 0; i < names.size(); ++i) members += (i ? ", " : "") + names[i];
+                throw FieldError(
+                    "no member numbered " + v.ToString() +
+                    (names.empty() ? "" : " (0 to " + std::to_string(names.size() - 1) + ": " + members + ")"));
+            }
+            out = static_cast<E>(static_cast<int>(n));
             return;
         }
         if (v.IsString()) {
@@ -365,12 +374,31 @@ public:
     /// An editor-set field. Its default is the member's initialiser.
     template <class F>
     TypeBuilder& Field(const std::string& name, F T::*member) {
-        return Add(name, member, false);
+        return Add(name, member, false, nullptr);
+    }
+    /// A field with a change hook: scene data, scenarios and UI bindings write the member, then
+    /// call `changed` (code that writes the member itself calls it too, or uses a setter).
+    template <class F>
+    TypeBuilder& Field(const std::string& name, F T::*member, void (T::*changed)()) {
+        return Add(name, member, false, changed);
+    }
+    /// A field read through a getter and written only through its setter, as code writes it.
+    template <class R, class A>
+    TypeBuilder& Field(const std::string& name, R (T::*getter)() const, void (T::*setter)(A)) {
+        return AddAccessors(name, getter, setter, false);
     }
     /// A state field that the game's rules name.
     template <class F>
     TypeBuilder& State(const std::string& name, F T::*member) {
-        return Add(name, member, true);
+        return Add(name, member, true, nullptr);
+    }
+    template <class F>
+    TypeBuilder& State(const std::string& name, F T::*member, void (T::*changed)()) {
+        return Add(name, member, true, changed);
+    }
+    template <class R, class A>
+    TypeBuilder& State(const std::string& name, R (T::*getter)() const, void (T::*setter)(A)) {
+        return AddAccessors(name, getter, setter, true);
     }
     /// A read-only value computed by a getter (scenarios read it like a field).
     template <class R>
@@ -401,24 +429,48 @@ public:
 
 private:
     template <class F>
-    TypeBuilder& Add(const std::string& name, F T::*member, bool state) {
+    TypeBuilder& Add(const std::string& name, F T::*member, bool state, void (T::*changed)()) {
         FieldInfo f;
         f.name = name;
         f.state = state;
-        f.read = [member](Component& c, const Value& v, LoadContext& ctx) {
-            FieldTraits<F>::Read(v, static_cast<T&>(c).*member, ctx);
+        f.read = [member, changed](Component& c, const Value& v, LoadContext& ctx) {
+            T& self = static_cast<T&>(c);
+            FieldTraits<F>::Read(v, self.*member, ctx);
+            if (changed) (self.*changed)();
         };
         f.write = [member](const Component& c) { return FieldTraits<F>::Write(static_cast<const T&>(c).*member); };
         if constexpr (detail::IsVector<F>::value) {
             using E = typename detail::IsVector<F>::Element;
-            f.readEntry = [member](Component& c, size_t i, const Value& v, LoadContext& ctx) {
-                auto& list = static_cast<T&>(c).*member;
+            f.readEntry = [member, changed](Component& c, size_t i, const Value& v, LoadContext& ctx) {
+                T& self = static_cast<T&>(c);
+                auto& list = self.*member;
                 if (i >= list.size()) throw FieldError("entry " + std::to_string(i) + " is past the end of the list");
                 E tmp = list[i];
                 FieldTraits<E>::Read(v, tmp, ctx);
                 list[i] = tmp;
+                if (changed) (self.*changed)();
             };
         }
+        f.enumNames = detail::EnumNamesOf<F>();
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    template <class R, class A>
+    TypeBuilder& AddAccessors(const std::string& name, R (T::*getter)() const, void (T::*setter)(A), bool state) {
+        using F = std::decay_t<R>;
+        static_assert(std::is_same_v<F, std::decay_t<A>>, "the getter and the setter take the same type");
+        // Deferred reference lookups would outlive a temporary: accessors are for plain values.
+        static_assert(!detail::IsVector<F>::value, "list fields are registered by member");
+        FieldInfo f;
+        f.name = name;
+        f.state = state;
+        f.read = [getter, setter](Component& c, const Value& v, LoadContext& ctx) {
+            T& self = static_cast<T&>(c);
+            F value = (self.*getter)();
+            FieldTraits<F>::Read(v, value, ctx);
+            (self.*setter)(value);
+        };
+        f.write = [getter](const Component& c) { return FieldTraits<F>::Write((static_cast<const T&>(c).*getter)()); };
         f.enumNames = detail::EnumNamesOf<F>();
         info_.fields.push_back(std::move(f));
         return *this;

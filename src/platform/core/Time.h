@@ -14,7 +14,8 @@ public:
     static float timeScale() { return timeScale_; }
     static void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     static int64_t frameCount() { return frameCount_; }
-    /// At most this much scaled time is simulated in one frame.
+    /// A frame counts at most this much unscaled time (a stall does not turn into a burst of
+    /// fixed steps); its scaled time is that times timeScale.
     static constexpr double maximumDeltaTime = 0.3333333;
 
     /// Engine-internal.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "platform/core/Engine.h"
@@ -268,6 +269,84 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Bake(const NavMeshBuildSettings& s)
                                        InputHash(s), &reason);
     if (!data) Debug::Log("Navigation mesh " + reason);
     return data;
+}
+
+std::shared_ptr<NavMeshData> NavMeshBuilder::FromPolygons(const std::vector<Vector3>& vertices,
+                                                          const std::vector<std::vector<int>>& polygons,
+                                                          const NavMeshBuildSettings& s, std::string* reason) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<NavMeshData> {
+        if (reason) *reason = why;
+        return nullptr;
+    };
+    constexpr int nvp = 6;
+    if (vertices.empty() || polygons.empty()) return fail("has no polygons");
+    float bmin[3] = {INFINITY, INFINITY, INFINITY}, bmax[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (const Vector3& v : vertices)
+        for (int k = 0; k < 3; ++k) {
+            bmin[k] = std::min(bmin[k], v[k]);
+            bmax[k] = std::max(bmax[k], v[k]);
+        }
+    float cs = std::max(s.cellSize, 0.01f), ch = std::max(s.cellHeight, 0.01f);
+    if ((bmax[0] - bmin[0]) / cs > 65000 || (bmax[2] - bmin[2]) / cs > 65000 || (bmax[1] - bmin[1]) / ch > 65000)
+        return fail("is too large for its cell size");
+    // Detour keeps corners in whole cells from the lower corner of the bounds.
+    std::vector<unsigned short> verts;
+    for (const Vector3& v : vertices) {
+        verts.push_back(static_cast<unsigned short>(std::lround((v.x - bmin[0]) / cs)));
+        verts.push_back(static_cast<unsigned short>(std::lround((v.y - bmin[1]) / ch)));
+        verts.push_back(static_cast<unsigned short>(std::lround((v.z - bmin[2]) / cs)));
+    }
+    // Each polygon: its corners, then for each edge the polygon across it (or none).
+    std::vector<unsigned short> polys(polygons.size() * nvp * 2, RC_MESH_NULL_IDX);
+    std::map<std::pair<int, int>, std::pair<int, int>> edges;
+    for (size_t p = 0; p < polygons.size(); ++p) {
+        const auto& poly = polygons[p];
+        if (poly.size() < 3 || poly.size() > static_cast<size_t>(nvp))
+            return fail("polygon " + std::to_string(p) + " has " + std::to_string(poly.size()) + " corners");
+        for (size_t k = 0; k < poly.size(); ++k) {
+            int a = poly[k], b = poly[(k + 1) % poly.size()];
+            if (a < 0 || b < 0 || a >= static_cast<int>(vertices.size()) || b >= static_cast<int>(vertices.size()))
+                return fail("polygon " + std::to_string(p) + " names a corner that does not exist");
+            polys[p * nvp * 2 + k] = static_cast<unsigned short>(a);
+            auto key = std::minmax(a, b);
+            auto [it, fresh] = edges.emplace(key, std::make_pair(static_cast<int>(p), static_cast<int>(k)));
+            if (!fresh) {
+                auto [q, e] = it->second;
+                polys[p * nvp * 2 + nvp + k] = static_cast<unsigned short>(q);
+                polys[q * nvp * 2 + nvp + e] = static_cast<unsigned short>(p);
+            }
+        }
+    }
+    std::vector<unsigned short> flags(polygons.size(), kWalkableFlag);
+    std::vector<unsigned char> areas(polygons.size(), 0);
+    dtNavMeshCreateParams params{};
+    params.verts = verts.data();
+    params.vertCount = static_cast<int>(vertices.size());
+    params.polys = polys.data();
+    params.polyAreas = areas.data();
+    params.polyFlags = flags.data();
+    params.polyCount = static_cast<int>(polygons.size());
+    params.nvp = nvp;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentClimb;
+    rcVcopy(params.bmin, bmin);
+    rcVcopy(params.bmax, bmax);
+    params.bmax[1] += s.agentHeight;
+    params.cs = cs;
+    params.ch = ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) return fail("cannot be made into a navigation mesh");
+    std::vector<NavMeshData::Tile> tiles{{0, 0, data, size}};
+    Hasher h;
+    h.Value(kPipelineVersion);
+    h.Value(s);
+    h.Bytes(verts.data(), verts.size() * sizeof(unsigned short));
+    h.Bytes(polys.data(), polys.size() * sizeof(unsigned short));
+    float width = std::max(bmax[0] - bmin[0], bmax[2] - bmin[2]) + cs;
+    return NavMeshData::FromTiles(bmin, width, 1, 1, std::move(tiles), s, h.h, reason);
 }
 
 std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s, const std::string& cacheFile,

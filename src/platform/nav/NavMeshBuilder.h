@@ -21,6 +21,12 @@ public:
 
     /// Hash of the geometry and the settings: the cache key.
     uint64_t InputHash(const NavMeshBuildSettings& settings) const;
+    /// A mesh made straight from walkable convex polygons (3 to 6 corners each, wound clockwise
+    /// seen from above, sharing corners where they meet), with no voxel bake: for ground that is
+    /// already a clean polygon soup, such as a street grid. Null, with the reason, on bad input.
+    static std::shared_ptr<NavMeshData> FromPolygons(const std::vector<Vector3>& vertices,
+                                                     const std::vector<std::vector<int>>& polygons,
+                                                     const NavMeshBuildSettings& settings, std::string* reason);
     /// Bakes now; null when there is nothing walkable.
     std::shared_ptr<NavMeshData> Bake(const NavMeshBuildSettings& settings) const;
     /// Returns `reuse` if it was baked from the same inputs, else the cache file's mesh if it

@@ -11,14 +11,14 @@ void RegisterPhysicsTypes() {
     auto& reg = TypeRegistry::Get();
     reg.Enum<ForceMode>({"Force", "Acceleration", "Impulse", "VelocityChange"});
     reg.Type<Rigidbody>("Rigidbody")
-        .Field("mass", &Rigidbody::mass)
-        .Field("drag", &Rigidbody::drag)
-        .Field("angularDrag", &Rigidbody::angularDrag)
-        .Field("useGravity", &Rigidbody::useGravity)
-        .Field("isKinematic", &Rigidbody::isKinematic)
-        .Field("constraints", &Rigidbody::constraints)
-        .State("velocity", &Rigidbody::velocity)
-        .State("angularVelocity", &Rigidbody::angularVelocity)
+        .Field("mass", &Rigidbody::mass, &Rigidbody::SetMass)
+        .Field("drag", &Rigidbody::drag, &Rigidbody::SetDrag)
+        .Field("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag)
+        .Field("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity)
+        .Field("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic)
+        .Field("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints)
+        .State("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
+        .State("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::SetAngularVelocity)
         .Property("position", &Rigidbody::position)
         .Op("WakeUp", &Rigidbody::WakeUp)
         .Op("Sleep", &Rigidbody::Sleep);

@@ -400,10 +400,9 @@ void PhysicsWorld::AddToWorld(Actor* a) {
     a->layerBits = 1u << (a->layer & 31);
     for (Collider* c : a->parts) a->layerBits |= 1u << (c->gameObject()->layer & 31);
     world_->addRigidBody(o, 1 << (a->layer & 31), MaskOf(a->layer));
-    if (a->body && !a->body->isKinematic) {
-        Vector3 g = a->body->useGravity ? gravity_ : Vec3::zero;
-        o->setGravity(Bt(g));
-        a->body->appliedGravityVector_ = g;
+    if (a->body && !a->body->isKinematic_) {
+        o->setGravity(Bt(a->body->useGravity_ ? gravity_ : Vec3::zero));
+        a->body->changes_ &= ~Rigidbody::GravityChanged;
     }
     a->inWorld = true;
 }
@@ -632,7 +631,7 @@ void PhysicsWorld::ApplyMotionType(Actor* a) {
     btRigidBody* o = a->object.get();
     int flags =
         o->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
-    bool dynamic = a->body && !a->body->isKinematic;
+    bool dynamic = a->body && !a->body->isKinematic_;
     if (dynamic) {
         o->setCollisionFlags(flags);
         o->forceActivationState(ACTIVE_TAG);
@@ -771,8 +770,8 @@ void PhysicsWorld::RebuildBody(Rigidbody* r) {
         a->object->setUserPointer(a);
         a->object->setFlags(a->object->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         a->object->setSleepingThresholds(0.1f, 0.1f);
-        keepVelocity = r->velocity;
-        keepAngular = r->angularVelocity * Mathf::Deg2Rad;
+        keepVelocity = r->velocity_;
+        keepAngular = r->angularVelocity_ * Mathf::Deg2Rad;
     } else {
         a->object->setCollisionShape(shape);
     }
@@ -787,13 +786,12 @@ void PhysicsWorld::RebuildBody(Rigidbody* r) {
         o->setRestitution(parts[0]->bounciness);
     }
 
-    r->appliedKinematic_ = r->isKinematic;
-    r->appliedMass_ = r->mass;
-    if (r->isKinematic) {
+    r->changes_ &= ~(Rigidbody::KinematicChanged | Rigidbody::MassChanged);
+    if (r->isKinematic_) {
         o->setMassProps(0, btVector3(0, 0, 0));
     } else {
         btVector3 inertia(0, 0, 0);
-        float m = std::max(r->mass, 1e-7f);
+        float m = std::max(r->mass_, 1e-7f);
         if (shape != emptyShape_.get()) {
             shape->calculateLocalInertia(m, inertia);
         } else {
@@ -812,8 +810,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* r) {
     }
     o->updateInertiaTensor();
     ApplyMotionType(a);
-    r->appliedConstraints_ = static_cast<RigidbodyConstraints>(-1);
-    r->appliedDt_ = 0;
+    r->changes_ |= Rigidbody::ConstraintsChanged | Rigidbody::DampingChanged;
     AddToWorld(a);
     world_->updateSingleAabb(o);
 }
@@ -881,23 +878,35 @@ void PhysicsWorld::SyncColliders(float dt) {
     }
 }
 
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    if (g == gravity_) return;
+    gravity_ = g;
+    for (Rigidbody* r : bodies_) r->changes_ |= Rigidbody::GravityChanged;
+}
+
 void PhysicsWorld::SyncBodies(float dt) {
+    // Damping per step depends on the step's length.
+    if (dt > 0 && dt != dampingDt_) {
+        dampingDt_ = dt;
+        for (Rigidbody* r : bodies_) r->changes_ |= Rigidbody::DampingChanged;
+    }
     for (Rigidbody* r : bodies_) {
         Actor* a = r->actor_;
         if (!a) continue;
         btRigidBody* o = a->object.get();
         bool wake = false;
-        if (r->isKinematic != r->appliedKinematic_ || (!r->isKinematic && r->mass != r->appliedMass_)) {
+        // A kinematic body has no mass of its own: a new mass waits until it is dynamic again.
+        if ((r->changes_ & Rigidbody::KinematicChanged) ||
+            (!r->isKinematic_ && (r->changes_ & Rigidbody::MassChanged))) {
             RemoveFromWorld(a);
-            r->appliedKinematic_ = r->isKinematic;
-            r->appliedMass_ = r->mass;
-            if (r->isKinematic) {
+            r->changes_ &= ~(Rigidbody::KinematicChanged | Rigidbody::MassChanged);
+            if (r->isKinematic_) {
                 o->setMassProps(0, btVector3(0, 0, 0));
                 o->setLinearVelocity(btVector3(0, 0, 0));
                 o->setAngularVelocity(btVector3(0, 0, 0));
             } else {
                 btVector3 inertia(0, 0, 0);
-                float m = std::max(r->mass, 1e-7f);
+                float m = std::max(r->mass_, 1e-7f);
                 o->getCollisionShape()->calculateLocalInertia(m, inertia);
                 o->setMassProps(m, inertia);
             }
@@ -910,29 +919,26 @@ void PhysicsWorld::SyncBodies(float dt) {
             RemoveFromWorld(a);
             AddToWorld(a);
         }
-        if (!r->isKinematic) {
-            Vector3 g = r->useGravity ? gravity_ : Vec3::zero;
-            if (g != r->appliedGravityVector_) {
-                o->setGravity(Bt(g));
-                r->appliedGravityVector_ = g;
+        if (!r->isKinematic_) {
+            if (r->changes_ & Rigidbody::GravityChanged) {
+                o->setGravity(Bt(r->useGravity_ ? gravity_ : Vec3::zero));
                 wake = true;
             }
-            if (dt > 0 &&
-                (r->drag != r->appliedDrag_ || r->angularDrag != r->appliedAngularDrag_ || dt != r->appliedDt_)) {
+            if (dt > 0 && (r->changes_ & Rigidbody::DampingChanged)) {
                 // Bullet scales velocity by (1 - d)^dt per step; pick d so that one step of dt
                 // scales it by max(0, 1 - drag * dt).
                 auto toBullet = [dt](float drag) {
                     float keep = std::max(0.0f, 1.0f - drag * dt);
                     return 1.0f - std::pow(keep, 1.0f / dt);
                 };
-                o->setDamping(toBullet(std::max(0.0f, r->drag)), toBullet(std::max(0.0f, r->angularDrag)));
-                r->appliedDrag_ = r->drag;
-                r->appliedAngularDrag_ = r->angularDrag;
-                r->appliedDt_ = dt;
+                o->setDamping(toBullet(std::max(0.0f, r->drag_)), toBullet(std::max(0.0f, r->angularDrag_)));
+                r->changes_ &= ~Rigidbody::DampingChanged;
             }
         }
-        if (r->constraints != r->appliedConstraints_) {
-            auto free = [&](RigidbodyConstraints f) { return HasFlag(r->constraints, f) ? 0.0f : 1.0f; };
+        // A kinematic body takes its gravity from AddToWorld when it turns dynamic.
+        r->changes_ &= ~Rigidbody::GravityChanged;
+        if (r->changes_ & Rigidbody::ConstraintsChanged) {
+            auto free = [&](RigidbodyConstraints f) { return HasFlag(r->constraints_, f) ? 0.0f : 1.0f; };
             o->setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
                                          free(RigidbodyConstraints::FreezePositionY),
                                          free(RigidbodyConstraints::FreezePositionZ)));
@@ -941,7 +947,7 @@ void PhysicsWorld::SyncBodies(float dt) {
             o->setAngularFactor(af);
             o->setAngularVelocity(o->getAngularVelocity() * af);
             o->setLinearVelocity(o->getLinearVelocity() * o->getLinearFactor());
-            r->appliedConstraints_ = r->constraints;
+            r->changes_ &= ~Rigidbody::ConstraintsChanged;
         }
         if (!a->parts.empty()) {
             if (o->getFriction() != a->parts[0]->friction) o->setFriction(a->parts[0]->friction);
@@ -968,18 +974,18 @@ void PhysicsWorld::SyncBodies(float dt) {
             o->setWorldTransform(MakeTransform(tp + tq * a->offset, tq));
             // A dynamic body is placed; a kinematic one keeps its previous interpolation pose
             // so that Bullet gives it the velocity of the move.
-            if (!r->isKinematic) o->setInterpolationWorldTransform(o->getWorldTransform());
+            if (!r->isKinematic_) o->setInterpolationWorldTransform(o->getWorldTransform());
             moved = wake = true;
         }
         if (moved) world_->updateSingleAabb(o);
 
-        if (!r->isKinematic) {
-            if (r->velocity != r->appliedVelocity_) {
-                o->setLinearVelocity(Bt(r->velocity) * o->getLinearFactor());
+        if (!r->isKinematic_) {
+            if (r->changes_ & Rigidbody::VelocityChanged) {
+                o->setLinearVelocity(Bt(r->velocity_) * o->getLinearFactor());
                 wake = true;
             }
-            if (r->angularVelocity != r->appliedAngularVelocity_) {
-                o->setAngularVelocity(Bt(r->angularVelocity * Mathf::Deg2Rad) * o->getAngularFactor());
+            if (r->changes_ & Rigidbody::AngularVelocityChanged) {
+                o->setAngularVelocity(Bt(r->angularVelocity_ * Mathf::Deg2Rad) * o->getAngularFactor());
                 wake = true;
             }
             if (r->force_ != Vec3::zero || r->torque_ != Vec3::zero) {
@@ -1022,7 +1028,7 @@ void PhysicsWorld::WriteBack() {
         if (!a) continue;
         btRigidBody* o = a->object.get();
         bool write = false;
-        if (!r->isKinematic) {
+        if (!r->isKinematic_) {
             write = o->isActive();
         } else {
             write = r->movePosition_.has_value() || r->moveRotation_.has_value();
@@ -1033,17 +1039,16 @@ void PhysicsWorld::WriteBack() {
             const btTransform& t = o->getWorldTransform();
             Quaternion rot = glm::normalize(Glm(t.getRotation()));
             // Frozen rotation stays bit for bit what the transform had.
-            if (HasFlag(r->constraints, RigidbodyConstraints::FreezeRotation) && !r->isKinematic) rot = a->lastRot;
+            if (HasFlag(r->constraints_, RigidbodyConstraints::FreezeRotation) && !r->isKinematic_) rot = a->lastRot;
             Vector3 pos = Glm(t.getOrigin()) - rot * a->offset;
             WriteTransform(r->transform(), pos, rot);
             Vector3 s;
             WorldPose(r->transform(), a->lastPos, a->lastRot, s);
-            if (!r->isKinematic) world_->updateSingleAabb(o);
+            if (!r->isKinematic_) world_->updateSingleAabb(o);
         }
-        r->velocity = Glm(o->getLinearVelocity());
-        r->angularVelocity = Glm(o->getAngularVelocity()) * Mathf::Rad2Deg;
-        r->appliedVelocity_ = r->velocity;
-        r->appliedAngularVelocity_ = r->angularVelocity;
+        r->velocity_ = Glm(o->getLinearVelocity());
+        r->angularVelocity_ = Glm(o->getAngularVelocity()) * Mathf::Rad2Deg;
+        r->changes_ &= ~(Rigidbody::VelocityChanged | Rigidbody::AngularVelocityChanged);
     }
 }
 
@@ -1113,7 +1118,7 @@ void PhysicsWorld::Report() {
     auto velocityOf = [](Collider* c) {
         Actor* a = c->actor_;
         if (!a) return Vec3::zero;
-        if (a->body && !a->body->isKinematic) return a->body->preStepVelocity_;
+        if (a->body && !a->body->isKinematic_) return a->body->preStepVelocity_;
         if (a->body) return Glm(a->object->getLinearVelocity());
         return a->reportVelocity;
     };
@@ -1261,26 +1266,26 @@ bool PhysicsWorld::BodySweep(Rigidbody& r, const Vector3& direction, float maxDi
 }
 
 bool PhysicsWorld::IsSleeping(const Rigidbody& r) const {
-    return r.actor_ && !r.isKinematic && r.actor_->object->getActivationState() == ISLAND_SLEEPING;
+    return r.actor_ && !r.isKinematic_ && r.actor_->object->getActivationState() == ISLAND_SLEEPING;
 }
 
 void PhysicsWorld::WakeUp(Rigidbody& r) {
-    if (r.actor_ && !r.isKinematic) r.actor_->object->activate(true);
+    if (r.actor_ && !r.isKinematic_) r.actor_->object->activate(true);
 }
 
 void PhysicsWorld::Sleep(Rigidbody& r) {
-    if (!r.actor_ || r.isKinematic) return;
+    if (!r.actor_ || r.isKinematic_) return;
     btRigidBody* o = r.actor_->object.get();
     o->setLinearVelocity(btVector3(0, 0, 0));
     o->setAngularVelocity(btVector3(0, 0, 0));
     o->setActivationState(ISLAND_SLEEPING);
-    r.velocity = r.appliedVelocity_ = Vec3::zero;
-    r.angularVelocity = r.appliedAngularVelocity_ = Vec3::zero;
+    r.velocity_ = r.angularVelocity_ = Vec3::zero;
+    r.changes_ &= ~(Rigidbody::VelocityChanged | Rigidbody::AngularVelocityChanged);
 }
 
 int PhysicsWorld::AwakeBodyCount() const {
     int n = 0;
     for (Rigidbody* r : bodies_)
-        if (r->actor_ && !r->isKinematic && r->actor_->object->isActive()) ++n;
+        if (r->actor_ && !r->isKinematic_ && r->actor_->object->isActive()) ++n;
     return n;
 }

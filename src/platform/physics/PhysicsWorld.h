@@ -81,7 +81,7 @@ public:
     bool BodySweep(Rigidbody& r, const Vector3& direction, float maxDistance, RaycastHit& hit);
 
     Vector3 gravity() const { return gravity_; }
-    void SetGravity(const Vector3& g) { gravity_ = g; }
+    void SetGravity(const Vector3& g);
     bool queriesHitTriggers = true;
     void IgnoreLayerCollision(int a, int b, bool ignore);
     bool LayersCollide(int a, int b) const;
@@ -147,6 +147,8 @@ private:
     uint32_t nextId_ = 1;
 
     Vector3 gravity_{0, -9.81f, 0};
+    /// The step the bodies' damping was worked out for.
+    float dampingDt_ = 0;
     std::array<uint32_t, 32> collide_;
 
     std::vector<PairRecord> pairs_;

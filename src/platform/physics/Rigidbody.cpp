@@ -4,6 +4,55 @@
 
 Rigidbody::Rigidbody() = default;
 
+// Each setter notes what changed; the world applies exactly that at the next fixed step.
+void Rigidbody::SetMass(float kilograms) {
+    if (kilograms == mass_) return;
+    mass_ = kilograms;
+    changes_ |= MassChanged;
+}
+
+void Rigidbody::SetDrag(float drag) {
+    if (drag == drag_) return;
+    drag_ = drag;
+    changes_ |= DampingChanged;
+}
+
+void Rigidbody::SetAngularDrag(float drag) {
+    if (drag == angularDrag_) return;
+    angularDrag_ = drag;
+    changes_ |= DampingChanged;
+}
+
+void Rigidbody::SetUseGravity(bool on) {
+    if (on == useGravity_) return;
+    useGravity_ = on;
+    changes_ |= GravityChanged;
+}
+
+void Rigidbody::SetIsKinematic(bool on) {
+    if (on == isKinematic_) return;
+    isKinematic_ = on;
+    changes_ ^= KinematicChanged;
+}
+
+void Rigidbody::SetConstraints(RigidbodyConstraints c) {
+    if (c == constraints_) return;
+    constraints_ = c;
+    changes_ |= ConstraintsChanged;
+}
+
+void Rigidbody::SetVelocity(const Vector3& v) {
+    if (v == velocity_) return;
+    velocity_ = v;
+    changes_ |= VelocityChanged;
+}
+
+void Rigidbody::SetAngularVelocity(const Vector3& v) {
+    if (v == angularVelocity_) return;
+    angularVelocity_ = v;
+    changes_ |= AngularVelocityChanged;
+}
+
 Rigidbody::~Rigidbody() {
     if (index_ >= 0)
         if (PhysicsWorld* w = PhysicsWorld::Current()) w->Unregister(this);
@@ -64,7 +113,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
     AddForce(force, mode);
     // The mass-free modes act like a force of mass times the vector at that point.
     bool massFree = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
-    Vector3 lever = glm::cross(position - worldCenterOfMass(), massFree ? force * mass : force);
+    Vector3 lever = glm::cross(position - worldCenterOfMass(), massFree ? force * mass_ : force);
     if (mode == ForceMode::Force || mode == ForceMode::Acceleration) {
         torque_ += lever;
     } else {
@@ -89,7 +138,7 @@ Vector3 Rigidbody::centerOfMass() const { return actor_ ? actor_->offset : Vec3:
 Vector3 Rigidbody::worldCenterOfMass() const { return position() + rotation() * centerOfMass(); }
 
 Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
-    return velocity + glm::cross(angularVelocity * Mathf::Deg2Rad, worldPoint - worldCenterOfMass());
+    return velocity_ + glm::cross(angularVelocity_ * Mathf::Deg2Rad, worldPoint - worldCenterOfMass());
 }
 
 bool Rigidbody::IsSleeping() const {

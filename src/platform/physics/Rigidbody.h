@@ -39,27 +39,36 @@ inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 
 /// A body moved by the physics world. Its colliders are those on its object and on children
 /// that have no rigid body of their own. After each fixed step the body's pose is written to
-/// the transform; a transform moved by code teleports the body at the next step. Fields may be
-/// written at any time and take effect at the next fixed step.
+/// the transform; a transform moved by code teleports the body at the next step. Its settings
+/// may be changed at any time through their setters (scene data and scenarios use the same
+/// ones) and take effect at the next fixed step.
 class Rigidbody : public Component {
 public:
     Rigidbody();
     ~Rigidbody() override;
 
     /// Kilograms.
-    float mass = 1.0f;
+    float mass() const { return mass_; }
+    void SetMass(float kilograms);
     /// Linear damping: each fixed step of dt multiplies the velocity by max(0, 1 - drag * dt).
-    float drag = 0.0f;
+    float drag() const { return drag_; }
+    void SetDrag(float drag);
     /// The same for the angular velocity.
-    float angularDrag = 0.05f;
-    bool useGravity = true;
+    float angularDrag() const { return angularDrag_; }
+    void SetAngularDrag(float drag);
+    bool useGravity() const { return useGravity_; }
+    void SetUseGravity(bool on);
     /// Moved only by its transform and MovePosition/MoveRotation; pushes dynamic bodies.
-    bool isKinematic = false;
-    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    bool isKinematic() const { return isKinematic_; }
+    void SetIsKinematic(bool on);
+    RigidbodyConstraints constraints() const { return constraints_; }
+    void SetConstraints(RigidbodyConstraints c);
     /// Metres per second, world space; updated after every fixed step.
-    Vector3 velocity{0, 0, 0};
+    Vector3 velocity() const { return velocity_; }
+    void SetVelocity(const Vector3& v);
     /// Degrees per second about each world axis; updated after every fixed step.
-    Vector3 angularVelocity{0, 0, 0};
+    Vector3 angularVelocity() const { return angularVelocity_; }
+    void SetAngularVelocity(const Vector3& v);
 
     /// The pose the body has (its transform's world pose).
     Vector3 position() const;
@@ -112,9 +121,23 @@ private:
     std::optional<Vector3> movePosition_;
     std::optional<Quaternion> moveRotation_;
     Vector3 preStepVelocity_{0, 0, 0};
-    float appliedMass_ = -1, appliedDrag_ = -1, appliedAngularDrag_ = -1, appliedDt_ = 0;
-    bool appliedGravity_ = false, appliedKinematic_ = false;
-    RigidbodyConstraints appliedConstraints_ = RigidbodyConstraints::None;
-    Vector3 appliedVelocity_{0, 0, 0}, appliedAngularVelocity_{0, 0, 0};
-    Vector3 appliedGravityVector_{0, 0, 0};
+    /// What the setters changed since the world last applied it.
+    enum Change : unsigned {
+        KinematicChanged = 1,
+        MassChanged = 2,
+        DampingChanged = 4,
+        GravityChanged = 8,
+        ConstraintsChanged = 16,
+        VelocityChanged = 32,
+        AngularVelocityChanged = 64,
+    };
+    unsigned changes_ = 0;
+    float mass_ = 1.0f;
+    float drag_ = 0.0f;
+    float angularDrag_ = 0.05f;
+    bool useGravity_ = true;
+    bool isKinematic_ = false;
+    RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+    Vector3 velocity_{0, 0, 0};
+    Vector3 angularVelocity_{0, 0, 0};
 };

@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
+#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 
@@ -213,6 +214,22 @@ TEST_F(LifecycleTest, TransformHierarchyKeepsWorldPoseWhenReparented) {
     Vector3 f = parent->transform()->forward();
     EXPECT_NEAR(f.x, 1, 1e-5);
     EXPECT_NEAR(f.z, 0, 1e-5);
+}
+
+TEST_F(LifecycleTest, SetParentRefusesACycleAndSaysSo) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    b->transform()->SetParent(a->transform());
+    std::vector<std::string> lines;
+    int listener = Debug::AddListener([&](const std::string& l) { lines.push_back(l); });
+    a->transform()->SetParent(b->transform());
+    a->transform()->SetParent(a->transform());
+    Debug::RemoveListener(listener);
+    EXPECT_EQ(a->transform()->parent(), nullptr);
+    EXPECT_EQ(b->transform()->parent(), a->transform());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "SetParent: /A cannot go under /A/B, one of its own children; it stays where it is",
+                         "SetParent: /A cannot go under /A, itself; it stays where it is"}));
 }
 
 TEST(MathTest, EulerRoundTripsAndFollowsZXYOrder) {

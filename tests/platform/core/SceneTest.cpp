@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 
 namespace {
@@ -24,11 +25,23 @@ public:
     std::vector<Ref<GameObject>> points;
     Prefab spawn;
     int hits = 0;
+    float radius = 1;
+    int radiusChanges = 0;
+    std::vector<int> levelsSet;
 
+    int level() const { return level_; }
+    void SetLevel(int n) {
+        level_ = n;
+        levelsSet.push_back(n);
+    }
+    void RadiusChanged() { ++radiusChanges; }
     void Awake() override { order.push_back(name() + ".Awake"); }
     void OnEnable() override { order.push_back(name() + ".OnEnable"); }
     void Hit() { ++hits; }
     void AddHits(int n) { hits += n; }
+
+private:
+    int level_ = 1;
 };
 
 void RegisterProbe() {
@@ -46,6 +59,8 @@ void RegisterProbe() {
         .Field("points", &Probe::points)
         .Field("spawn", &Probe::spawn)
         .State("hits", &Probe::hits)
+        .Field("radius", &Probe::radius, &Probe::RadiusChanged)
+        .Field("level", &Probe::level, &Probe::SetLevel)
         .Op("Hit", &Probe::Hit)
         .Op("AddHits", &Probe::AddHits);
 }
@@ -123,6 +138,10 @@ TEST_F(SceneTest, BadSceneDataFailsWithOneMessageNamingFileObjectAndField) {
          "Bad.json: /A: Probe.count: expected a whole number, found 2.5"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mode": "Swim"}]}]})",
          "Bad.json: /A: Probe.mode: no member named \"Swim\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mode": 3}]}]})",
+         "Bad.json: /A: Probe.mode: no member numbered 3 (0 to 2: Walk, Fly, Dive)"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "level": "high"}]}]})",
+         "Bad.json: /A: Probe.level: expected a number, found a string"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "/Nowhere"}]}]})",
          "Bad.json: /A: Probe.target: reference \"/Nowhere\" resolves to nothing"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "points": ["/A", "/Gone"]}]}]})",
@@ -140,6 +159,47 @@ TEST_F(SceneTest, BadSceneDataFailsWithOneMessageNamingFileObjectAndField) {
         // The game never starts on a half-read scene.
         EXPECT_EQ(engine.ObjectCount(), 0u) << c.json;
         EXPECT_TRUE(order.empty()) << c.json;
+    }
+}
+
+TEST_F(SceneTest, FieldsWithSettersOrChangeHooksAreWrittenThroughThemFromDataAndByName) {
+    engine.LoadSceneNow(*SceneFiles::ParseScene(
+        R"({"objects": [{"name": "A", "components": [{"type": "Probe", "level": 4, "radius": 2.5}]}]})", "Test.json"));
+    Probe* p = engine.FindByPath("/A")->GetComponent<Probe>();
+    EXPECT_EQ(p->levelsSet, (std::vector<int>{4}));
+    EXPECT_FLOAT_EQ(p->radius, 2.5f);
+    EXPECT_EQ(p->radiusChanges, 1);
+    // Scenarios and bindings write by name through the same registration line.
+    const TypeInfo* info = TypeRegistry::Get().Find("Probe");
+    detail::ImmediateContext ctx;
+    info->FindField("level")->read(*p, Value(6), ctx);
+    info->FindField("radius")->read(*p, Value(3), ctx);
+    EXPECT_EQ(p->levelsSet, (std::vector<int>{4, 6}));
+    EXPECT_EQ(info->FindField("level")->write(*p), Value(6));
+    EXPECT_EQ(p->radiusChanges, 2);
+    EXPECT_THROW(info->FindField("mode")->read(*p, Value(-1), ctx), FieldError);
+    EXPECT_THROW(info->FindField("mode")->read(*p, Value(1.5), ctx), FieldError);
+}
+
+TEST_F(SceneTest, AFailedInstantiateLeavesNothingBehind) {
+    // Fails while building its second child, and (the other) once everything is built.
+    Write("prefabs/BadPart.json", R"({"name": "Bad", "components": [{"type": "Probe"}], "children": [
+        {"name": "Fine", "components": [{"type": "Probe"}]},
+        {"name": "Broken", "components": [{"type": "Probe", "count": "many"}]}]})");
+    Write("prefabs/BadRef.json", R"({"name": "Bad", "children": [
+        {"name": "Fine", "components": [{"type": "Probe", "target": "./Nowhere"}]}]})");
+    GameObject::Create("Keep");
+    for (const char* name : {"BadPart", "BadRef"}) {
+        Prefab bad(SceneFiles::LoadPrefab(name));
+        std::vector<std::string> lines;
+        int listener = Debug::AddListener([&](const std::string& l) { lines.push_back(l); });
+        EXPECT_EQ(Instantiate(bad, Vec3::zero, Quat::identity), nullptr) << name;
+        Debug::RemoveListener(listener);
+        EXPECT_EQ(engine.ObjectCount(), 1u) << name;
+        EXPECT_EQ(engine.roots().size(), 1u) << name;
+        EXPECT_TRUE(order.empty()) << name;
+        ASSERT_EQ(lines.size(), 1u) << name;
+        EXPECT_NE(lines[0].find("Bad"), std::string::npos) << lines[0];
     }
 }
 

@@ -159,6 +159,28 @@ TEST_F(NavTest, QueriesSampleAndPlanAroundTheWall) {
     EXPECT_FALSE(NavMesh::Raycast({-4, 0, 12}, {4, 0, 12}, edge));
 }
 
+TEST_F(NavTest, APolygonSoupBecomesAMeshWhosePathsTurnItsCorners) {
+    // An L of three 10 m squares: west, corner, north.
+    std::vector<Vector3> v = {{0, 0, 0},   {10, 0, 0},  {20, 0, 0},  {0, 0, 10},
+                              {10, 0, 10}, {20, 0, 10}, {10, 0, 20}, {20, 0, 20}};
+    std::vector<std::vector<int>> polys = {{0, 3, 4, 1}, {1, 4, 5, 2}, {4, 6, 7, 5}};
+    std::string reason;
+    auto data = NavMeshBuilder::FromPolygons(v, polys, NavMeshBuildSettings{}, &reason);
+    ASSERT_NE(data, nullptr) << reason;
+    EXPECT_EQ(data->polyCount(), 3);
+    nav.SetNavMesh(data);
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({2, 0, 5}, {15, 0, 18}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    ASSERT_EQ(path.corners.size(), 3u) << "round the inner corner";
+    EXPECT_LT(glm::length(path.corners[1] - Vector3(10, 0, 10)), 0.01f);
+    EXPECT_FALSE(NavMesh::CalculatePath({2, 0, 5}, {5, 0, 18}, NavMesh::AllAreas, path))
+        << "nothing at the empty square";
+
+    for (const auto& bad : std::vector<std::vector<std::vector<int>>>{{{0, 1}}, {{0, 3, 4, 9}}, {}})
+        EXPECT_EQ(NavMeshBuilder::FromPolygons(v, bad, NavMeshBuildSettings{}, &reason), nullptr);
+}
+
 TEST_F(NavTest, CacheIsReusedWhenInputsAreUnchangedAndRebuiltWhenTheyChange) {
     auto builderWithWall = [](float wallX) {
         NavMeshBuilder b;

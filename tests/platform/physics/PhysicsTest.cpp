@@ -52,7 +52,7 @@ protected:
 
     Rigidbody* Body(GameObject* go, float mass = 1.0f) {
         auto* rb = go->AddComponent<Rigidbody>();
-        rb->mass = mass;
+        rb->SetMass(mass);
         return rb;
     }
 };
@@ -67,15 +67,15 @@ TEST_F(PhysicsTest, CapsuleWithFrozenRotationFallsOntoBoxAndRestsUpright) {
     capsule->radius = 0.5f;
     capsule->height = 2.0f;
     Rigidbody* rb = Body(robot, 3.0f);
-    rb->constraints = RigidbodyConstraints::FreezeRotation;
-    rb->velocity = {3, 0, 0};
+    rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    rb->SetVelocity({3, 0, 0});
 
     Step(150);
     Vector3 p = robot->transform()->position();
     EXPECT_GT(p.x, -1.0f);
     EXPECT_LT(p.x, 4.5f);
     EXPECT_NEAR(p.y, 0.5f, 0.03f);
-    EXPECT_LT(Vec3::Magnitude(rb->velocity), 0.05f);
+    EXPECT_LT(Vec3::Magnitude(rb->velocity()), 0.05f);
     EXPECT_NEAR(Quat::Angle(robot->transform()->rotation(), Quat::identity), 0.0f, 0.01f);
     EXPECT_NEAR(rb->worldCenterOfMass().y, 1.5f, 0.03f);
 }
@@ -154,7 +154,7 @@ TEST_F(PhysicsTest, RaycastAllReturnsEveryColliderOnceNearestFirst) {
     // Two colliders of one kinematic body, one of them behind the other along the ray.
     GameObject* body = GameObject::Create("Body");
     body->transform()->localPosition = {0, 0, 13};
-    Body(body)->isKinematic = true;
+    Body(body)->SetIsKinematic(true);
     for (auto [name, z] : {std::pair{"PartB", 2.0f}, std::pair{"PartA", -1.0f}}) {
         GameObject* part = Box(name, {0, 0, 0}, {1, 1, 1});
         part->transform()->SetParent(body->transform(), false);
@@ -178,7 +178,7 @@ TEST_F(PhysicsTest, MovedBoxEntersStaysAndLeavesATriggerOnce) {
         zone->GetComponent<BoxCollider>()->isTrigger = true;
         auto* zoneLog = zone->AddComponent<ContactLog>();
         GameObject* mover = Box("Mover", {-4, 0, 0}, {1, 1, 1});
-        if (kinematic) Body(mover)->isKinematic = true;
+        if (kinematic) Body(mover)->SetIsKinematic(true);
         auto* moverLog = mover->AddComponent<ContactLog>();
 
         int framesInside = 0;
@@ -232,25 +232,25 @@ TEST_F(PhysicsTest, GravitySwitchAndDragFollowTheFields) {
     go->AddComponent<SphereCollider>();
     Rigidbody* rb = Body(go);
     Step(25);
-    EXPECT_NEAR(rb->velocity.y, -9.81f * 0.5f, 0.05f);
+    EXPECT_NEAR(rb->velocity().y, -9.81f * 0.5f, 0.05f);
 
     // Take-off: gravity off, an upward push, drag slowing it step by step.
-    rb->useGravity = false;
-    rb->drag = 1.4f;
-    rb->velocity = Vec3::up * 5.0f;
+    rb->SetUseGravity(false);
+    rb->SetDrag(1.4f);
+    rb->SetVelocity(Vec3::up * 5.0f);
     float y0 = go->transform()->position().y;
     Step(50);
-    EXPECT_NEAR(rb->velocity.y, 5.0f * std::pow(1.0f - 1.4f * 0.02f, 50.0f), 0.01f);
+    EXPECT_NEAR(rb->velocity().y, 5.0f * std::pow(1.0f - 1.4f * 0.02f, 50.0f), 0.01f);
     EXPECT_GT(go->transform()->position().y, y0 + 2.0f);
 
     // Released: it hovers where it is, asleep or not.
-    rb->drag = 50.0f;
+    rb->SetDrag(50.0f);
     Step(10);
     float hover = go->transform()->position().y;
-    rb->drag = 0.0f;
+    rb->SetDrag(0.0f);
     Step(300);
     EXPECT_NEAR(go->transform()->position().y, hover, 1e-3f);
-    rb->useGravity = true;
+    rb->SetUseGravity(true);
     Step(10);
     EXPECT_LT(go->transform()->position().y, hover - 0.05f);
 }
@@ -271,27 +271,27 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityAsDocumented) {
         go->transform()->localPosition.z = z += 5;
         go->AddComponent<SphereCollider>();
         Rigidbody* rb = Body(go, 2.0f);
-        rb->useGravity = false;
-        rb->angularDrag = 0;
+        rb->SetUseGravity(false);
+        rb->SetAngularDrag(0);
         rb->AddForce({10, 0, 0}, c.mode);
         Step();
-        EXPECT_NEAR(rb->velocity.x, c.expectedDv, 1e-4f) << static_cast<int>(c.mode);
+        EXPECT_NEAR(rb->velocity().x, c.expectedDv, 1e-4f) << static_cast<int>(c.mode);
         Step();
-        EXPECT_NEAR(rb->velocity.x, c.expectedDv, 1e-4f) << "a force acts for one step only";
+        EXPECT_NEAR(rb->velocity().x, c.expectedDv, 1e-4f) << "a force acts for one step only";
         Object::Destroy(go);
     }
     GameObject* go = GameObject::Create("Spinner");
     go->AddComponent<BoxCollider>();
     Rigidbody* rb = Body(go);
-    rb->useGravity = false;
+    rb->SetUseGravity(false);
     rb->AddForceAtPosition({0, 0, 10}, {1, 0, 0}, ForceMode::Impulse);
     Step();
-    EXPECT_NEAR(rb->velocity.z, 10.0f, 1e-3f);
-    EXPECT_GT(std::fabs(rb->angularVelocity.y), 100.0f);
-    EXPECT_NEAR(rb->angularVelocity.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(rb->velocity().z, 10.0f, 1e-3f);
+    EXPECT_GT(std::fabs(rb->angularVelocity().y), 100.0f);
+    EXPECT_NEAR(rb->angularVelocity().x, 0.0f, 1e-3f);
     Vector3 rim = rb->worldCenterOfMass() + Vector3(1, 0, 0);
-    EXPECT_NEAR(rb->GetPointVelocity(rim).z - rb->velocity.z,
-                glm::cross(rb->angularVelocity * Mathf::Deg2Rad, Vector3(1, 0, 0)).z, 1e-3f);
+    EXPECT_NEAR(rb->GetPointVelocity(rim).z - rb->velocity().z,
+                glm::cross(rb->angularVelocity() * Mathf::Deg2Rad, Vector3(1, 0, 0)).z, 1e-3f);
 }
 
 TEST_F(PhysicsTest, CollisionEnterReachesBothSidesAndTheBodyObject) {
@@ -337,14 +337,14 @@ TEST_F(PhysicsTest, TeleportsAndKinematicMovesReachTheWorld) {
     // A kinematic paddle swept through the crate pushes it along.
     GameObject* paddle = Box("Paddle", {7, 0.5f, 0}, {0.5f, 1, 3});
     Rigidbody* prb = Body(paddle);
-    prb->isKinematic = true;
+    prb->SetIsKinematic(true);
     for (int f = 0; f < 50; ++f) {
         prb->MovePosition(prb->position() + Vector3(0.1f, 0, 0));
         Step();
     }
     EXPECT_NEAR(paddle->transform()->position().x, 12.0f, 1e-3f);
     EXPECT_GT(crate->transform()->position().x, 12.4f);
-    EXPECT_FALSE(rb->isKinematic);
+    EXPECT_FALSE(rb->isKinematic());
 
     // A static collider moved by code is found at its new place.
     GameObject* post = Box("Post", {-10, 0.5f, 0}, {1, 1, 1});
@@ -377,7 +377,7 @@ TEST_F(PhysicsTest, CollidersLeaveTheWorldWhenDisabledDestroyedOrUnloaded) {
     EXPECT_EQ(first(), b->GetComponent<BoxCollider>());
     // A body that loses a collider keeps working with the rest.
     Rigidbody* rb = Body(b);
-    rb->useGravity = false;
+    rb->SetUseGravity(false);
     auto* extra = b->AddComponent<SphereCollider>();
     Step();
     Object::Destroy(extra);
