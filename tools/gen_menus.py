@@ -193,9 +193,9 @@ def settings_screen():
         slider_row("Music", "MUSIC", 130, "MusicSliderValueChanged"),
         slider_row("Sound", "SOUND", 40, "SoundSliderValueChanged"),
         text_button("RateUs", (-170, -70), (300, 76), ACCENT, "RATE US", call(s, "RateUsClicked"), sprite_icon="icon_star"),
-        # The options screen (keys, pad, display) opens from here; its button is wired by the
-        # options screen's own generator.
-        text_button("Options", (170, -70), (300, 76), PRIMARY, "OPTIONS", None, sprite_icon="icon_gear", active=False),
+        # The options screen (keys, pad, display; prefab by tools/gen_options_screen.py) opens over it.
+        text_button("Options", (170, -70), (300, 76), PRIMARY, "OPTIONS", show("/OptionsScreen", True), "O",
+                    sprite_icon="icon_gear"),
         text_button("Back", (0, -190), (260, 76), MUTED, "BACK", call(s, "BackButtonClicked"), BACK,
                     sprite_icon="icon_back"),
     ], components=[{"type": "settings", "musicSlider": MM + "/Settings/Panel/Music/Slider:Slider",

@@ -100,7 +100,7 @@ def main():
     prefab = {
         "name": "OptionsScreen",
         "components": [
-            {"type": "Canvas", "sortingOrder": 900},
+            {"type": "Canvas", "sortingOrder": 950},
             {"type": "OptionsScreen"},
         ],
         "children": [node("Dim", stretch(), image("#000000A0")), panel],

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <sstream>
 
@@ -892,7 +893,16 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
              if (const StoredKeys::Key* k = StoredKeys::Find(key)) {
                  actual = StoredKeys::Read(*k);
              } else if (PlayerPrefs::HasKey(key)) {
-                 actual = Value(PlayerPrefs::GetString(key, ""));
+                 // A key outside the game's table (options, bindings) reads as the kind it was stored as.
+                 constexpr int kNoInt = std::numeric_limits<int>::min();
+                 constexpr float kNoFloat = -std::numeric_limits<float>::max();
+                 if (int i = PlayerPrefs::GetInt(key, kNoInt); i != kNoInt) {
+                     actual = Value(i);
+                 } else if (float f = PlayerPrefs::GetFloat(key, kNoFloat); f != kNoFloat) {
+                     actual = Value(f);
+                 } else {
+                     actual = Value(PlayerPrefs::GetString(key, ""));
+                 }
              } else {
                  a.error = "the key \"" + key + "\" is not one the game stores, and it is absent";
                  return false;

@@ -1,5 +1,7 @@
 #include "platform/native/Toast.h"
 
+#include <algorithm>
+
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 
@@ -10,6 +12,8 @@ void Toast::Show(const std::string& text, double seconds) {
 }
 
 void Toast::Update() {
-    remaining -= Time::unscaledDeltaTime();
+    // A stalled frame (a screenshot being written, a scene loading) must not eat the message
+    // before anyone could read it.
+    remaining -= std::min(static_cast<double>(Time::unscaledDeltaTime()), 0.1);
     if (remaining <= 1e-9) Destroy(gameObject());
 }

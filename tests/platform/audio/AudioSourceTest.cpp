@@ -7,8 +7,8 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioModule.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioRegistration.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -16,8 +16,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiModule.h"
-#include "platform/ui/UiStyle.h"
 #include "platform/ui/UiRegistration.h"
+#include "platform/ui/UiStyle.h"
 
 /// Records the operations UI bindings call on it.
 class Recorder : public Behaviour {

@@ -24,8 +24,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiModule.h"
-#include "platform/ui/UiStyle.h"
 #include "platform/ui/UiRegistration.h"
+#include "platform/ui/UiStyle.h"
 
 namespace {
 constexpr int kW = 1280, kH = 720;

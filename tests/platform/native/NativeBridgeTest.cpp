@@ -1,4 +1,4 @@
-#include "ServicesFixture.h"
+#include "platform/ServicesFixture.h"
 #include "platform/native/NativeBridge.h"
 #include "platform/native/Toast.h"
 #include "platform/native/ToastPlugin.h"

@@ -1,4 +1,4 @@
-#include "ServicesFixture.h"
+#include "platform/ServicesFixture.h"
 #include "platform/ads/AdService.h"
 #include "platform/ads/AdVideoPanel.h"
 #include "platform/ui/Button.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ServicesFixture.h"
+#include "platform/ServicesFixture.h"
 #include "platform/ads/AdService.h"
 #include "platform/native/ToastPlugin.h"
 
