@@ -84,7 +84,8 @@ def levels():
         pick_pose = {"position": cell(*pick)} if pick else None
         if poses:
             start_pose = {"position": list(poses["start"][0]), "rotation": [0, poses["start"][1], 0]}
-            pick_pose = {"position": list(poses["pick"][0]), "rotation": [0, poses["pick"][1], 0]}
+            if "pick" in poses:
+                pick_pose = {"position": list(poses["pick"][0]), "rotation": [0, poses["pick"][1], 0]}
         points = [{"name": "StartPosition", "transform": start_pose}]
         if pick:
             points.append({"name": "PickingPosition", "transform": pick_pose})
@@ -137,7 +138,19 @@ def call(target, operation, argument=None):
     return b
 
 
-def button(name, rect, look, shortcut, children=(), click=None, down=None, up=None, active=True):
+def key_hint(path, pos):
+    """A small plate naming the button's key or pad button, whichever the player used last."""
+    return node("KeyHint", rt((0.5, 0.5), pos, (10, 10)),
+                {"type": "KeyHint", "plate": path + "/KeyHint/Plate", "label": path + "/KeyHint/Plate/Text:Text"},
+                children=[node("Plate", rt((0.5, 0.5), (0, 0), (64, 26)), image("#0B1118C0", "pill", raycastTarget=False),
+                               children=[node("Text", stretch(), text("", 16, "#FFFFFF", fontStyle="Bold", raycastTarget=False,
+                                                                       bestFit=True, minSize=10, maxSize=16, wrap=False))])])
+
+
+def button(name, rect, look, shortcut, children=(), click=None, down=None, up=None, active=True, hint=None):
+    if hint is not None:
+        # Only the HUD's own buttons carry hints; they sit right under it.
+        children = list(children) + [key_hint(HUD + "/" + name, hint)]
     b = {"type": "Button", "shortcut": shortcut}
     if click:
         b["onClick"] = [click]
@@ -162,6 +175,7 @@ def round_button(name, anchor, pos, size, color, sprite_icon, caption, shortcut,
         kids[0]["transform"] = {"rotation": [0, 0, icon_turn]}
     kids.append(label("Caption", caption, (0, -size * 0.28), (size, 26), 18, fontStyle="Bold"))
     look = image(color, "circle", shadow=True)
+    bindings.setdefault("hint", (0, size * 0.5))
     return button(name, rt(anchor, pos, (size, size)), look, shortcut, kids, **bindings)
 
 
@@ -176,7 +190,7 @@ def rocket_button():
     ])
     caption = label("Caption", "ROCKET", (0, -31), (112, 26), 18, fontStyle="Bold")
     return button("RocketButton", rt((1, 0), (-120, 340), (112, 112)), image("#FF8A1F", "circle", shadow=True), "action:rocket",
-                  [rocket, caption], click=call(UI, "rocketFireButtonPressed"), active=False)
+                  [rocket, caption], click=call(UI, "rocketFireButtonPressed"), active=False, hint=(0, 56))
 
 
 def pill_button(name, pos, size, color, caption, shortcut, click, sprite_icon=None):
@@ -257,7 +271,7 @@ def hud():
                  label("Label", "RESCUE", (16, 0), (150, 44), 26, fontStyle="Bold"),
              ]),
         button("PauseButton", rt((1, 1), (-20, -18), (72, 72), pivot=(1, 1)), image("#24344A", "circle", shadow=True),
-               "Escape|Pad Start", [icon("Icon", "icon_pause", 32)], click=call(UI, "ShowPauseDialogue"), active=False),
+               "Escape|Pad Start", [icon("Icon", "icon_pause", 32)], click=call(UI, "ShowPauseDialogue"), active=False, hint=(0, -48)),
         node("Map", rt((1, 1), (-20, -102), (190, 190), pivot=(1, 1)), image("#0B1722D0", "rounded_large", raycastTarget=False),
              active=False, children=[
                  node("Radar", rt((0.5, 0.5), (0, 0), (170, 170)), image("#38BDF840", "ring", raycastTarget=False)),
@@ -273,7 +287,7 @@ def hud():
         round_button("FlyButton", (1, 0), (-340, 110), 124, "#2F80ED", "icon_up", "FLY", "action:fly",
                      click=call(UI, "flyButtonPressed")) | {"active": False},
         button("EquipButton", rt((1, 0), (-340, 260), (84, 84)), image("#24344A", "circle", shadow=True), "action:equip",
-               [icon("Icon", "icon_gear", 36)], click=call(UI, "equipWeaponButtonPressed"), active=False),
+               [icon("Icon", "icon_gear", 36)], click=call(UI, "equipWeaponButtonPressed"), active=False, hint=(0, 42)),
         icon("Crosshair", "icon_crosshair", 60, "#FFFFFFB0") | {"active": False},
         {"prefab": "MiniGunSight", "components": [
             {"type": "MiniGunSight", "miniGun": TORSO + "/MiniGun:MiniGun_FireScript_Handler"}]},
@@ -283,7 +297,7 @@ def hud():
         button("PickUpButton", rt((1, 0), (-410, 250), (250, 84)), image("#2ECC71", "button_pill", shadow=True), "action:pickup",
                [icon("Icon", "icon_plus", 34, pos=(-86, 0)),
                 label("Caption", "PICK UP", (18, 0), (170, 60), 28, fontStyle="Bold")],
-               click=call(UI, "pickUpButtonPressed"), active=False),
+               click=call(UI, "pickUpButtonPressed"), active=False, hint=(0, 42)),
         dim("ObjectiveDialog", (680, 360), [
             node("Header", rt((0.5, 1), (0, -44), (240, 44)), image("#2F80ED", "pill", raycastTarget=False),
                  children=[label("Title", "MISSION", (0, 0), (220, 44), 26, fontStyle="Bold")]),

@@ -524,6 +524,121 @@ def level10():
     ])
 
 
+TUTORIAL_TEXTS = [
+    "Move with the joystick (W A S D) and walk into the glowing ring ahead.",
+    "Drag on the right of the screen (or use the arrow keys) to look around.",
+    "Tap FLY (Space) to take off.",
+    "You are flying! Look up to climb, look down to sink. Flying uses stamina.",
+    "Steer with the joystick: you fly where you look.",
+    "Fly to the blue marker on your map.",
+    "Well done! Tap FLY (Space) again to land.",
+]
+
+
+def rect(anchor, pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+            "pivot": list(pivot or (0.5, 0.5)), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def ui(name, rect_c, *components, children=(), active=True, rotation=None):
+    o = obj(name, components=[rect_c, *components], children=children, active=active)
+    if rotation is not None:
+        o["transform"] = {"rotation": [0, 0, rotation]}
+    return o
+
+
+def img(color, sprite=None, **extra):
+    c = {"type": "Image", "color": color, "raycastTarget": False}
+    if sprite:
+        c["sprite"] = sprite
+    c.update(extra)
+    return c
+
+
+def label(value, size, color="#FFFFFF", **extra):
+    c = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": "MiddleCenter"}
+    c.update(extra)
+    return c
+
+
+def level0():
+    """The tutorial: walk into a ring, look around, take off, fly to a marker on the map, land."""
+    b = base(0)
+    t = b + ":TutorialHandler"
+    u = b + "/TutorialUi"
+    start = cell(51, 58, 0.5)
+    first = (start[0] + 18, 0, start[2])
+    second = (start[0] + 58, 0, start[2])
+    POSES[0] = {"start": (start, 90)}
+
+    def walk_point(name, pos, last, active):
+        me = b + "/" + name
+        return marker(name, pos, "tutorial", {"type": "TutorialWalkPoint", "tutorialHandler": t,
+                                               "isLevelComplete": last, "_path": me}, active=active,
+                      caption="LAND HERE" if last else "WALK HERE")
+
+    fly_button = ui("FlyButton", rect((1, 0), (-340, 110), (124, 124)), img("#2F80ED", "circle", shadow=True,
+                                                                              raycastTarget=True),
+                    {"type": "Button", "shortcut": "Space|Pad A", "onClick": [
+                        {"target": "/Hud:GpUiManager", "operation": "flyButtonPressed"},
+                        {"target": t, "operation": "FlyButtonClicked"}]}, active=False, children=[
+        ui("Icon", rect((0.5, 0.5), (0, 10), (52, 52)), img("#FFFFFF", "icon_up", preserveAspect=True)),
+        ui("Caption", rect((0.5, 0.5), (0, -35), (124, 26)), label("FLY", 18, fontStyle="Bold")),
+    ])
+    hint = [
+        ui("LookHint", rect((1, 0.5), (-300, 0), (360, 220)), active=False, children=[
+            ui("Pad", rect((0.5, 0.5), (0, 20), (300, 150)), img("#FFFFFF30", "rounded_large")),
+            ui("Finger", rect((0.5, 0.5), (0, 20), (64, 64)), img("#FFFFFFE0", "knob")),
+            ui("Left", rect((0.5, 0.5), (-100, 20), (44, 44)), img("#FFFFFF", "icon_up", preserveAspect=True),
+               rotation=90),
+            ui("Right", rect((0.5, 0.5), (100, 20), (44, 44)), img("#FFFFFF", "icon_up", preserveAspect=True),
+               rotation=-90),
+            ui("Caption", rect((0.5, 0.5), (0, -85), (360, 34)), label("DRAG TO LOOK", 24, fontStyle="Bold")),
+        ]),
+        ui("StickHint", rect((0, 0), (180, 330), (300, 40)), label("MOVE", 24, "#FFE08A", fontStyle="Bold"),
+           active=False),
+    ]
+    canvas = obj("TutorialUi", components=[{"type": "Canvas", "sortingOrder": 12}], children=[
+        ui("LookPad", rect((0, 0), size=(0, 0), anchor_max=(1, 1)), {"type": "TouchPad", "sensitivity": 0.12}),
+        ui("Heading", rect((0.5, 1), (0, -30), (940, 110), pivot=(0.5, 1)), img("#0E1824D8", "panel"),
+           active=False, children=[
+               ui("Badge", rect((0, 0.5), (70, 0), (96, 40)), img("#2F80ED", "pill"), children=[
+                   ui("Label", rect((0.5, 0.5), size=(96, 40)), label("TRAINING", 18, fontStyle="Bold"))]),
+               ui("Text", rect((0.5, 0.5), (60, 0), (760, 96)), label("", 28, "#E6EEF7", wrap=True, bestFit=True,
+                                                                       minSize=18, maxSize=30)),
+           ]),
+        ui("Joystick", rect((0, 0), (180, 170), (240, 240)), img("#FFFFFF30", "circle", raycastTarget=True),
+           {"type": "Joystick", "knob": u + "/Joystick/Knob"}, children=[
+               ui("Ring", rect((0.5, 0.5), size=(240, 240)), img("#FFFFFF50", "ring")),
+               ui("Knob", rect((0.5, 0.5), size=(104, 104)), img("#FFFFFFD0", "knob")),
+           ]),
+        fly_button,
+        ui("PointerToFly", rect((1, 0), (-340, 250), (90, 90)), img("#FFC23A", "icon_up", preserveAspect=True),
+           active=False, rotation=180),
+        *hint,
+        ui("Map", rect((1, 1), (-20, -150), (190, 190), pivot=(1, 1)), img("#0B1722D0", "rounded_large"),
+           active=False, children=[
+               ui("Radar", rect((0.5, 0.5), size=(170, 170)), img("#38BDF840", "ring")),
+               ui("Player", rect((0.5, 0.5), size=(26, 26)), img("#FFB020", "icon_up", preserveAspect=True)),
+               ui("Blip", rect((1, 1), size=(30, 30)), img("#2F80ED", "circle"),
+                  {"type": "MapMarker", "target": b + "/SecondPoint", "player": ROBOT, "view": VIEW,
+                   "mapArea": u + "/Map/Radar:RectTransform", "range": 90, "radius": 80}),
+           ]),
+        ui("BlackImage", rect((0, 0), size=(0, 0), anchor_max=(1, 1)), img("#000000FF"), active=False),
+    ])
+    return obj("Mission", comment="Level 0: the tutorial's steps, its own controls and its two target points.",
+               components=[{"type": "TutorialHandler", "tutorialTexts": TUTORIAL_TEXTS,
+                            "joyStickButton": u + "/Joystick", "FlyButton": u + "/FlyButton",
+                            "touchDetails": [u + "/LookHint", u + "/StickHint"],
+                            "tutorialTextField": u + "/Heading/Text:Text", "tutorialHeading": u + "/Heading",
+                            "StartPosition": "/LevelHandler/Level0/StartPosition", "blackImage": u + "/BlackImage:Image",
+                            "temp": [0, 0, 0, 0], "fadeDelay": 0.05, "fadeAmount": 0.1, "myPlayer": ROBOT,
+                            "pointerToFly": u + "/PointerToFly", "playerPoint": b + "/FirstPoint",
+                            "mapData": u + "/Map", "secondPosition": b + "/SecondPoint"}],
+               children=[walk_point("FirstPoint", first, False, True), walk_point("SecondPoint", second, True, False),
+                         canvas])
+
+
 def level_persons():
     """The coordinator's person switch: which lying person each level's pick-up swaps."""
     return {"level2LyingPerson": base(2) + "/Injured", "level5LyingPerson": base(4) + "/Driver",
@@ -532,7 +647,7 @@ def level_persons():
             **{f"level{i}PersonInHand": HAND for i in (1, 2, 3, 4, 5, 6, 8, 9, 13, 14, 15, 16)}}
 
 
-MISSIONS = {2: level2, 4: level4, 6: level6, 7: level7, 10: level10}
+MISSIONS = {0: level0, 2: level2, 4: level4, 6: level6, 7: level7, 10: level10}
 
 
 def main():

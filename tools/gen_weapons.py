@@ -68,7 +68,7 @@ def missile():
             {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
             {"type": "SphereCollider", "radius": 0.3},
             {"type": "HomingMissile_Launcher", "explosion": "prefab:RocketExplosion"},
-            {"type": "TrailRenderer", "time": 0.7, "startWidth": 0.28, "endWidth": 0.9, "startColor": "#f0f0f0d0",
+            {"type": "TrailRenderer", "time": 0.6, "startWidth": 0.18, "endWidth": 0.45, "startColor": "#f0f0f0c0",
              "endColor": "#b0b0b000", "minVertexDistance": 0.2},
         ],
         "children": [

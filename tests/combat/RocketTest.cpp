@@ -4,6 +4,7 @@
 #include "combat/LauncherMechanics_Handler.h"
 #include "combat/RocketDamage_AreaHandler.h"
 #include "combat/WeaponsFixture.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Renderer.h"
 
@@ -134,6 +135,12 @@ TEST_F(RocketTest, AreasSwallowMissilesWithABlastAndAnEnemysAreaPassesTwoHundred
         SCOPED_TRACE(enemy ? "an enemy's area" : "a decoy");
         GameObject* owner = GameObject::Create("Owner");
         owner->transform()->localPosition = {0, 20, 40};
+        if (enemy) {
+            // As an enemy is built: a kinematic body moved by its agent, the area a part of it.
+            auto* body = owner->AddComponent<Rigidbody>();
+            body->SetIsKinematic(true);
+            body->SetUseGravity(false);
+        }
         auto* points = owner->AddComponent<CharacterDamage>();
         points->hitPoints = 500;
         GameObject* area = engine.CreateObject("Area", owner->transform());

@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/KeyHint.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask2D.h"
@@ -21,6 +22,7 @@
 void RegisterUiTypes() {
     auto& r = TypeRegistry::Get();
     r.Type<FrameTimeOverlay>("FrameTimeOverlay").Field("label", &FrameTimeOverlay::label);
+    r.Type<KeyHint>("KeyHint").Field("plate", &KeyHint::plate).Field("label", &KeyHint::label);
     r.Enum<FillMethod>({"Horizontal", "Vertical", "Radial360"});
     r.Enum<TextAnchor>({"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
                         "LowerLeft", "LowerCenter", "LowerRight"});

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
+
+class Text;
+
+/// A small plate on a button naming its key: the keyboard key or the pad button of the parent
+/// button's shortcut, for whichever device the player used last, following remapping. The plate
+/// is hidden while the shortcut names nothing for that device.
+class KeyHint : public Behaviour {
+public:
+    Ref<GameObject> plate;
+    Ref<Text> label;
+
+    void Update() override;
+
+    /// The key to show for a shortcut ("Space|Pad A", "action:fly") on a device: "Space", "A";
+    /// empty when it names none for that device.
+    static std::string For(const std::string& shortcut, bool gamepad);
+
+private:
+    std::string shown_ = "\x01";
+};
