@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <ctime>
+
 #include "app/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
@@ -28,6 +30,14 @@ double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<
 void Call(const char* path, const char* type, const char* operation) {
     GameObject* go = Engine::Get().FindByPath(path);
     if (Component* c = go ? go->GetComponent(type) : nullptr) CallOperation(*c, operation);
+}
+
+// CPU time of every thread of the process, the driver's rasteriser threads included: on a busy
+// machine it tells the work a frame takes where the wall clock tells the waiting as well.
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 double Median(std::vector<double> t) {
@@ -108,7 +118,9 @@ int main(int argc, char** argv) {
 
     std::vector<double> walking, flying;
     Split walkSplit, flySplit;
+    double cpuMs = 0;
     auto run = [&](std::vector<double>& out, Split& split) {
+        double cpu0 = ProcessCpuMs();
         for (int i = 0; i < frames; ++i) {
             auto t = std::chrono::steady_clock::now();
             app.Frame();
@@ -116,6 +128,7 @@ int main(int argc, char** argv) {
             out.push_back(ms);
             if (render) split.Add(ms, render->stats().frameMs, render->stats());
         }
+        cpuMs += ProcessCpuMs() - cpu0;
     };
     Input::SetAxis("Vertical", 1.0f);
     run(walking, walkSplit);
@@ -132,8 +145,9 @@ int main(int argc, char** argv) {
         all.insert(all.end(), flying.begin(), flying.end());
         double sum = 0;
         for (double v : all) sum += v;
-        std::printf("PLAY_SUMMARY level=3 scale=%.2f shadows=%d fps=%.1f frame_ms_med=%.2f\n", render->renderScale,
-                    shadows ? 1 : 0, 1000.0 * static_cast<double>(all.size()) / sum, Median(all));
+        std::printf("PLAY_SUMMARY level=3 scale=%.2f shadows=%d fps=%.1f frame_ms_med=%.2f cpu_ms_per_frame=%.2f\n",
+                    render->renderScale, shadows ? 1 : 0, 1000.0 * static_cast<double>(all.size()) / sum, Median(all),
+                    cpuMs / static_cast<double>(all.size()));
         return 0;
     }
     Report("frame, walking in the city:", walking);

@@ -58,6 +58,13 @@ set_tests_properties(scenario.runner_commands PROPERTIES LABELS scenario
 skyguard_exit_test(failing_scenario 1
   "failing.scn:4: click /UI/Locked\n  failed: /UI/Locked is not interactable"
   --script ${CMAKE_SOURCE_DIR}/tests/fixtures/runner/failing.scn --assets ${CMAKE_SOURCE_DIR}/tests/fixtures/runner)
+# Waits that would hang the run (or pass at once) are refused with the line they are on.
+skyguard_exit_test(scenario_long_wait 1
+  "long_wait.scn:2: wait 1e308\n  failed: '1e308' is not a number of seconds from 0 to 3600"
+  --script ${CMAKE_SOURCE_DIR}/tests/fixtures/runner/long_wait.scn --assets ${CMAKE_SOURCE_DIR}/tests/fixtures/runner)
+skyguard_exit_test(scenario_nan_wait 1
+  "nan_wait.scn:2: wait-game nan\n  failed: 'nan' is not a number of seconds from 0 to 3600"
+  --script ${CMAKE_SOURCE_DIR}/tests/fixtures/runner/nan_wait.scn --assets ${CMAKE_SOURCE_DIR}/tests/fixtures/runner)
 # Without a display the game says so in one line and what to use instead.
 add_test(NAME cli.no_display COMMAND sh -c "env -u DISPLAY -u WAYLAND_DISPLAY \"$1\" --frames 1 --data-dir \"$2\" --assets \"$3\" 2>&1; echo \"exit=$?\""
   x $<TARGET_FILE:skyguard> ${CMAKE_BINARY_DIR}/cli-data-no-display ${CMAKE_SOURCE_DIR}/assets)

@@ -21,6 +21,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+/// The longest any one command may advance the game: an hour of scenario time.
+constexpr double kMaxScenarioSeconds = 3600;
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return "";
@@ -247,6 +249,16 @@ struct ScenarioRunner::Args {
     bool Number(const std::string& word, double& out) {
         if (!ToNumber(word, out)) {
             error = "'" + word + "' is not a number";
+            return false;
+        }
+        return true;
+    }
+    /// A length of scenario time. Longer than any scenario needs (or not a number) is a typo
+    /// that would hang the run or pass it at once, so it is refused.
+    bool Seconds(const std::string& word, double& out) {
+        if (!Number(word, out)) return false;
+        if (!(out >= 0 && out <= kMaxScenarioSeconds)) {
+            error = "'" + word + "' is not a number of seconds from 0 to " + Value(kMaxScenarioSeconds).ToString();
             return false;
         }
         return true;
@@ -775,19 +787,27 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
         {"wait", "S",
          [](R& r, Args& a) {
              double n = 0;
-             return a.Number(a.Word(), n) && r.Advance(n, a.error);
+             return a.Seconds(a.Word(), n) && r.Advance(n, a.error);
          }},
         {"frames", "N",
          [](R& r, Args& a) {
              double n = 0;
-             return a.Number(a.Word(), n) && r.AdvanceFrames(static_cast<long long>(n), a.error);
+             std::string word = a.Word();
+             if (!a.Number(word, n)) return false;
+             if (!(n >= 0 && n <= kMaxScenarioSeconds * 60 && std::floor(n) == n)) {
+                 a.error = "'" + word + "' is not a whole number of frames from 0 to " +
+                           Value(kMaxScenarioSeconds * 60).ToString();
+                 return false;
+             }
+             return r.AdvanceFrames(static_cast<long long>(n), a.error);
          }},
         {"wait-game", "S",
          [](R& r, Args& a) {
              double n = 0;
-             if (!a.Number(a.Word(), n)) return false;
+             if (!a.Seconds(a.Word(), n)) return false;
              const double target = Time::time() + n;
-             return r.AdvanceUntil([&] { return Time::time() + 1e-9 >= target; }, 1e9, a.error);
+             // Game time may crawl (the pause runs it 100,000 times slower): real time is bounded too.
+             return r.AdvanceUntil([&] { return Time::time() + 1e-9 >= target; }, kMaxScenarioSeconds, a.error);
          }},
         {"until-log", "TEXT [S]",
          [](R& r, Args& a) {
@@ -796,7 +816,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
              if (!text.empty() && text[0] == '"') {
                  std::string rest = text;
                  text = Unquote(NextWord(rest));
-                 if (!Trim(rest).empty() && !a.Number(Trim(rest), limit)) return false;
+                 if (!Trim(rest).empty() && !a.Seconds(Trim(rest), limit)) return false;
              }
              bool ok = r.AdvanceUntil([&] { return r.LogSeen([&](const std::string& l) { return l == text; }, true); },
                                       limit, a.error);
@@ -808,7 +828,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
              if (!a.NeedScene()) return false;
              std::string selector = a.Word();
              double limit = 60;
-             if (!a.Rest().empty() && !a.Number(a.Rest(), limit)) return false;
+             if (!a.Rest().empty() && !a.Seconds(a.Rest(), limit)) return false;
              std::string last;
              bool ok = r.AdvanceUntil(
                  [&] {

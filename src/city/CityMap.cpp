@@ -6,6 +6,7 @@
 
 #include "platform/core/AssetName.h"
 #include "platform/core/SceneData.h"
+#include "platform/core/TextFile.h"
 
 namespace {
 std::string Trim(const std::string& s) {
@@ -135,9 +136,8 @@ CityMap CityMap::Parse(const std::string& text, const std::string& file) {
 CityMap CityMap::Load(const std::string& name) {
     if (!IsAssetName(name)) throw CityMapError("city name \"" + name + "\" is not valid");
     std::string path = SceneFiles::AssetsRoot() + "/city/" + name + ".city";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CityMapError(path + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path);
+    std::string text, why;
+    if (!TextFile::Read(path, TextFile::kMaxDataBytes, text, why))
+        throw CityMapError(path + ": cannot be read: " + why);
+    return Parse(text, path);
 }

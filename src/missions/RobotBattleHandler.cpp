@@ -118,9 +118,16 @@ void RobotBattleHandler::SpawnEnemy() {
         Debug::Log("RobotBattleHandler " + gameObject()->Path() + ": no enemyPrefab; nothing is spawned");
         return;
     }
-    for (int i = 0; i < numberOfEnemiesToSpawn; ++i) {
-        GameObject* point = spawnPositions[newPositions[i]].get();
-        if (!point) continue;
+    int n = std::min(numberOfEnemiesToSpawn, static_cast<int>(newPositions.size()));
+    for (int i = 0; i < n; ++i) {
+        int index = newPositions[i];
+        GameObject* point =
+            index >= 0 && index < static_cast<int>(spawnPositions.size()) ? spawnPositions[index].get() : nullptr;
+        if (!point) {
+            Debug::Log("RobotBattleHandler " + gameObject()->Path() + ": spawn point " + std::to_string(index) +
+                       " does not exist; that enemy is not spawned");
+            continue;
+        }
         Instantiate(enemyPrefab, point->transform()->position(), point->transform()->rotation());
     }
 }

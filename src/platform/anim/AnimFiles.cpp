@@ -1,4 +1,5 @@
 #include "platform/anim/AnimFiles.h"
+#include "platform/core/TextFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,10 @@ std::string StemOf(const std::string& file, const std::string& kind) {
     return stem;
 }
 
-Value ToValue(const json& j) {
+struct TooDeep {};
+
+Value ToValue(const json& j, int depth = 0) {
+    if (depth > Value::MaxDepth) throw TooDeep{};
     switch (j.type()) {
         case json::value_t::boolean:
             return Value(j.get<bool>());
@@ -32,12 +36,12 @@ Value ToValue(const json& j) {
             return Value(j.get<std::string>());
         case json::value_t::array: {
             std::vector<Value> items;
-            for (auto& e : j) items.push_back(ToValue(e));
+            for (auto& e : j) items.push_back(ToValue(e, depth + 1));
             return Value::List(std::move(items));
         }
         case json::value_t::object: {
             Value m = Value::Map();
-            for (auto& [k, v] : j.items()) m.Set(k, ToValue(v));
+            for (auto& [k, v] : j.items()) m.Set(k, ToValue(v, depth + 1));
             return m;
         }
         default:
@@ -56,10 +60,11 @@ public:
     json Parse(const std::string& text) const {
         try {
             return json::parse(text);
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {
+            // Not only syntax: a number beyond the double range ("1e999") is refused here too.
             std::string what = e.what();
-            auto pos = what.find("parse error");
-            Fail("", "not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
+            auto pos = what.find("] ");
+            Fail("", "not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos + 2)));
         }
     }
 
@@ -229,7 +234,11 @@ public:
                 e.operation = String(list[i]["operation"], where + ".operation");
                 if (!list[i].contains("time")) Fail(where + " \"" + e.operation + "\"", "the event has no \"time\"");
                 e.time = Number(list[i]["time"], where + ".time");
-                if (list[i].contains("argument")) e.argument = ToValue(list[i]["argument"]);
+                try {
+                    if (list[i].contains("argument")) e.argument = ToValue(list[i]["argument"]);
+                } catch (const TooDeep&) {
+                    Fail(where + ".argument", "nested deeper than " + std::to_string(Value::MaxDepth) + " levels");
+                }
                 clip->events.push_back(std::move(e));
             }
         }
@@ -471,10 +480,9 @@ std::string PathOf(const std::string& name, const std::string& kind) {
 }
 
 std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AnimationLoadError(path + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text, why;
+    if (!TextFile::Read(path, TextFile::kMaxDataBytes, text, why))
+        throw AnimationLoadError(path + ": cannot be read: " + why);
+    return text;
 }
 }

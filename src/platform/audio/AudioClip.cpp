@@ -1,4 +1,5 @@
 #include "platform/audio/AudioClip.h"
+#include "platform/core/TextFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -129,19 +130,16 @@ std::shared_ptr<AudioClip> LoadUncached(const std::string& name, std::string& er
     std::string recipe = sounds + "/" + name + ".json";
     std::error_code ec;
     if (fs::exists(recipe, ec)) {
-        std::ifstream in(recipe, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in) {
-            error = "The sound recipe " + recipe + " cannot be read";
+        std::string text, why;
+        if (!TextFile::Read(recipe, TextFile::kMaxDataBytes, text, why)) {
+            error = "The sound recipe " + recipe + " cannot be read: " + why;
             return nullptr;
         }
-        uint64_t key = RecipeKey(text.str());
+        uint64_t key = RecipeKey(text);
         std::string cached = cacheFolder.empty() ? "" : cacheFolder + "/" + name + ".clip";
         if (!cached.empty())
             if (auto clip = ReadCached(cached, key, name)) return clip;
-        std::string why;
-        auto clip = SoundSynth::Synthesize(text.str(), name, why);
+        auto clip = SoundSynth::Synthesize(text, name, why);
         if (!clip) {
             error = "The sound recipe " + recipe + " cannot be used: " + why;
             return nullptr;

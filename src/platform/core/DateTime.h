@@ -36,8 +36,8 @@ struct DateTime {
     /// The decimal text of a packed value; empty on anything but a whole 64-bit number.
     static std::optional<DateTime> ParseBinaryText(const std::string& text);
 
-    TimeSpan operator-(const DateTime& o) const { return {ticks - o.ticks}; }
-    DateTime operator+(TimeSpan s) const { return {ticks + s.ticks}; }
+    TimeSpan operator-(const DateTime& o) const { return {TimeSpan::SaturatingSub(ticks, o.ticks)}; }
+    DateTime operator+(TimeSpan s) const { return {TimeSpan::SaturatingAdd(ticks, s.ticks)}; }
     auto operator<=>(const DateTime&) const = default;
 
     /// Moves the game's clock (tests and scenarios that cross days); 0 is the real clock.

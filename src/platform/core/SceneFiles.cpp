@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -6,6 +7,7 @@
 
 #include "platform/core/AssetName.h"
 #include "platform/core/SceneData.h"
+#include "platform/core/TextFile.h"
 
 using nlohmann::ordered_json;
 
@@ -24,7 +26,10 @@ std::map<std::string, CacheEntry>& Cache() {
     return cache;
 }
 
-Value ToValue(const ordered_json& j) {
+struct TooDeep {};
+
+Value ToValue(const ordered_json& j, int depth = 0) {
+    if (depth > Value::MaxDepth) throw TooDeep{};
     switch (j.type()) {
         case ordered_json::value_t::null:
             return Value();
@@ -38,17 +43,36 @@ Value ToValue(const ordered_json& j) {
             return Value(j.get<std::string>());
         case ordered_json::value_t::array: {
             std::vector<Value> items;
-            for (auto& e : j) items.push_back(ToValue(e));
+            for (auto& e : j) items.push_back(ToValue(e, depth + 1));
             return Value::List(std::move(items));
         }
         case ordered_json::value_t::object: {
             Value m = Value::Map();
-            for (auto& [k, v] : j.items()) m.Set(k, ToValue(v));
+            for (auto& [k, v] : j.items()) m.Set(k, ToValue(v, depth + 1));
             return m;
         }
         default:
             return Value();
     }
+}
+
+// The prefabs being read, outermost first, and the object depth reached in the files that
+// refer to them: a prefab that contains itself, directly or through others, is refused with
+// the chain instead of being read until the stack runs out.
+struct PrefabChain {
+    std::vector<std::string> names;
+    int depth = 0;
+};
+PrefabChain& Chain() {
+    static thread_local PrefabChain chain;
+    return chain;
+}
+constexpr int kMaxObjectDepth = 64;
+
+int Height(const ObjectDesc& d) {
+    int h = 0;
+    for (auto& c : d.children) h = std::max(h, Height(c) + 1);
+    return h;
 }
 
 class Parser {
@@ -105,18 +129,43 @@ public:
         c.type = t->get<std::string>();
         for (auto& [k, v] : j.items()) {
             if (k == "type") continue;
-            c.fields.emplace_back(k, ToValue(v));
+            try {
+                c.fields.emplace_back(k, ToValue(v));
+            } catch (const TooDeep&) {
+                Fail(path, c.type + "." + k + ": nested deeper than " + std::to_string(Value::MaxDepth) + " levels");
+            }
         }
         return c;
     }
 
     void ReadObject(const ordered_json& j, ObjectDesc& d, const std::string& parentPath, int depth) {
-        if (depth > 64) Fail(parentPath, "objects nested too deeply (a prefab that contains itself?)");
+        // Depth counts across prefab files, so that a long chain of prefabs is bounded too.
+        if (depth + Chain().depth > kMaxObjectDepth)
+            Fail(parentPath, "objects nested more than " + std::to_string(kMaxObjectDepth) + " deep");
         if (!j.is_object()) Fail(parentPath, std::string("expected an object, found ") + KindName(j));
         auto prefab = j.find("prefab");
         if (prefab != j.end()) {
             if (!prefab->is_string()) Fail(parentPath, "prefab: expected a string");
-            auto p = SceneFiles::LoadPrefab(prefab->get<std::string>());
+            const std::string name = prefab->get<std::string>();
+            auto& chain = Chain();
+            if (std::find(chain.names.begin(), chain.names.end(), name) != chain.names.end()) {
+                std::string cycle;
+                for (auto& n : chain.names) cycle += n + " -> ";
+                Fail(parentPath, "prefab: \"" + name + "\" contains itself (" + cycle + name + ")");
+            }
+            chain.depth += depth + 1;
+            std::shared_ptr<const PrefabData> p;
+            try {
+                p = SceneFiles::LoadPrefab(name);
+            } catch (...) {
+                chain.depth -= depth + 1;
+                throw;
+            }
+            chain.depth -= depth + 1;
+            // A prefab read before (from the cache) still counts with its own depth.
+            if (depth + chain.depth + Height(p->root) > kMaxObjectDepth)
+                Fail(parentPath,
+                     "objects nested more than " + std::to_string(kMaxObjectDepth) + " deep (prefab \"" + name + "\")");
             d = p->root;
         }
         if (auto n = j.find("name"); n != j.end()) {
@@ -213,10 +262,11 @@ public:
     ordered_json ParseText(const std::string& text) {
         try {
             return ordered_json::parse(text);
-        } catch (const nlohmann::json::parse_error& e) {
+        } catch (const nlohmann::json::exception& e) {
+            // Not only syntax: a number beyond the double range ("1e999") is refused here too.
             std::string what = e.what();
-            auto pos = what.find("parse error");
-            Fail("", "not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
+            auto pos = what.find("] ");
+            Fail("", "not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos + 2)));
         }
     }
 
@@ -258,11 +308,10 @@ private:
 };
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SceneLoadError(path + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text, why;
+    if (!TextFile::Read(path, TextFile::kMaxDataBytes, text, why))
+        throw SceneLoadError(path + ": cannot be read: " + why);
+    return text;
 }
 
 template <class T, class F>
@@ -300,7 +349,18 @@ std::shared_ptr<const SceneDesc> LoadScene(const std::string& name) {
 std::shared_ptr<const PrefabData> LoadPrefab(const std::string& name) {
     if (!IsAssetName(name)) throw SceneLoadError("prefab name \"" + name + "\" is not valid");
     std::string path = Root() + "/prefabs/" + name + ".json";
-    return Cached<PrefabData>(path, [&](const std::string& text) { return Parser(path).PrefabFile(text, name); });
+    return Cached<PrefabData>(path, [&](const std::string& text) {
+        auto& names = Chain().names;
+        names.push_back(name);
+        try {
+            auto p = Parser(path).PrefabFile(text, name);
+            names.pop_back();
+            return p;
+        } catch (...) {
+            names.pop_back();
+            throw;
+        }
+    });
 }
 
 std::shared_ptr<const SceneDesc> ParseScene(const std::string& text, const std::string& fileLabel) {

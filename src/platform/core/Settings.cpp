@@ -60,7 +60,9 @@ std::string Shown(const Entry& e) {
 // Every value is checked before any is taken: a key of the base file keeps its kind in an
 // override, numbers are finite, and timings (keys ending in "_s") are not negative.
 bool Check(const std::string& file, const std::map<std::string, Entry>& read, std::string& error) {
-    for (auto& [key, value] : read) {
+    for (auto& entry : read) {
+        const std::string& key = entry.first;
+        const Entry& value = entry.second;
         auto fail = [&](const std::string& expected) {
             error = file + ": " + key + ": expected " + expected + ", found " + Shown(value);
             return false;

@@ -1,13 +1,15 @@
 #include "platform/core/TimeSpan.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 std::string TimeSpan::ToString() const {
-    int64_t t = ticks < 0 ? -ticks : ticks;
-    int64_t days = t / (TicksPerSecond * 86400);
-    t -= days * TicksPerSecond * 86400;
+    // Unsigned, so that the most negative span has a magnitude too.
+    uint64_t magnitude = ticks < 0 ? 0 - static_cast<uint64_t>(ticks) : static_cast<uint64_t>(ticks);
+    int64_t days = static_cast<int64_t>(magnitude / (TicksPerSecond * 86400));
+    int64_t t = static_cast<int64_t>(magnitude % (TicksPerSecond * 86400));
     int64_t hours = t / (TicksPerSecond * 3600);
     t -= hours * TicksPerSecond * 3600;
     int64_t minutes = t / (TicksPerSecond * 60);
@@ -75,7 +77,10 @@ std::optional<TimeSpan> TimeSpan::Parse(const std::string& text) {
     }
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     if (i != text.size() || hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
-    int64_t t = ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
+    // Eight digits of days reach past the 64-bit range of ticks: such a text is refused, not wrapped.
+    unsigned __int128 t = ((static_cast<unsigned __int128>(days) * 24 + hours) * 60 + minutes) * 60 + seconds;
     t = t * TicksPerSecond + fraction;
-    return TimeSpan{negative ? -t : t};
+    const unsigned __int128 limit = static_cast<unsigned __int128>(INT64_MAX) + (negative ? 1 : 0);
+    if (t > limit) return std::nullopt;
+    return TimeSpan{negative ? static_cast<int64_t>(0 - static_cast<uint64_t>(t)) : static_cast<int64_t>(t)};
 }

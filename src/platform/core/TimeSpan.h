@@ -14,7 +14,17 @@ struct TimeSpan {
     std::string ToString() const;
     /// Reads the text form; empty on malformed text.
     static std::optional<TimeSpan> Parse(const std::string& text);
-    TimeSpan operator+(TimeSpan o) const { return {ticks + o.ticks}; }
-    TimeSpan operator-(TimeSpan o) const { return {ticks - o.ticks}; }
+    /// Sums and differences stop at the range of ticks instead of wrapping (a tampered stored
+    /// span plus the time away must not turn into a negative one).
+    TimeSpan operator+(TimeSpan o) const { return {SaturatingAdd(ticks, o.ticks)}; }
+    TimeSpan operator-(TimeSpan o) const { return {SaturatingSub(ticks, o.ticks)}; }
+    static int64_t SaturatingAdd(int64_t a, int64_t b) {
+        int64_t r;
+        return __builtin_add_overflow(a, b, &r) ? (b > 0 ? INT64_MAX : INT64_MIN) : r;
+    }
+    static int64_t SaturatingSub(int64_t a, int64_t b) {
+        int64_t r;
+        return __builtin_sub_overflow(a, b, &r) ? (b < 0 ? INT64_MAX : INT64_MIN) : r;
+    }
     auto operator<=>(const TimeSpan&) const = default;
 };

@@ -1,4 +1,5 @@
 #include "platform/render/Material.h"
+#include "platform/core/TextFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,13 +18,16 @@ std::map<std::string, std::shared_ptr<Material>>& Named() {
     return named;
 }
 
-Value ToValue(const nlohmann::json& j) {
+struct TooDeep {};
+
+Value ToValue(const nlohmann::json& j, int depth = 0) {
+    if (depth > Value::MaxDepth) throw TooDeep{};
     if (j.is_boolean()) return Value(j.get<bool>());
     if (j.is_number()) return Value(j.get<double>());
     if (j.is_string()) return Value(j.get<std::string>());
     if (j.is_array()) {
         std::vector<Value> items;
-        for (auto& e : j) items.push_back(ToValue(e));
+        for (auto& e : j) items.push_back(ToValue(e, depth + 1));
         return Value::List(std::move(items));
     }
     return Value();
@@ -77,7 +81,12 @@ std::shared_ptr<Material> Material::Parse(const std::string& name, const std::st
     auto m = Material::Create(name, Color{});
     detail::ImmediateContext ctx;
     for (auto& [key, value] : j.items()) {
-        Value v = ToValue(value);
+        Value v;
+        try {
+            v = ToValue(value);
+        } catch (const TooDeep&) {
+            return fail(key + ": nested deeper than " + std::to_string(Value::MaxDepth) + " levels");
+        }
         try {
             if (key == "color") {
                 FieldTraits<Color>::Read(v, m->color, ctx);
@@ -121,12 +130,10 @@ std::shared_ptr<Material> AssetLoader<Material>::Load(const std::string& name) {
     if (!m) {
         if (!IsAssetName(name)) return nullptr;
         std::string path = SceneFiles::AssetsRoot() + "/materials/" + name + ".json";
-        std::ifstream in(path);
-        if (!in) return nullptr;
-        std::stringstream text;
-        text << in.rdbuf();
+        std::string text, why;
+        if (!TextFile::Read(path, TextFile::kMaxDataBytes, text, why)) return nullptr;
         std::string error;
-        m = Material::Parse(name, text.str(), &error);
+        m = Material::Parse(name, text, &error);
         if (!m) {
             Debug::Log("Material " + path + ": " + error);
             return nullptr;

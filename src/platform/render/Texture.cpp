@@ -109,7 +109,9 @@ std::shared_ptr<Texture> AssetLoader<Texture>::Load(const std::string& name) {
     if (!t) {
         if (!IsAssetName(name)) return nullptr;
         std::string path = SceneFiles::AssetsRoot() + "/textures/" + name + ".png";
-        if (!std::filesystem::exists(path)) return nullptr;
+        // The form that reports instead of throwing: a name from data may be too long for a path.
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) return nullptr;
         std::string error;
         t = Texture::LoadFile(path, &error);
         if (!t) {

@@ -1,4 +1,5 @@
 #include "platform/ui/UiStyle.h"
+#include "platform/core/TextFile.h"
 
 #include <fstream>
 #include <memory>
@@ -56,9 +57,9 @@ UiStyle Defaults() {
 UiStyle Load() {
     UiStyle s = Defaults();
     std::string path = SceneFiles::AssetsRoot() + "/ui/style.json";
-    std::ifstream in(path);
-    if (!in) return s;
-    json j = json::parse(in, nullptr, false, true);
+    std::string content, why;
+    if (!TextFile::Read(path, TextFile::kMaxDataBytes, content, why)) return s;
+    json j = json::parse(content, nullptr, false, true);
     if (j.is_discarded() || !j.is_object()) {
         Debug::Log(path + ": not valid JSON; the built-in UI style is used");
         return s;

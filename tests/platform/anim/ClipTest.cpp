@@ -126,6 +126,8 @@ TEST(AnimFiles, MalformedFilesFailNamingTheFileAndTheEntry) {
         {"an unknown wrap mode", false, R"({"wrapMode":"Forever"})",
          "bad.clip.json: wrapMode: \"Forever\" is not one of"},
         {"not JSON", false, "{", "bad.clip.json: not valid JSON"},
+        {"a number past the double range", false, R"({"length": 1e999})",
+         "bad.clip.json: not valid JSON: number overflow parsing '1e999'"},
         {"an unknown parameter", true,
          R"({"layers":[{"name":"Base","states":[{"name":"Idle","clip":"TestIdle"},{"name":"Walk","clip":"TestIdle"}],
              "transitions":[{"from":"Idle","to":"Walk","conditions":[{"parameter":"Speed","mode":"Greater"}]}]}]})",

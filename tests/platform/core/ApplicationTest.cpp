@@ -38,7 +38,7 @@ TEST(ApplicationTest, AnOpenedLinkLeavesNoZombieBehind) {
     fs::remove_all(bin);
     fs::create_directories(bin);
     fs::path seen = bin / "opened.txt";
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" > '" << seen.string() << "'\n";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << seen.string() << "'\n";
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
@@ -46,8 +46,16 @@ TEST(ApplicationTest, AnOpenedLinkLeavesNoZombieBehind) {
     Application::allowLaunch = true;
 
     for (int i = 0; i < 3; ++i) Application::OpenURL("https://links.example/page?x=1&y=2");
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((!fs::exists(seen) || Zombies() > 0) && std::chrono::steady_clock::now() < deadline)
+    // Wait until all three openers have written their line and every one of them is reaped: an
+    // opener that exits after the first check would otherwise be seen as a zombie for a moment.
+    auto linesSeen = [&] {
+        std::ifstream lines(seen);
+        int n = 0;
+        for (std::string l; std::getline(lines, l);) ++n;
+        return n;
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((linesSeen() < 3 || Zombies() > 0) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
     Application::allowLaunch = false;
@@ -57,6 +65,7 @@ TEST(ApplicationTest, AnOpenedLinkLeavesNoZombieBehind) {
     std::string opened;
     std::getline(in, opened);
     EXPECT_EQ(opened, "https://links.example/page?x=1&y=2");
+    EXPECT_EQ(linesSeen(), 3);
     EXPECT_EQ(Zombies(), 0);
     fs::remove_all(bin);
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -152,6 +153,9 @@ TEST_F(SceneTest, BadSceneDataFailsWithOneMessageNamingFileObjectAndField) {
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": "prefab:Missing"}]}]})",
          "Bad.json: /A: Probe.spawn: prefab \"Missing\" cannot be loaded"},
         {R"({"objects": [)", "Bad.json: not valid JSON"},
+        // Found by fuzzing: a number past the double range escaped the reader and ended the game.
+        {R"({"objects": [{"name": "A", "layer": 1e999}]})",
+         "Bad.json: not valid JSON: number overflow parsing '1e999'"},
     };
     for (const Case& c : cases) {
         std::string msg = LoadError(c.json);
@@ -252,4 +256,50 @@ TEST_F(SceneTest, SceneLoadReplacesEverythingAtTheEndOfTheFrame) {
     EXPECT_EQ(engine.sceneName(), "Next");
     EXPECT_EQ(order, (std::vector<std::string>{"N.Awake", "N.OnEnable"}));
 }
+}
+
+TEST_F(SceneTest, DataBuiltToExhaustTheReaderIsRefusedWithTheFileAndPlace) {
+    // A prefab that contains itself, directly or through another: the nesting depth once
+    // restarted in each prefab file and the reader recursed until the stack ran out.
+    Write("prefabs/Selfish.json", R"({"name": "Selfish", "children": [{"prefab": "Selfish"}]})");
+    Write("prefabs/Ping.json", R"({"name": "Ping", "children": [{"prefab": "Pong"}]})");
+    Write("prefabs/Pong.json", R"({"name": "Pong", "children": [{"name": "Ball", "children": [{"prefab": "Ping"}]}]})");
+    // Thirty prefabs of three levels each: fine one by one, too deep all together.
+    for (int i = 0; i < 30; ++i)
+        Write("prefabs/Stack" + std::to_string(i) + ".json",
+              R"({"name": "S", "children": [{"name": "A", "children": [)" +
+                  (i == 29 ? std::string() : R"({"prefab": "Stack)" + std::to_string(i + 1) + R"("})") + "]}]}");
+    auto error = [](const std::function<void()>& load) -> std::string {
+        try {
+            load();
+        } catch (const SceneLoadError& e) {
+            return e.what();
+        }
+        return "loaded";
+    };
+    EXPECT_EQ(error([] { SceneFiles::LoadPrefab("Selfish"); }),
+              (dir / "prefabs/Selfish.json").string() +
+                  ": /Selfish: prefab: \"Selfish\" contains itself (Selfish -> Selfish)");
+    EXPECT_EQ(
+        error([] { SceneFiles::LoadPrefab("Ping"); }),
+        (dir / "prefabs/Pong.json").string() + ": /Pong/Ball: prefab: \"Ping\" contains itself (Ping -> Pong -> Ping)");
+    EXPECT_NE(error([] { SceneFiles::LoadPrefab("Stack0"); }).find("objects nested more than 64 deep"),
+              std::string::npos);
+    EXPECT_EQ(error([] { SceneFiles::LoadPrefab("Stack20"); }), "loaded");
+    // Read before on its own, it still counts with its depth where another file nests it.
+    EXPECT_NE(error([] { SceneFiles::LoadPrefab("Stack0"); }).find("objects nested more than 64 deep"),
+              std::string::npos);
+    // After a refusal the reader is as before: nothing of the failed chain is left behind.
+    EXPECT_EQ(error([] { SceneFiles::LoadPrefab("Turret"); }), "loaded");
+
+    // A value nested tens of thousands of levels deep in a field.
+    std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    EXPECT_EQ(LoadError(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "points": )" + deep + "}]}]}"),
+              "Bad.json: /A: Probe.points: nested deeper than 64 levels");
+
+    // A scene file far larger than any the game has is not read at all.
+    Write("scenes/Huge.json", "");
+    std::filesystem::resize_file(dir / "scenes/Huge.json", 17u << 20);
+    EXPECT_EQ(error([] { SceneFiles::LoadScene("Huge"); }),
+              (dir / "scenes/Huge.json").string() + ": cannot be read: it is larger than 16 MiB");
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -89,4 +90,17 @@ TEST(TimeSpanTest, TextFormRoundTrips) {
     for (const char* bad : {"", "abc", "25:00:00", "1:60:00", "1.2.3", "00:00:00 x"}) {
         EXPECT_FALSE(TimeSpan::Parse(bad)) << bad;
     }
+}
+
+TEST(TimeSpanTest, StoredSpansAtTheLimitsReadBackOrAreRefusedAndSumsDoNotWrap) {
+    // Found by fuzzing the daily reward's stored values: eight digits of days wrapped the ticks.
+    auto lowest = TimeSpan::Parse("-10675199.02:48:05.4775808");
+    ASSERT_TRUE(lowest);
+    EXPECT_EQ(lowest->ticks, INT64_MIN);
+    EXPECT_EQ(lowest->ToString(), "-10675199.02:48:05.4775808");
+    EXPECT_EQ(TimeSpan::Parse("10675199.02:48:05.4775807")->ticks, INT64_MAX);
+    for (const char* past : {"10675199.02:48:05.4775808", "99999999.23:59:59.9999999", "-99999999"})
+        EXPECT_FALSE(TimeSpan::Parse(past)) << past;
+    EXPECT_EQ((TimeSpan{INT64_MAX} + TimeSpan{TimeSpan::TicksPerSecond}).ticks, INT64_MAX);
+    EXPECT_EQ((TimeSpan{INT64_MIN} - TimeSpan{1}).ticks, INT64_MIN);
 }

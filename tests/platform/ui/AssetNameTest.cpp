@@ -47,6 +47,11 @@ TEST(AssetNameTest, NamesFromDataCannotClimbOutOfTheirAssetsFolder) {
     EXPECT_EQ(AssetLoader<Material>::Load("../outside"), nullptr);
     EXPECT_EQ(AssetLoader<Sprite>::Load("../../outside"), nullptr);
     EXPECT_EQ(AssetLoader<Sprite>::Load("../../../outside"), nullptr);
+    // Found by fuzzing materials: a name too long for a path threw out of the texture loader.
+    const std::string longName(5000, 'a');
+    EXPECT_EQ(AssetLoader<Texture>::Load(longName), nullptr);
+    EXPECT_EQ(AssetLoader<Material>::Load(longName), nullptr);
+    EXPECT_EQ(AssetLoader<Sprite>::Load(longName), nullptr);
     Debug::SetEcho(true);
     SceneFiles::SetAssetsRoot(SKYGUARD_SOURCE_DIR "/assets");
     fs::remove_all(root);
