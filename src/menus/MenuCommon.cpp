@@ -16,9 +16,9 @@ void Show(const Ref<GameObject>& obj, bool on) {
 }
 
 void AwardCoins(int amount) {
-    PlayerPrefs::SetInt(MyPlayerPrefs::coins, PlayerPrefs::GetInt(MyPlayerPrefs::coins, 0) + amount);
-    PlayerPrefs::SetInt(MyPlayerPrefs::totalCoinsEarned,
-                        PlayerPrefs::GetInt(MyPlayerPrefs::totalCoinsEarned, 0) + amount);
+    // Saturating: a tampered balance near the limit plus an award must not wrap negative.
+    PlayerPrefs::AddInt(MyPlayerPrefs::coins, amount, 0);
+    PlayerPrefs::AddInt(MyPlayerPrefs::totalCoinsEarned, amount, 0);
 }
 
 std::string StorePage(bool english) { return AdsUtility::RateAppUrl() + (english ? "&hl=en" : ""); }
