@@ -147,6 +147,33 @@ def key_hint(path, pos):
                                                                        bestFit=True, minSize=10, maxSize=16, wrap=False))])])
 
 
+# What the menus' hint strip names: the keys and pad buttons that move focus, press and go back.
+MENU_HINTS = [("Move", "Arrows|Pad dpad"), ("Select", "Return|Pad A"), ("Back", "Escape|Pad B")]
+
+
+def hint_strip(scope="."):
+    """A strip along the bottom edge of a menu screen saying which keys move, select and go back,
+    on the keyboard or the pad, whichever the player touched last. scope names the object it sits
+    under; "." is the root of the prefab holding it."""
+    items = []
+    width = 200
+    for i, (caption, keys) in enumerate(MENU_HINTS):
+        path = scope + "/HintStrip/" + caption
+        items.append(node(caption, rt((0.5, 0.5), ((i - (len(MENU_HINTS) - 1) / 2) * width, 0), (width, 34)),
+                          {"type": "KeyHint", "shortcut": keys, "plate": path + "/Plate",
+                           "label": path + "/Plate/Text:Text"},
+                          children=[
+                              node("Plate", rt((0.5, 0.5), (-48, 0), (84, 26)), image("#FFFFFF26", "pill", raycastTarget=False),
+                                   children=[node("Text", stretch(), text("", 16, "#FFFFFF", fontStyle="Bold",
+                                                                          raycastTarget=False, bestFit=True, minSize=10,
+                                                                          maxSize=16, wrap=False))]),
+                              node("Caption", rt((0.5, 0.5), (44, 0), (96, 30)),
+                                   text(caption, 18, "#CFE3F5", alignment="MiddleLeft", raycastTarget=False, wrap=False)),
+                          ]))
+    return node("HintStrip", rt((0.5, 0), (0, 30), (width * len(MENU_HINTS) + 20, 40)),
+                image("#0B1118C0", "pill", raycastTarget=False), children=items)
+
+
 def button(name, rect, look, shortcut, children=(), click=None, down=None, up=None, active=True, hint=None):
     if hint is not None:
         # Only the HUD's own buttons carry hints; they sit right under it.

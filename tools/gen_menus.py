@@ -10,7 +10,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_gameplay_scene import LEVELS, rt, stretch, image, text, node, call, button, icon, label, dim  # noqa: E402
+from gen_gameplay_scene import LEVELS, rt, stretch, image, text, node, call, button, icon, label, dim, hint_strip, \
+    key_hint  # noqa: E402
 from gen_robot import png  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -290,7 +291,7 @@ def newsletter():
 def main_menu():
     buttons = node("Buttons", rt((0.5, 0.5), (0, -70), (900, 400)), children=[
         text_button("Play", (0, 110), (380, 104), ACCENT, "PLAY", call(MENU, "PlayButtonClicked"), "Pad Start", font=44,
-                    sprite_icon="icon_play"),
+                    sprite_icon="icon_play", extra=[key_hint("./Buttons/Play", (150, 40))]),
         text_button("Settings", (-300, -10), (270, 80), PRIMARY, "SETTINGS", call(MENU, "SettingsClicked"), font=28,
                     sprite_icon="icon_gear"),
         text_button("DailyReward", (0, -10), (270, 80), PRIMARY, "DAILY REWARD", call(MENU, "DailyRewardClicked"), font=28,
@@ -330,7 +331,9 @@ def main_menu():
         exit_panel(),
         # Consent comes before everything else a first start shows.
         {"prefab": "ConsentDialog", "name": "ConsentDialog",
-         "components": [{"type": "Canvas", "overrideSorting": True, "sortingOrder": 900}]}]
+         "components": [{"type": "Canvas", "overrideSorting": True, "sortingOrder": 900}]},
+        # Last, so that it stays in sight over the side screens too.
+        hint_strip()]
     return {"name": "MainMenu", "active": False, "components": [{"type": "Canvas", "sortingOrder": 20}, handler],
             "children": children}
 
@@ -438,7 +441,7 @@ def level_selection():
                "simpleLevels": LS + "/SimpleLevels", "contractLevels": LS + "/ContractLevels",
                "tickImage": LS + "/SimpleLevels/Contracts/Tick"}
     return {"name": "LevelSelection", "active": False, "components": [{"type": "Canvas", "sortingOrder": 30}, handler],
-            "children": backdrop("#123455", "#07131F") + [mode, simple, contract]}
+            "children": backdrop("#123455", "#07131F") + [mode, simple, contract, hint_strip()]}
 
 
 def selection_camera():
@@ -539,7 +542,7 @@ def robot_selection():
         "levelSelectionCam": "/SelectionCamera", "selectedImage": RS + "/Selected:Image",
         "robotName": RS + "/Info/Name:Text", "robotNames": [r[0] for r in ROBOTS],
     }
-    children = [stage, info] + top + [left, right, selected, select, buy, video, back] + dialogs
+    children = [stage, info] + top + [left, right, selected, select, buy, video, back] + dialogs + [hint_strip()]
     return {"name": "RobotSelection", "active": False, "components": [{"type": "Canvas", "sortingOrder": 30}, handler],
             "children": children}
 
@@ -564,7 +567,7 @@ def daily_award():
         {"type": "Canvas", "sortingOrder": 60},
         {"type": "DailyAwardHandler"},
         {"type": "Animation", "clip": "dailyAwardUnroll", "playAutomatically": True}],
-        "children": [node("Dim", stretch(), image("#000000A0")), scroll]}
+        "children": [node("Dim", stretch(), image("#000000A0")), scroll, hint_strip()]}
 
 
 # Clips and pictures ------------------------------------------------------------------------------

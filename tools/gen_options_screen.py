@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_gameplay_scene import button, image, label, node, rt, stretch, text  # noqa: E402
+from gen_gameplay_scene import button, hint_strip, image, label, node, rt, stretch, text  # noqa: E402
 
 PREFABS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "prefabs")
 SELF = ".:OptionsScreen"
@@ -103,7 +103,7 @@ def main():
             {"type": "Canvas", "sortingOrder": 950},
             {"type": "OptionsScreen"},
         ],
-        "children": [node("Dim", stretch(), image("#000000A0")), panel],
+        "children": [node("Dim", stretch(), image("#000000A0")), panel, hint_strip()],
     }
     write("OptionsScreen", prefab)
     write("FrameTimes", frame_times())

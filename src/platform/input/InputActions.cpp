@@ -162,6 +162,7 @@ std::string InputActions::DisplayName(const std::string& name) {
         {"dpdown", "D-pad Down"},
         {"dpleft", "D-pad Left"},
         {"dpright", "D-pad Right"},
+        {"dpad", "D-pad"},
         {"misc1", "Share"},
         {"paddle1", "Paddle 1"},
         {"paddle2", "Paddle 2"},

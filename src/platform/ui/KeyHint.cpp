@@ -24,10 +24,14 @@ std::string KeyHint::For(const std::string& shortcut, bool gamepad) {
 }
 
 void KeyHint::Update() {
-    Transform* parent = transform()->parent();
-    Button* button = parent ? parent->gameObject()->GetComponent<Button>() : nullptr;
-    if (!button) return;
-    std::string hint = For(button->shortcut, Input::lastDevice() == InputDevice::Gamepad);
+    const std::string* keys = &shortcut;
+    if (keys->empty()) {
+        Transform* parent = transform()->parent();
+        Button* button = parent ? parent->gameObject()->GetComponent<Button>() : nullptr;
+        if (!button) return;
+        keys = &button->shortcut;
+    }
+    std::string hint = For(*keys, Input::lastDevice() == InputDevice::Gamepad);
     if (hint == shown_) return;
     shown_ = hint;
     if (Text* text = label.get()) text->text = hint;

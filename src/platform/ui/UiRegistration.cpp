@@ -22,7 +22,10 @@
 void RegisterUiTypes() {
     auto& r = TypeRegistry::Get();
     r.Type<FrameTimeOverlay>("FrameTimeOverlay").Field("label", &FrameTimeOverlay::label);
-    r.Type<KeyHint>("KeyHint").Field("plate", &KeyHint::plate).Field("label", &KeyHint::label);
+    r.Type<KeyHint>("KeyHint")
+        .Field("plate", &KeyHint::plate)
+        .Field("label", &KeyHint::label)
+        .Field("shortcut", &KeyHint::shortcut);
     r.Enum<FillMethod>({"Horizontal", "Vertical", "Radial360"});
     r.Enum<TextAnchor>({"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
                         "LowerLeft", "LowerCenter", "LowerRight"});

@@ -20,6 +20,9 @@ TEST(KeyHint, NamesTheKeyOrPadButtonOfAShortcutForTheDeviceInUse) {
              {"action:move_forward", true, "D-pad Up"},
              {"action:look_up", true, ""},
              {"", false, ""},
+             // A hint strip's own shortcuts: the arrow keys, the whole D-pad.
+             {"Arrows|Pad dpad", false, "Arrows"},
+             {"Arrows|Pad dpad", true, "D-pad"},
          }) {
         EXPECT_EQ(KeyHint::For(c.shortcut, c.gamepad), c.shown) << c.shortcut << (c.gamepad ? " on a pad" : "");
     }
