@@ -151,10 +151,10 @@ def key_hint(path, pos):
 MENU_HINTS = [("Move", "Arrows|Pad dpad"), ("Select", "Return|Pad A"), ("Back", "Escape|Pad B")]
 
 
-def hint_strip(scope="."):
+def hint_strip(scope=".", pos=(0, 26)):
     """A strip along the bottom edge of a menu screen saying which keys move, select and go back,
     on the keyboard or the pad, whichever the player touched last. scope names the object it sits
-    under; "." is the root of the prefab holding it."""
+    under; "." is the root of the prefab holding it. pos: its centre above the bottom edge."""
     items = []
     width = 200
     for i, (caption, keys) in enumerate(MENU_HINTS):
@@ -170,7 +170,7 @@ def hint_strip(scope="."):
                               node("Caption", rt((0.5, 0.5), (44, 0), (96, 30)),
                                    text(caption, 18, "#CFE3F5", alignment="MiddleLeft", raycastTarget=False, wrap=False)),
                           ]))
-    return node("HintStrip", rt((0.5, 0), (0, 30), (width * len(MENU_HINTS) + 20, 40)),
+    return node("HintStrip", rt((0.5, 0), pos, (width * len(MENU_HINTS) + 20, 40)),
                 image("#0B1118C0", "pill", raycastTarget=False), children=items)
 
 

@@ -542,7 +542,7 @@ def robot_selection():
         "levelSelectionCam": "/SelectionCamera", "selectedImage": RS + "/Selected:Image",
         "robotName": RS + "/Info/Name:Text", "robotNames": [r[0] for r in ROBOTS],
     }
-    children = [stage, info] + top + [left, right, selected, select, buy, video, back] + dialogs + [hint_strip()]
+    children = [stage, info] + top + [left, right, selected, select, buy, video, back] + dialogs + [hint_strip(pos=(-60, 26))]
     return {"name": "RobotSelection", "active": False, "components": [{"type": "Canvas", "sortingOrder": 30}, handler],
             "children": children}
 

@@ -38,7 +38,8 @@ ACTIONS = [
 ]
 
 ROW = 50
-PANEL = (1180, 680)
+# Room below the panel for the menus' hint strip.
+PANEL = (1180, 656)
 CONTROL_ROW = 36
 
 
@@ -84,7 +85,7 @@ def control_rows():
 
 
 def main():
-    panel = node("Panel", rt((0.5, 0.5), (0, 0), PANEL), image("#16202CF5", "panel", shadow=True), children=[
+    panel = node("Panel", rt((0.5, 0.5), (0, 22), PANEL), image("#16202CF5", "panel", shadow=True), children=[
         label("Title", "OPTIONS", (0, PANEL[1] / 2 - 50), (600, 64), 30, "#FFFFFF", style="Title"),
         node("Hint", rt((0, 1), (40, -86), (500, 30), pivot=(0, 1)),
              text("Changes take effect at once and are kept.", 18, "#A9B6C8", alignment="MiddleLeft")),
