@@ -542,7 +542,7 @@ void RenderVoice(const Voice& v, std::vector<float>& out, int sr, double loopSec
 // Master effects keep their state across calls, so a loop can be run twice and come out seamless.
 class EffectChain {
 public:
-    EffectChain(const Effects& fx, int sr) : fx_(fx), sr_(sr) {
+    EffectChain(const Effects& fx, int sr) : fx_(fx) {
         dcCoef_ = 1.0 - kTwoPi * 20.0 / sr;
         if (fx.highpass > 0) hp_.Set(fx.highpass, 0.707, sr);
         if (fx.lowpass > 0) lp_.Set(fx.lowpass, 0.707, sr);
@@ -614,7 +614,6 @@ private:
         double store;
     };
     Effects fx_;
-    int sr_;
     double dcCoef_, dcIn_ = 0, dcOut_ = 0;
     Svf hp_, lp_;
     std::vector<float> echo_;
