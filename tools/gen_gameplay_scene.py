@@ -174,6 +174,24 @@ def hint_strip(scope=".", pos=(0, 26)):
                 image("#0B1118C0", "pill", raycastTarget=False), children=items)
 
 
+def key_plates(root, skip=("Escape|Pad B", "Escape", "Return", "Return|Escape|Pad B"), min_width=120):
+    """Gives every button of a menu prefab that has a shortcut of its own a key plate in its top
+    right corner, as the HUD's buttons have. The keys the hint strip names already (going back,
+    pressing) and small round buttons get none."""
+    def walk(n, path):
+        for c in n.get("components", []):
+            if c.get("type") != "Button" or not c.get("shortcut") or c["shortcut"] in skip:
+                continue
+            w, h = next(r["sizeDelta"] for r in n["components"] if r["type"] == "RectTransform")
+            if w >= min_width:
+                n.setdefault("children", []).append(key_hint(path, (w / 2 - 56, h / 2 - 12)))
+        for child in n.get("children", []):
+            if "name" in child and "prefab" not in child:
+                walk(child, path + "/" + child["name"])
+    walk(root, ".")
+    return root
+
+
 def button(name, rect, look, shortcut, children=(), click=None, down=None, up=None, active=True, hint=None):
     if hint is not None:
         # Only the HUD's own buttons carry hints; they sit right under it.

@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_gameplay_scene import LEVELS, rt, stretch, image, text, node, call, button, icon, label, dim, hint_strip, \
-    key_hint  # noqa: E402
+    key_plates  # noqa: E402
 from gen_robot import png  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -291,7 +291,7 @@ def newsletter():
 def main_menu():
     buttons = node("Buttons", rt((0.5, 0.5), (0, -70), (900, 400)), children=[
         text_button("Play", (0, 110), (380, 104), ACCENT, "PLAY", call(MENU, "PlayButtonClicked"), "Pad Start", font=44,
-                    sprite_icon="icon_play", extra=[key_hint("./Buttons/Play", (150, 40))]),
+                    sprite_icon="icon_play"),
         text_button("Settings", (-300, -10), (270, 80), PRIMARY, "SETTINGS", call(MENU, "SettingsClicked"), font=28,
                     sprite_icon="icon_gear"),
         text_button("DailyReward", (0, -10), (270, 80), PRIMARY, "DAILY REWARD", call(MENU, "DailyRewardClicked"), font=28,
@@ -672,11 +672,11 @@ def place_in_scene():
 
 
 def main():
-    write_json(os.path.join(PREFABS, "MainMenu.json"), main_menu())
-    write_json(os.path.join(PREFABS, "LevelSelection.json"), level_selection())
+    write_json(os.path.join(PREFABS, "MainMenu.json"), key_plates(main_menu()))
+    write_json(os.path.join(PREFABS, "LevelSelection.json"), key_plates(level_selection()))
     write_json(os.path.join(PREFABS, "SelectionCamera.json"), selection_camera())
-    write_json(os.path.join(PREFABS, "RobotSelection.json"), robot_selection())
-    write_json(os.path.join(PREFABS, "DailyAward.json"), daily_award())
+    write_json(os.path.join(PREFABS, "RobotSelection.json"), key_plates(robot_selection()))
+    write_json(os.path.join(PREFABS, "DailyAward.json"), key_plates(daily_award()))
     clips()
     stars()
     place_in_scene()
