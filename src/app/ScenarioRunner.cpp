@@ -592,6 +592,14 @@ bool SelectorArgument(const std::string& text, Value& out, std::string& error) {
 }
 
 /// `expect-active` / `expect-inactive`.
+/// The session field the command names next, or null with the error set.
+const StaticFieldInfo* SessionField(ScenarioRunner::Args& a, std::string& field) {
+    field = a.Word();
+    const StaticFieldInfo* f = TypeRegistry::Get().FindStatic("GameConstants", field);
+    if (!f) a.error = "GameConstants has no field " + field;
+    return f;
+}
+
 bool ExpectActive(ScenarioRunner::Args& a, bool wanted) {
     ScenarioRunner::Target target;
     if (!a.Select(target)) return false;
@@ -769,12 +777,9 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
          }},
         {"session", "FIELD VALUE",
          [](R&, Args& a) {
-             std::string field = a.Word();
-             const StaticFieldInfo* f = TypeRegistry::Get().FindStatic("GameConstants", field);
-             if (!f) {
-                 a.error = "GameConstants has no field " + field;
-                 return false;
-             }
+             std::string field;
+             const StaticFieldInfo* f = SessionField(a, field);
+             if (!f) return false;
              try {
                  f->read(ParseArgument(a.rest));
              } catch (const FieldError& e) {
@@ -936,12 +941,9 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
          }},
         {"expect-session", "FIELD VALUE",
          [](R&, Args& a) {
-             std::string field = a.Word();
-             const StaticFieldInfo* f = TypeRegistry::Get().FindStatic("GameConstants", field);
-             if (!f) {
-                 a.error = "GameConstants has no field " + field;
-                 return false;
-             }
+             std::string field;
+             const StaticFieldInfo* f = SessionField(a, field);
+             if (!f) return false;
              std::string found;
              if (!Matches(f->write(), a.rest, f->enumNames, found)) {
                  a.error = "GameConstants." + field + " is " + found;
