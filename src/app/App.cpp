@@ -277,7 +277,9 @@ void App::Frame() {
         auto now = static_cast<unsigned long long>(
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
                 .count());
-        dt = lastTicks_ ? static_cast<double>(now - lastTicks_) / 1e6 : HeadlessFrame;
+        // Offscreen runs have no player watching: they step like headless ones, so that a
+        // scenario's screenshots show exactly what its headless run checks.
+        if (!options_.offscreen) dt = lastTicks_ ? static_cast<double>(now - lastTicks_) / 1e6 : HeadlessFrame;
         lastTicks_ = now;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -388,7 +390,7 @@ void App::DesktopKeys() {
 }
 
 void App::CapFrameRate() {
-    if (Headless() || frameCap_ <= 0) return;
+    if (Headless() || options_.offscreen || frameCap_ <= 0) return;
     using Clock = std::chrono::steady_clock;
     double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
     double period = 1.0 / frameCap_;

@@ -33,7 +33,7 @@ std::string Usage() {
            "  --frames N           stop after N frames\n"
            "  --screenshot FILE    write a PNG of the last frame on exit\n"
            "  --window             with --script: run the scenario in a real window\n"
-           "  --offscreen          render without any display, for screenshots in CI\n"
+           "  --offscreen          render without any display, for screenshots in CI (frames of 1/60 s)\n"
            "  --fullscreen         fullscreen window\n"
            "  --size WxH           window size (default 1280x720)\n"
            "  --fly-cam            free-flying camera to look around the city\n"
