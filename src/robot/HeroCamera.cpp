@@ -8,6 +8,10 @@
 #include "platform/physics/Rigidbody.h"
 #include "robot/HeroCtrl.h"
 
+namespace {
+constexpr float kTurnToCameraShare = 35.0f / 60.0f;
+}
+
 void HeroCamera::Start() {
     hero = transform();
     hCtrl = GetComponent<HeroCtrl>();
@@ -31,7 +35,10 @@ void HeroCamera::LateUpdate() {
         } else if (camState == CameraState::Orbit) {
             Transform* robot = hero.get();
             const Quaternion yaw = Quat::AngleAxis(cam->eulerAngles().y, Vec3::up);
-            const Quaternion q = Quat::Lerp(robot->rotation(), yaw, std::min(1.0f, Time::deltaTime() * 35.0f));
+            // One step, taken once: its share must not depend on the frame time, or where the
+            // robot heads after an orbit would change with the frame rate. It is the share a
+            // 60 Hz frame gives (35 x 1/60), a little over half the way.
+            const Quaternion q = Quat::Lerp(robot->rotation(), yaw, kTurnToCameraShare);
             if (auto* rb = robot->gameObject()->GetComponent<Rigidbody>())
                 rb->SetRotation(q);
             else

@@ -111,7 +111,26 @@ TEST_F(RobotTest, IdleOrbitTurnsTheCameraAloneUntilTheStickMoves) {
     EXPECT_TRUE(ctrl->canRotate);
     const float yaw = robotObject->transform()->eulerAngles().y;
     EXPECT_GT(yaw, 1);
-    EXPECT_LT(yaw, 20) << "part-way, by 35 times the frame time";
+    EXPECT_LT(yaw, 20) << "part-way";
+}
+
+TEST_F(RobotTest, TheTurnTowardsTheOrbitedCameraIsTheSameAtAnyFrameRate) {
+    // Where the robot heads after an orbit must not depend on how long the first frame with the
+    // stick was.
+    for (double dt : {1.0 / 60, 1.0 / 20, 1.0 / 144}) {
+        SCOPED_TRACE(dt);
+        Input::ReleaseAxis("Vertical");
+        robotObject->GetComponent<Rigidbody>()->SetRotation(Quat::identity);
+        Frames(2);
+        ASSERT_EQ(follow->camState, CameraState::Orbit);
+        follow->xAngl = 40;
+        Frames(1);
+        Input::SetAxis("Vertical", 1);
+        // The stick reaches the robot on the next physics step, which a short frame may not hold.
+        for (int i = 0; i < 10 && follow->camState == CameraState::Orbit; ++i) engine.Frame(dt);
+        ASSERT_EQ(follow->camState, CameraState::ThirdPerson);
+        EXPECT_NEAR(robotObject->transform()->eulerAngles().y, 40 * 35.0f / 60, 1.0f) << "a little over half the way";
+    }
 }
 
 class ShakeTest : public RobotTest {
