@@ -490,6 +490,7 @@ def world():
                 "scanner": SIGHT + "/Scanner", "targetLocked": SIGHT + "/TargetLocked",
                 "greenCrossHair": SIGHT + "/GreenCrossHair", "redCrossHair": SIGHT + "/RedCrossHair"}]}}},
         "RobotWreck": {"prefab": "RobotWreck", "name": "RobotWreck", "active": False},
+        "TutorialCar": {"prefab": "TutorialCar", "name": "TutorialCar", "active": False},
         "NPC Manager": {"name": "NPC Manager", "active": False, "components": [{"type": "NPCRegistry"}],
                         "children": [{"prefab": "RobotBattleArena", "name": "RobotBattle", "active": False}]},
     }

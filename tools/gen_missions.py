@@ -178,6 +178,9 @@ def clips():
                          "euler": [[0, 0, 0, -3], [1.2, 0, 0, 3], [2.4, 0, 0, -3]]}]}
     for c in (walk, run, stumble, shot, wave, worry):
         write(os.path.join(ROOT, "anim", c["name"] + ".clip.json"), c)
+    write(os.path.join(ROOT, "anim", "tutorialPulse.controller.json"), {
+        "comment": "The tutorial's joystick beckons once the car at the junction has stopped.",
+        "layers": [{"name": "Base Layer", "defaultState": "Pulse", "states": [{"name": "Pulse", "clip": "menuPulse"}]}]})
     write(os.path.join(ROOT, "anim", "personWalker.controller.json"), {
         "comment": "The pedestrian of the hit-and-run scene: walks until \"Stumble\" is set, then falls and lies.",
         "parameters": [{"name": "Stumble", "type": "Bool"}],
@@ -602,13 +605,14 @@ def level0():
         ui("LookPad", rect((0, 0), size=(0, 0), anchor_max=(1, 1)), {"type": "TouchPad", "sensitivity": 0.12}),
         ui("Heading", rect((0.5, 1), (0, -30), (940, 110), pivot=(0.5, 1)), img("#0E1824D8", "panel"),
            active=False, children=[
-               ui("Badge", rect((0, 0.5), (70, 0), (96, 40)), img("#2F80ED", "pill"), children=[
-                   ui("Label", rect((0.5, 0.5), size=(96, 40)), label("TRAINING", 18, fontStyle="Bold"))]),
+               ui("Badge", rect((0, 0.5), (78, 0), (124, 40)), img("#2F80ED", "pill"), children=[
+                   ui("Label", rect((0.5, 0.5), size=(124, 40)), label("TRAINING", 18, fontStyle="Bold"))]),
                ui("Text", rect((0.5, 0.5), (60, 0), (760, 96)), label("", 28, "#E6EEF7", wrap=True, bestFit=True,
                                                                        minSize=18, maxSize=30)),
            ]),
         ui("Joystick", rect((0, 0), (180, 170), (240, 240)), img("#FFFFFF30", "circle", raycastTarget=True),
-           {"type": "Joystick", "knob": u + "/Joystick/Knob"}, children=[
+           {"type": "Joystick", "knob": u + "/Joystick/Knob"},
+           {"type": "Animator", "runtimeAnimatorController": "tutorialPulse", "enabled": False}, children=[
                ui("Ring", rect((0.5, 0.5), size=(240, 240)), img("#FFFFFF50", "ring")),
                ui("Knob", rect((0.5, 0.5), size=(104, 104)), img("#FFFFFFD0", "knob")),
            ]),
@@ -636,7 +640,33 @@ def level0():
                             "pointerToFly": u + "/PointerToFly", "playerPoint": b + "/FirstPoint",
                             "mapData": u + "/Map", "secondPosition": b + "/SecondPoint"}],
                children=[walk_point("FirstPoint", first, False, True), walk_point("SecondPoint", second, True, False),
-                         canvas])
+                         car_stop(u), canvas])
+
+
+# A car comes down the avenue towards the junction the first walk crosses; it stops at the
+# crossing's north edge, clear of the robot, and the joystick starts to beckon. The stop brings the
+# car with it and takes it away again, so a player who has done the tutorial sees neither.
+TUTORIAL_CAR_START = (-4.0, 0.05, 92.0)
+TUTORIAL_CAR_SPEED = 8.0
+
+
+def car_stop(u):
+    return obj("CarStop", (-4.0, 1.0, 50.5), components=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [8, 2, 1.5]},
+        {"type": "Tutorial_Show_Enabler", "transformButton": u + "/Joystick", "car": "/TutorialCar"},
+        {"type": "LevelObjectsActivator", "objects": ["/TutorialCar"]}])
+
+
+def tutorial_car():
+    """The car the tutorial's stop holds: a root object (the stop knows cars by their root's tag)
+    that rolls under physics until the stop makes it kinematic."""
+    return {"prefab": "CarBlue", "name": "TutorialCar", "tag": "PlayerCar",
+            "transform": tr(TUTORIAL_CAR_START, (0, 180, 0)),
+            "components": [
+                {"type": "PathFollower", "followOnStart": False},
+                {"type": "BoxCollider", "friction": 0},
+                {"type": "Rigidbody", "mass": 1200, "constraints": "FreezeRotation",
+                 "velocity": [0, 0, -TUTORIAL_CAR_SPEED]}]}
 
 
 def level_persons():
@@ -655,6 +685,7 @@ def main():
     materials()
     for n, build in MISSIONS.items():
         write(os.path.join(ROOT, "prefabs", f"Mission{n}.json"), build())
+    write(os.path.join(ROOT, "prefabs", "TutorialCar.json"), tutorial_car())
 
 
 if __name__ == "__main__":

@@ -22,6 +22,9 @@ void RegisterAnimTypes() {
         .Field("applyRootMotion", &Animator::applyRootMotion)
         .Field("speed", &Animator::speed)
         .Field("updateMode", &Animator::updateMode)
+        // An animator may wait switched off in the scene until something starts it.
+        .Field("enabled", static_cast<bool (Animator::*)() const>(&Behaviour::enabled),
+               static_cast<void (Animator::*)(bool)>(&Behaviour::SetEnabled))
         .Op("SetTrigger", &Animator::SetTrigger)
         .Op("ResetTrigger", &Animator::ResetTrigger);
 }

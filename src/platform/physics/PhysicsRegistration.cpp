@@ -25,7 +25,7 @@ void RegisterPhysicsTypes() {
         .Field("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity)
         .Field("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic)
         .Field("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints)
-        .State("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
+        .Field("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
         .State("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::SetAngularVelocity)
         .Property("position", &Rigidbody::position)
         .Op("WakeUp", &Rigidbody::WakeUp)
