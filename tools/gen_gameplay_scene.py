@@ -8,6 +8,7 @@ import json
 import os
 
 import gen_missions
+import gen_transport
 
 SCENE = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "GamePlay.json")
 HUD = "/Hud"
@@ -78,7 +79,7 @@ def levels():
             "pickingPosition": f"/LevelHandler/Level{number}/PickingPosition" if pick else None,
             "criminalCount": count,
         }
-        poses = gen_missions.POSES.get(number)
+        poses = gen_missions.POSES.get(number) or gen_transport.POSES.get(number)
         yaw = 0 if number in FACING_NORTH else 180
         start_pose = {"position": cell(*start), "rotation": [0, yaw, 0]}
         pick_pose = {"position": cell(*pick)} if pick else None
@@ -89,7 +90,7 @@ def levels():
         points = [{"name": "StartPosition", "transform": start_pose}]
         if pick:
             points.append({"name": "PickingPosition", "transform": pick_pose})
-        if number in gen_missions.MISSIONS:
+        if number in gen_missions.MISSIONS or number in gen_transport.MISSIONS:
             points.append({"prefab": f"Mission{number}", "name": "Mission"})
         points += LEVEL_CONTENT.get(number, [])
         children.append({"name": f"Level{number}", "active": False, "components": [model], "children": points})
@@ -465,7 +466,8 @@ def coordinator():
         "gangChaosHandler": "/LevelHandler/Level20/GangChaos:RobotBattleHandler",
         "scientificExperimentHandler": "/LevelHandler/Level21/ScientificExperiment:RobotBattleHandler",
         "personSwitchingHandler": "/GamePlayManager:PersonSwitchingHandler",
-    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons()}]}
+        **gen_transport.coordinator_fields(),
+    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons(), **gen_transport.level_persons()}]}
 
 
 def world():
@@ -505,6 +507,7 @@ def consent_in_main_menu(menu):
 
 def main():
     gen_missions.main()
+    gen_transport.main()
     with open(SCENE) as f:
         scene = json.load(f)
     made = {"LevelHandler": levels(), "Hud": hud(), "GamePlayManager": coordinator(),
