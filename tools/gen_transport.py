@@ -216,7 +216,7 @@ MISSIONS = {15: level15, 16: level16, 17: level17}
 HANDLERS = {"criminalOnLoose": 15, "warDogs": 16, "killingSpree": 17}
 
 
-def coordinator_fields():
+def coordinator_handlers():
     return {field: base(n) + ":TriosLevelHandler" for field, n in HANDLERS.items()}
 
 

@@ -16,6 +16,7 @@
 #include "missions/AmbulanceHandler.h"
 #include "missions/DropPerson.h"
 #include "missions/FinalSpotHandler.h"
+#include "missions/HiestHandler.h"
 #include "missions/PersonHitHandler.h"
 #include "missions/PickUpHandler.h"
 #include "missions/RobotBattleHandler.h"
@@ -103,6 +104,7 @@ void GamePlayManager::OnEnable() {
     TriosLevelHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
     TriosLevelHandler::OnExitPickingPosition.Add(this, &GamePlayManager::OnExitPickingPosition);
     TriosLevelHandler::SetPickUpPosition.Add(this, &GamePlayManager::SetPickUpPosition);
+    HiestHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
     TutorialHandler::DisableJoyStick.Add(this, &GamePlayManager::DisableJoyStick);
     TutorialHandler::LevelCompleteHandler.Add(this, &GamePlayManager::TutuorialEnd);
     NPCAttack::ConsumePlayerHealth.Add(this, &GamePlayManager::ConsumePlayerHealth);
@@ -154,6 +156,7 @@ void GamePlayManager::OnDisable() {
     TriosLevelHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
     TriosLevelHandler::OnExitPickingPosition.Remove(this, &GamePlayManager::OnExitPickingPosition);
     TriosLevelHandler::SetPickUpPosition.Remove(this, &GamePlayManager::SetPickUpPosition);
+    HiestHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
     TutorialHandler::DisableJoyStick.Remove(this, &GamePlayManager::DisableJoyStick);
     TutorialHandler::LevelCompleteHandler.Remove(this, &GamePlayManager::TutuorialEnd);
     NPCAttack::ConsumePlayerHealth.Remove(this, &GamePlayManager::ConsumePlayerHealth);

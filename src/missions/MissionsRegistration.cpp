@@ -5,6 +5,7 @@
 #include "missions/CarBlastHandler.h"
 #include "missions/DropPerson.h"
 #include "missions/FinalSpotHandler.h"
+#include "missions/HiestHandler.h"
 #include "missions/LevelObjectsActivator.h"
 #include "missions/MapMarker.h"
 #include "missions/PersonHitHandler.h"
@@ -145,7 +146,25 @@ void RegisterTransport(TypeRegistry& r) {
         .Field("temp", &T::temp)
         .Op("ShowCriminals", &T::ShowCriminals)
         .Op("ShowPickingPosition", &T::ShowPickingPosition)
-        .Op("SetSound", &T::SetSound);
+        .Op("SetSound", &T::SetSound)
+        .Op("PoliceStationHandling", &T::PoliceStationHandling)
+        .Op("FadeInOutHandler", &T::FadeInOutHandler);
+}
+
+void RegisterHeists(TypeRegistry& r) {
+    r.Type<HiestHandler>("HiestHandler")
+        .Field("cutSceneCam", &HiestHandler::cutSceneCam)
+        .Field("dummyCriminals", &HiestHandler::dummyCriminals)
+        .Field("realCriminals", &HiestHandler::realCriminals)
+        .Field("delayTime", &HiestHandler::delayTime)
+        .Field("isDualLevel", &HiestHandler::isDualLevel)
+        .Field("dummyOfficers", &HiestHandler::dummyOfficers)
+        .Field("realOfficers", &HiestHandler::realOfficers)
+        .Field("pickingPosition", &HiestHandler::pickingPosition)
+        .Field("OfficerToDie", &HiestHandler::OfficerToDie)
+        .Op("ShowPickingPosition", &HiestHandler::ShowPickingPosition)
+        .Op("SetSound", &HiestHandler::SetSound)
+        .Op("PoliceStationHandling", &HiestHandler::PoliceStationHandling);
 }
 
 void RegisterTutorial(TypeRegistry& r) {
@@ -188,6 +207,7 @@ void RegisterMissionsTypes() {
     RegisterRescue(r);
     RegisterIncidents(r);
     RegisterTransport(r);
+    RegisterHeists(r);
     RegisterTutorial(r);
     r.Type<TrafficController>("TrafficController")
         .Field("car", &TrafficController::car)
