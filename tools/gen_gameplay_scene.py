@@ -7,7 +7,9 @@ is pointed at the level-end dialog. Run from the repository root: python3 tools/
 import json
 import os
 
+import gen_heists
 import gen_missions
+import gen_transport
 
 SCENE = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "GamePlay.json")
 HUD = "/Hud"
@@ -53,8 +55,6 @@ LEVELS = [
 # Levels 1 and 18 share the robot battle under /NPC Manager.
 LEVEL_CONTENT = {
     1: [{"prefab": "RobotBattleSwitch"}],
-    3: [{"prefab": "Level3Gunmen"}],
-    5: [{"prefab": "Level5Gunmen"}],
     11: [{"prefab": "Level11Gunmen"}],
     18: [{"prefab": "RobotBattleSwitch"}],
     19: [{"prefab": "PrisonEscapeArena", "name": "PrisonEscape"}],
@@ -78,7 +78,7 @@ def levels():
             "pickingPosition": f"/LevelHandler/Level{number}/PickingPosition" if pick else None,
             "criminalCount": count,
         }
-        poses = gen_missions.POSES.get(number)
+        poses = gen_missions.POSES.get(number) or gen_heists.POSES.get(number) or gen_transport.POSES.get(number)
         yaw = 0 if number in FACING_NORTH else 180
         start_pose = {"position": cell(*start), "rotation": [0, yaw, 0]}
         pick_pose = {"position": cell(*pick)} if pick else None
@@ -89,8 +89,10 @@ def levels():
         points = [{"name": "StartPosition", "transform": start_pose}]
         if pick:
             points.append({"name": "PickingPosition", "transform": pick_pose})
-        if number in gen_missions.MISSIONS:
+        if number in gen_missions.MISSIONS or number in gen_transport.MISSIONS:
             points.append({"prefab": f"Mission{number}", "name": "Mission"})
+        if number in gen_heists.HEISTS:
+            points.append({"prefab": f"Heist{number}", "name": "Heist"})
         points += LEVEL_CONTENT.get(number, [])
         children.append({"name": f"Level{number}", "active": False, "components": [model], "children": points})
     return {"name": "LevelHandler", "active": False, "components": [{"type": "LevelHandler"}], "children": children}
@@ -465,7 +467,10 @@ def coordinator():
         "gangChaosHandler": "/LevelHandler/Level20/GangChaos:RobotBattleHandler",
         "scientificExperimentHandler": "/LevelHandler/Level21/ScientificExperiment:RobotBattleHandler",
         "personSwitchingHandler": "/GamePlayManager:PersonSwitchingHandler",
-    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons()}]}
+        **gen_heists.coordinator_handlers(),
+        **gen_transport.coordinator_handlers(),
+    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons(), **gen_heists.level_persons(),
+        **gen_transport.level_persons()}]}
 
 
 def world():
@@ -505,6 +510,8 @@ def consent_in_main_menu(menu):
 
 def main():
     gen_missions.main()
+    gen_transport.main()
+    gen_heists.main()
     with open(SCENE) as f:
         scene = json.load(f)
     made = {"LevelHandler": levels(), "Hud": hud(), "GamePlayManager": coordinator(),

@@ -5,6 +5,7 @@
 #include "missions/CarBlastHandler.h"
 #include "missions/DropPerson.h"
 #include "missions/FinalSpotHandler.h"
+#include "missions/HiestHandler.h"
 #include "missions/LevelObjectsActivator.h"
 #include "missions/MapMarker.h"
 #include "missions/PersonHitHandler.h"
@@ -15,6 +16,7 @@
 #include "missions/RoofTopFireHandler.h"
 #include "missions/TrafficController.h"
 #include "missions/TrafficHandler.h"
+#include "missions/TriosLevelHandler.h"
 #include "missions/TutorialHandler.h"
 #include "missions/TutorialWalkPoint.h"
 #include "missions/Tutorial_Show_Enabler.h"
@@ -126,6 +128,45 @@ void RegisterIncidents(TypeRegistry& r) {
         .Field("explosion3Time", &CarBlastHandler::explosion3Time);
 }
 
+void RegisterTransport(TypeRegistry& r) {
+    using T = TriosLevelHandler;
+    r.Type<T>("TriosLevelHandler")
+        .Field("cutSceneCam", &T::cutSceneCam)
+        .Field("dummyCriminals", &T::dummyCriminals)
+        .Field("dummyCivilians", &T::dummyCivilians)
+        .Field("pickingPosition1", &T::pickingPosition1)
+        .Field("realCivilian", &T::realCivilian)
+        .Field("realCriminals", &T::realCriminals)
+        .Field("pickingPosition2", &T::pickingPosition2)
+        .Field("realCivilian2", &T::realCivilian2)
+        .Field("delayTime", &T::delayTime)
+        .Field("fadeAmount", &T::fadeAmount)
+        .Field("fadeDelay", &T::fadeDelay)
+        .Field("blackImage", &T::blackImage)
+        .Field("temp", &T::temp)
+        .Op("ShowCriminals", &T::ShowCriminals)
+        .Op("ShowPickingPosition", &T::ShowPickingPosition)
+        .Op("SetSound", &T::SetSound)
+        .Op("PoliceStationHandling", &T::PoliceStationHandling)
+        .Op("FadeInOutHandler", &T::FadeInOutHandler);
+}
+
+void RegisterHeists(TypeRegistry& r) {
+    r.Type<HiestHandler>("HiestHandler")
+        .Field("cutSceneCam", &HiestHandler::cutSceneCam)
+        .Field("dummyCriminals", &HiestHandler::dummyCriminals)
+        .Field("realCriminals", &HiestHandler::realCriminals)
+        .Field("delayTime", &HiestHandler::delayTime)
+        .Field("isDualLevel", &HiestHandler::isDualLevel)
+        .Field("dummyOfficers", &HiestHandler::dummyOfficers)
+        .Field("realOfficers", &HiestHandler::realOfficers)
+        .Field("pickingPosition", &HiestHandler::pickingPosition)
+        .Field("OfficerToDie", &HiestHandler::OfficerToDie)
+        .Op("ShowPickingPosition", &HiestHandler::ShowPickingPosition)
+        .Op("SetSound", &HiestHandler::SetSound)
+        .Op("PoliceStationHandling", &HiestHandler::PoliceStationHandling);
+}
+
 void RegisterTutorial(TypeRegistry& r) {
     using T = TutorialHandler;
     r.Type<T>("TutorialHandler")
@@ -165,6 +206,8 @@ void RegisterMissionsTypes() {
     TypeRegistry& r = TypeRegistry::Get();
     RegisterRescue(r);
     RegisterIncidents(r);
+    RegisterTransport(r);
+    RegisterHeists(r);
     RegisterTutorial(r);
     r.Type<TrafficController>("TrafficController")
         .Field("car", &TrafficController::car)

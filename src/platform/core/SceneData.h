@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/DataReader.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Value.h"
 
@@ -44,12 +45,13 @@ struct PrefabData {
 
 /// A scene or prefab that cannot be loaded; the message names the file, the object path and
 /// the field.
-class SceneLoadError : public std::runtime_error {
+class SceneLoadError : public DataError {
 public:
-    using std::runtime_error::runtime_error;
+    using DataError::DataError;
 };
 
-/// Reading scene and prefab files (JSON). Parsed files are cached by path and modification time.
+/// Reading scene and prefab files (JSON). Parsed files are cached by path and modification time;
+/// any thread may read them.
 namespace SceneFiles {
 /// The assets folder (scenes/, prefabs/, ...).
 void SetAssetsRoot(const std::string& dir);
@@ -62,5 +64,12 @@ std::shared_ptr<const SceneDesc> LoadSceneFile(const std::string& path);
 std::shared_ptr<const PrefabData> LoadPrefab(const std::string& name);
 /// Parses JSON text as a scene (for tests and generated content). Throws SceneLoadError.
 std::shared_ptr<const SceneDesc> ParseScene(const std::string& text, const std::string& fileLabel);
+/// Starts reading the named scenes, and the prefabs in them, on a worker thread while the game
+/// does other things (opens its window); a load of one of them waits for the worker's copy.
+/// Errors are left for that load to report.
+void ReadAhead(const std::vector<std::string>& scenes);
+/// Waits for the worker ReadAhead started.
+void FinishReadAhead();
+/// Forgets every parsed file (after FinishReadAhead).
 void ClearCache();
 }
