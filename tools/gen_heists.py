@@ -229,21 +229,20 @@ def level8():
 
 
 def level9():
-    """Gunmen guard a wounded man on the avenue south of the hospital; his pick-up point is open from
-    the start, and the hospital door is a short flight north."""
-    b = base(9)
+    """Gunmen guard a wounded man on the sidewalk two blocks south of the hospital; his pick-up point
+    is open from the start, and the sidewalk leads straight on to the hospital's corner."""
     t = "GunmanGang"
-    man = cell(41, 85)
-    posts = [(40, 83), (42, 88), (39, 87), (43, 84)]
-    POSES[9] = {"start": (cell(51, 85, 0.5), 0), "pick": ((man[0], 0.3, man[2] - 2.3), 0)}
+    man = (88.0, 0.0, 96.0)
+    posts = [(36, 81), (38, 82), (34, 82), (39, 84)]
+    POSES[9] = {"start": (cell(51, 83, 0.5), 0), "pick": ((man[0], 0.3, man[2] - 2.3), 0)}
     actors = [actor(f"Gunman{i}", t, en.cell(*rc, 0.2), yaw_to(en.cell(*rc), man) + 180,
                     "heistGunmanFiring" if i in (0, 3) else "heistGunmanWatch") for i, rc in enumerate(posts)]
     return heist(9, "Level 9: gunmen guard a wounded man; kill them and carry him to the hospital.", 6.5,
-                 squad(t, posts, (51, 85), hunters=(0, 2)), actors,
-                 ((man[0] + 14, 6.0, man[2] - 14), (man[0], 0.8, man[2]), 55),
-                 dual=True, rescue=(man, mi.HOSPITAL_DOOR, "HOSPITAL", "INJURED"), pick_open=True,
+                 squad(t, posts, (51, 83), hunters=(0, 2)), actors,
+                 ((man[0] - 14, 5.0, man[2] - 13), (man[0] - 2, 0.8, man[2] + 2), 55),
+                 dual=True, rescue=(man, (88.0, 0.0, 129.0), "HOSPITAL", "INJURED"), pick_open=True,
                  extra=[mi.lying("WoundedMan", man, 60, "green"),
-                        mi.car("ShotUpCar", "Blue", (man[0] + 4, 0, man[2] + 2.5), 100)])
+                        mi.car("ShotUpCar", "Blue", (man[0] - 6.5, 0, man[2] + 3), 10)])
 
 
 HEISTS = {3: level3, 5: level5, 8: level8, 9: level9}
