@@ -7,6 +7,7 @@ is pointed at the level-end dialog. Run from the repository root: python3 tools/
 import json
 import os
 
+import gen_heists2
 import gen_missions
 
 SCENE = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "GamePlay.json")
@@ -78,7 +79,7 @@ def levels():
             "pickingPosition": f"/LevelHandler/Level{number}/PickingPosition" if pick else None,
             "criminalCount": count,
         }
-        poses = gen_missions.POSES.get(number)
+        poses = gen_missions.POSES.get(number) or gen_heists2.POSES.get(number)
         yaw = 0 if number in FACING_NORTH else 180
         start_pose = {"position": cell(*start), "rotation": [0, yaw, 0]}
         pick_pose = {"position": cell(*pick)} if pick else None
@@ -91,6 +92,8 @@ def levels():
             points.append({"name": "PickingPosition", "transform": pick_pose})
         if number in gen_missions.MISSIONS:
             points.append({"prefab": f"Mission{number}", "name": "Mission"})
+        if number in gen_heists2.HEISTS:
+            points.append({"prefab": f"Heist{number}", "name": "Heist"})
         points += LEVEL_CONTENT.get(number, [])
         children.append({"name": f"Level{number}", "active": False, "components": [model], "children": points})
     return {"name": "LevelHandler", "active": False, "components": [{"type": "LevelHandler"}], "children": children}
@@ -465,7 +468,9 @@ def coordinator():
         "gangChaosHandler": "/LevelHandler/Level20/GangChaos:RobotBattleHandler",
         "scientificExperimentHandler": "/LevelHandler/Level21/ScientificExperiment:RobotBattleHandler",
         "personSwitchingHandler": "/GamePlayManager:PersonSwitchingHandler",
-    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons()}]}
+        "museumHiestHandler": "/LevelHandler/Level12/Heist:HiestHandler",
+        "streetTerrorHiestHandler": "/LevelHandler/Level13/Heist:HiestHandler",
+    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons(), **gen_heists2.level_persons()}]}
 
 
 def world():
@@ -505,6 +510,7 @@ def consent_in_main_menu(menu):
 
 def main():
     gen_missions.main()
+    gen_heists2.main()
     with open(SCENE) as f:
         scene = json.load(f)
     made = {"LevelHandler": levels(), "Hud": hud(), "GamePlayManager": coordinator(),
