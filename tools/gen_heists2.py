@@ -10,7 +10,7 @@ import os
 
 import gen_enemies as en
 import gen_missions as gm
-from gen_missions import HAND, camera, cell, destination, lying, mesh, obj, path, person, pick_up
+from gen_missions import HAND, bystander, camera, cell, destination, lying, mesh, obj, path, person, pick_up
 
 ROOT = gm.ROOT
 POSES = {}
@@ -142,8 +142,9 @@ def level12():
     door = cell(49, 66)
     dx, dz = door[0], door[2]
     road_z = cell(51, 66)[2]
-    guard = (dx - 3.0, 0.15, dz - 0.5)
-    POSES[12] = {"start": (cell(51, 55, 0.5), 90), "pick": ((guard[0] - 2.3, 0.45, guard[2]), 90)}
+    guard = (dx - 3.0, 0.15, dz - 1.8)
+    safe = cell(50, 72)
+    POSES[12] = {"start": (cell(50, 55, 0.5), 90), "pick": ((guard[0] - 2.3, 0.45, guard[2]), 90)}
     PERSONS["level8LyingPerson"] = b + "/Guard"
     PERSONS["level8PersonInHand"] = HAND
     posts = [(50, 63), (50, 69), (52, 65), (52, 67), (49, 71)]
@@ -172,8 +173,10 @@ def level12():
         getaway_van("GetawayVan", (dx + 6, 0, road_z + 0.5), 90),
         lying("Guard", guard, 120, "navy"),
         camera("CutSceneCam", (dx - 14, 3.0, road_z - 5), (dx + 2, 1.8, dz + 1)),
+        gm.ambulance("Ambulance", (safe[0] + 8, 0, safe[2] - 3), -90),
+        bystander("Paramedic", (safe[0] + 6, 0.15, safe[2] + 1.5), -100, "white"),
         pick_up(b, guard, b + "/Destination", caption="GUARD"),
-        destination(b, gm.HOSPITAL_DOOR, "HOSPITAL", radius=5.0),
+        destination(b, (safe[0], 0, safe[2]), "AMBULANCE", radius=5.0),
         squad("RealCriminals", "GunmanRobber", posts, (51, 58), "The thieves hold the museum's street."),
     ])
 
@@ -187,37 +190,37 @@ def level13():
     POSES[13] = {"start": (cell(51, 61, 0.5), 0), "pick": ((victim[0], 0.3, victim[2] - 2.3), 0)}
     PERSONS["level9LyingPerson"] = b + "/Victim"
     PERSONS["level9PersonInHand"] = HAND
-    posts = [(39, 59), (39, 63), (42, 58), (42, 64), (36, 61), (44, 61)]
+    posts = [(39, 59), (39, 63), (42, 58), (42, 64), (36, 61), (44, 63)]
+    safe = (jx, 0, cell(35, 61)[2])
+    fled = b + "/DummyCriminals/Fleeing"
+    fleeing = obj("Fleeing", comment="Passers-by running from the shooting.", children=[
+        path("FleePath0", [(jx - 5, 0.15, jz - 6), (jx - 8, 0.15, jz - 40)]),
+        path("FleePath1", [(jx + 6, 0.15, jz - 4), (jx + 8, 0.15, jz - 40)]),
+        *[person(f"Runner{i}", (jx + x, 0.15, jz + z), 180, shirt, components=[
+            {"type": "PathFollower", "path": f"{fled}/FleePath{i}", "speed": speed, "orientToPath": True,
+             "turnSpeed": 360, "followOnStart": True}, {"type": "Animation", "clip": "run"}])
+          for i, (x, z, shirt, speed) in enumerate([(-5, -6, "yellow", 4.2), (6, -4, "green", 4.6)])]])
     return obj("Heist", comment="Level 13: terror in the streets; kill the attackers, then carry the victim.",
                components=[handler(b, 6.0, True)], children=[
         obj("DummyCriminals", children=[
-            crook(f"Attacker{i}", (jx + x, 0.2, jz + z), yaw, "Terrorist", "heistFire")
-            for i, (x, z, yaw) in enumerate([(-4, 3, 160), (3, 4, 200), (-7, -1, 130), (6, 0, 230)])]),
+            *[crook(f"Attacker{i}", (jx + x, 0.2, jz + z), yaw, "Terrorist", "heistFire")
+              for i, (x, z, yaw) in enumerate([(-4, 3, 160), (3, 4, 200), (-7, -1, 130), (6, 0, 230)])],
+            fleeing]),
         obj("DummyOfficers", children=[
-            officer("Officer0", (jx - 2, 0.0, jz - 16), 0, "personWorry"),
-            officer("Officer1", (jx + 2.5, 0.0, jz - 16.5), -10, "personWorry"),
-        ]),
-        obj("Civilians", children=[
-            path("FleePath0", [(jx - 5, 0.15, jz - 6), (jx - 8, 0.15, jz - 30)]),
-            path("FleePath1", [(jx + 6, 0.15, jz - 4), (jx + 8, 0.15, jz - 30)]),
-            person("Runner0", (jx - 5, 0.15, jz - 6), 180, "yellow",
-                   components=[{"type": "PathFollower", "path": b + "/Civilians/FleePath0", "speed": 4.2,
-                                "orientToPath": True, "turnSpeed": 360, "followOnStart": True},
-                               {"type": "Animation", "clip": "run"}]),
-            person("Runner1", (jx + 6, 0.15, jz - 4), 180, "green",
-                   components=[{"type": "PathFollower", "path": b + "/Civilians/FleePath1", "speed": 4.6,
-                                "orientToPath": True, "turnSpeed": 360, "followOnStart": True},
-                               {"type": "Animation", "clip": "run"}]),
+            officer("Officer0", (jx + 3, 0.0, jz - 15.5), 0, "personWorry"),
+            officer("Officer1", (jx + 6.5, 0.0, jz - 15.8), -10, "personWorry"),
         ]),
         obj("RealOfficers", active=False, children=[
-            officer("Officer0", (jx - 2, 0.0, jz - 19), 0, "personWave"),
-            officer("Officer1", (jx + 3, 0.0, jz - 19.5), -10, "personWorry"),
+            officer("Officer0", (jx + 3, 0.0, jz - 19.5), 0, "personWave"),
+            officer("Officer1", (jx + 7, 0.0, jz - 20), -10, "personWorry"),
         ]),
-        police_car("PatrolCar", (jx + 0.5, 0, jz - 17.5), 80),
+        police_car("PatrolCar", (jx + 4.5, 0, jz - 17.5), 80),
         lying("Victim", victim, 40, "red"),
-        camera("CutSceneCam", (jx + 1, 2.6, jz - 24), (jx, 1.6, jz)),
+        gm.ambulance("Ambulance", (safe[0] + 1.5, 0, safe[2] + 8), 180),
+        bystander("Paramedic", (safe[0] + 4.5, 0.15, safe[2] + 5), 200, "white"),
+        camera("CutSceneCam", (jx - 3, 2.6, jz - 24), (jx, 1.6, jz)),
         pick_up(b, victim, b + "/Destination", caption="VICTIM"),
-        destination(b, gm.HOSPITAL_DOOR, "HOSPITAL", radius=5.0),
+        destination(b, safe, "AMBULANCE", radius=5.0),
         squad("RealCriminals", "GunmanTerrorist", posts, (51, 61), "The attackers hold the crossing."),
     ])
 
