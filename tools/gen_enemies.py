@@ -407,15 +407,6 @@ def arena(name, template, points, centre, minimum, maximum, comment):
     }
 
 
-def squad(name, template, posts, towards, comment):
-    """Gunmen standing watch where a heist's opening scene leaves them, facing the way in."""
-    men = []
-    for i, rc in enumerate(posts):
-        men.append({"prefab": template, "name": f"Gunman{i}",
-                    "transform": {"position": cell(*rc, 0.2), "rotation": [0, facing(rc, towards), 0]}})
-    return {"name": name, "comment": comment, "children": men}
-
-
 def main():
     material("enemySkin", "#c99a74")
     material("enemyBoots", "#1a1a1a")
@@ -467,16 +458,6 @@ def main():
     write_json(os.path.join(PREFAB, "RobotBattleSwitch.json"), {
         "name": "RobotBattleSwitch",
         "components": [{"type": "LevelObjectsActivator", "objects": ["/NPC Manager/RobotBattle"]}]})
-
-    write_json(os.path.join(PREFAB, "Level3Gunmen.json"), squad(
-        "Gunmen", "GunmanTerrorist", [(59, 60), (60, 63), (62, 59), (63, 62), (61, 64)], (51, 58),
-        "Gunmen hold the downtown crossing."))
-    write_json(os.path.join(PREFAB, "Level5Gunmen.json"), squad(
-        "Gunmen", "GunmanGang", [(83, 64), (83, 67), (86, 63), (86, 69), (89, 65), (89, 68)], (76, 61),
-        "The gang at the car park."))
-    write_json(os.path.join(PREFAB, "Level11Gunmen.json"), squad(
-        "Gunmen", "GunmanRobber", [(63, 55), (63, 57), (69, 54), (69, 58), (66, 53), (66, 59)], (56, 61),
-        "Robbers on their way out of the bank."))
 
 
 if __name__ == "__main__":

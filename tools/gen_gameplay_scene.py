@@ -7,7 +7,7 @@ is pointed at the level-end dialog. Run from the repository root: python3 tools/
 import json
 import os
 
-import gen_heists2
+import gen_heists
 import gen_missions
 
 SCENE = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "GamePlay.json")
@@ -54,9 +54,6 @@ LEVELS = [
 # Levels 1 and 18 share the robot battle under /NPC Manager.
 LEVEL_CONTENT = {
     1: [{"prefab": "RobotBattleSwitch"}],
-    3: [{"prefab": "Level3Gunmen"}],
-    5: [{"prefab": "Level5Gunmen"}],
-    11: [{"prefab": "Level11Gunmen"}],
     18: [{"prefab": "RobotBattleSwitch"}],
     19: [{"prefab": "PrisonEscapeArena", "name": "PrisonEscape"}],
     20: [{"prefab": "GangChaosArena", "name": "GangChaos"}],
@@ -79,7 +76,7 @@ def levels():
             "pickingPosition": f"/LevelHandler/Level{number}/PickingPosition" if pick else None,
             "criminalCount": count,
         }
-        poses = gen_missions.POSES.get(number) or gen_heists2.POSES.get(number)
+        poses = gen_missions.POSES.get(number) or gen_heists.POSES.get(number)
         yaw = 0 if number in FACING_NORTH else 180
         start_pose = {"position": cell(*start), "rotation": [0, yaw, 0]}
         pick_pose = {"position": cell(*pick)} if pick else None
@@ -92,7 +89,7 @@ def levels():
             points.append({"name": "PickingPosition", "transform": pick_pose})
         if number in gen_missions.MISSIONS:
             points.append({"prefab": f"Mission{number}", "name": "Mission"})
-        if number in gen_heists2.HEISTS:
+        if number in gen_heists.HEISTS:
             points.append({"prefab": f"Heist{number}", "name": "Heist"})
         points += LEVEL_CONTENT.get(number, [])
         children.append({"name": f"Level{number}", "active": False, "components": [model], "children": points})
@@ -468,9 +465,8 @@ def coordinator():
         "gangChaosHandler": "/LevelHandler/Level20/GangChaos:RobotBattleHandler",
         "scientificExperimentHandler": "/LevelHandler/Level21/ScientificExperiment:RobotBattleHandler",
         "personSwitchingHandler": "/GamePlayManager:PersonSwitchingHandler",
-        "museumHiestHandler": "/LevelHandler/Level12/Heist:HiestHandler",
-        "streetTerrorHiestHandler": "/LevelHandler/Level13/Heist:HiestHandler",
-    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons(), **gen_heists2.level_persons()}]}
+        **gen_heists.coordinator_handlers(),
+    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons(), **gen_heists.level_persons()}]}
 
 
 def world():
@@ -510,7 +506,7 @@ def consent_in_main_menu(menu):
 
 def main():
     gen_missions.main()
-    gen_heists2.main()
+    gen_heists.main()
     with open(SCENE) as f:
         scene = json.load(f)
     made = {"LevelHandler": levels(), "Hud": hud(), "GamePlayManager": coordinator(),

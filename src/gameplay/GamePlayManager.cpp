@@ -16,6 +16,7 @@
 #include "missions/AmbulanceHandler.h"
 #include "missions/DropPerson.h"
 #include "missions/FinalSpotHandler.h"
+#include "missions/HiestHandler.h"
 #include "missions/PersonHitHandler.h"
 #include "missions/PickUpHandler.h"
 #include "missions/RobotBattleHandler.h"
@@ -99,6 +100,7 @@ void GamePlayManager::OnEnable() {
     AmbulanceHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
     RoofTopFireHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
     petrolPumpBlastHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
+    HiestHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
     TutorialHandler::DisableJoyStick.Add(this, &GamePlayManager::DisableJoyStick);
     TutorialHandler::LevelCompleteHandler.Add(this, &GamePlayManager::TutuorialEnd);
     NPCAttack::ConsumePlayerHealth.Add(this, &GamePlayManager::ConsumePlayerHealth);
@@ -147,6 +149,7 @@ void GamePlayManager::OnDisable() {
     AmbulanceHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
     RoofTopFireHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
     petrolPumpBlastHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
+    HiestHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
     TutorialHandler::DisableJoyStick.Remove(this, &GamePlayManager::DisableJoyStick);
     TutorialHandler::LevelCompleteHandler.Remove(this, &GamePlayManager::TutuorialEnd);
     NPCAttack::ConsumePlayerHealth.Remove(this, &GamePlayManager::ConsumePlayerHealth);

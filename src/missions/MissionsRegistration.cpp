@@ -5,6 +5,7 @@
 #include "missions/CarBlastHandler.h"
 #include "missions/DropPerson.h"
 #include "missions/FinalSpotHandler.h"
+#include "missions/HiestHandler.h"
 #include "missions/LevelObjectsActivator.h"
 #include "missions/MapMarker.h"
 #include "missions/PersonHitHandler.h"
@@ -126,6 +127,22 @@ void RegisterIncidents(TypeRegistry& r) {
         .Field("explosion3Time", &CarBlastHandler::explosion3Time);
 }
 
+void RegisterHeists(TypeRegistry& r) {
+    r.Type<HiestHandler>("HiestHandler")
+        .Field("cutSceneCam", &HiestHandler::cutSceneCam)
+        .Field("dummyCriminals", &HiestHandler::dummyCriminals)
+        .Field("realCriminals", &HiestHandler::realCriminals)
+        .Field("delayTime", &HiestHandler::delayTime)
+        .Field("isDualLevel", &HiestHandler::isDualLevel)
+        .Field("dummyOfficers", &HiestHandler::dummyOfficers)
+        .Field("realOfficers", &HiestHandler::realOfficers)
+        .Field("pickingPosition", &HiestHandler::pickingPosition)
+        .Field("OfficerToDie", &HiestHandler::OfficerToDie)
+        .Op("ShowPickingPosition", &HiestHandler::ShowPickingPosition)
+        .Op("SetSound", &HiestHandler::SetSound)
+        .Op("PoliceStationHandling", &HiestHandler::PoliceStationHandling);
+}
+
 void RegisterTutorial(TypeRegistry& r) {
     using T = TutorialHandler;
     r.Type<T>("TutorialHandler")
@@ -165,6 +182,7 @@ void RegisterMissionsTypes() {
     TypeRegistry& r = TypeRegistry::Get();
     RegisterRescue(r);
     RegisterIncidents(r);
+    RegisterHeists(r);
     RegisterTutorial(r);
     r.Type<TrafficController>("TrafficController")
         .Field("car", &TrafficController::car)

@@ -417,6 +417,14 @@ public:
         info_.operations.push_back({name, false, [fn](Component& c, const Value*) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
+    /// A timed routine started by name: it runs on the behaviour as if the behaviour had started it.
+    TypeBuilder& Op(const std::string& name, Routine (T::*fn)()) {
+        info_.operations.push_back({name, false, [fn](Component& c, const Value*) {
+                                        T& self = static_cast<T&>(c);
+                                        self.StartRoutine((self.*fn)());
+                                    }});
+        return *this;
+    }
     template <class A>
     TypeBuilder& Op(const std::string& name, void (T::*fn)(A)) {
         info_.operations.push_back(

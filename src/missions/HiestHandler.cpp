@@ -1,0 +1,52 @@
+#include "missions/HiestHandler.h"
+
+#include "missions/MissionSteps.h"
+#include "session/GameConstants.h"
+
+using MissionSteps::Show;
+
+void HiestHandler::OnEnable() { StartRoutine(PoliceStationHandling()); }
+
+void HiestHandler::ShowPickingPosition() { Show(pickingPosition, true); }
+
+void HiestHandler::SetSound(bool check) {
+    SoundManager* s = MissionSteps::Sound();
+    if (!s) return;
+    switch (GameConstants::currentLevel) {
+        case 4:
+        case 11:
+            s->SetCutScene6(check);
+            break;
+        case 7:
+        case 8:
+            s->SetCutScene7(check);
+            break;
+        case 6:
+            s->SetCutScene8(check);
+            break;
+        default:
+            s->SetCutScene9(check);
+    }
+}
+
+Routine HiestHandler::PoliceStationHandling() {
+    const int level = GameConstants::currentLevel;
+    SetSound(true);
+    Show(realCriminals, false);
+    Show(dummyCriminals, true);
+    Show(cutSceneCam, true);
+    // A scene shorter than the shot still waits for the next frame.
+    co_await Wait(delayTime - 2.5);
+    if (isDualLevel && level != 12 && level != 13)
+        if (Animation* officer = OfficerToDie.get()) officer->Play("GotShot");
+    co_await Wait(2.5);
+    Show(cutSceneCam, false);
+    Show(dummyCriminals, false);
+    Show(realCriminals, true);
+    SetSound(false);
+    ShowLevelObjective.Raise();
+    if (isDualLevel) {
+        if (level != 12) Show(dummyOfficers, false);
+        Show(realOfficers, true);
+    }
+}

@@ -1,0 +1,403 @@
+#!/usr/bin/env python3
+"""Writes the heist levels: one prefab per level (assets/prefabs/HeistN.json) with its HiestHandler,
+the opening scene (its camera, criminals and officers acting with clips), the criminals as enemies
+and the rescue markers of the levels that end in a rescue; and the clips the actors play.
+tools/gen_gameplay_scene.py puts each prefab under /LevelHandler/LevelN as "Heist" and reads POSES
+(the robot's start and pick-up poses) and level_persons() (the person switch's lying persons).
+Run from the repository root: python3 tools/gen_heists.py
+
+A new heist level is one function returning heist(...) and a line in HEISTS."""
+import math
+import os
+
+import gen_enemies as en
+import gen_missions as mi
+
+ROOT = mi.ROOT
+POSES = {}
+
+
+def base(n):
+    return f"/LevelHandler/Level{n}/Heist"
+
+
+def cell(row, col, y=0.0):
+    return mi.cell(row, col, y)
+
+
+def yaw_to(frm, to):
+    return round(math.degrees(math.atan2(to[0] - frm[0], to[2] - frm[2])), 1)
+
+
+# ---------------------------------------------------------------------------------------------
+# Clips of the actors.
+
+MUZZLE = en.NODES["gun"] + "/MuzzleFlash"
+
+
+def pose_clip(file, name, length, pose, samples, comment, flashes=()):
+    """A gunman clip sampled from one of the enemies' pose functions (phase 0..1), with the muzzle
+    flash shown only at `flashes` (seconds)."""
+    tracks, hips = {}, []
+    for i in range(samples + 1):
+        t = round(length * i / samples, 4)
+        for node, e in pose(i / samples, t).items():
+            if node == "hips_pos":
+                hips.append([t, en.r(e[0]), en.r(0.95 + e[1]), en.r(e[2])])
+            else:
+                tracks.setdefault(node, []).append([t, en.r(e[0]), en.r(e[1]), en.r(e[2])])
+    out = [{"path": en.NODES[n], "euler": k, **({"position": hips} if n == "hips" else {})} for n, k in tracks.items()]
+    flash = [[0, 0, 0, 0]]
+    for s in flashes:
+        flash += [[round(s - 0.02, 3), 0, 0, 0], [s, 1, 1, 1], [round(s + 0.04, 3), 0, 0, 0]]
+    out.append({"path": MUZZLE, "scale": flash + [[length, 0, 0, 0]]})
+    mi.write(os.path.join(ROOT, "anim", file + ".clip.json"),
+             {"name": name, "length": length, "wrapMode": "Loop", "interpolation": "Smooth", "comment": comment,
+              "tracks": out})
+
+
+def clips():
+    shots = (0.05, 0.17, 0.29)
+    pose_clip("heistGunmanFiring", "firing", 1.0,
+              lambda u, t: en.aim(1.0, max(math.exp(-((t - s) / 0.035) ** 2) for s in shots)), 40,
+              "An opening-scene gunman firing bursts from the shoulder, the muzzle flashing.", shots)
+    pose_clip("heistGunmanWatch", "idle", 2.4, lambda u, t: en.idle(u), 24,
+              "An opening-scene gunman standing watch, rifle low.")
+    pose_clip("heistGunmanRunning", "run", 0.62, lambda u, t: en.stride(44, 80, 16, 0.05, 22, 38)(u), 16,
+              "An opening-scene gunman running to his post.")
+    # An officer returning fire: both arms forward at a pistol's height, jolted by each shot.
+    aim = {"name": "officerAim", "length": 1.2, "wrapMode": "Loop", "interpolation": "Smooth",
+           "comment": "A police officer returning fire, arms out in front, recoiling.",
+           "tracks": [{"path": "Model/ArmR", "euler": [[0, -88, 0, 4], [0.1, -100, 0, 4], [0.3, -88, 0, 4],
+                                                       [0.7, -100, 0, 4], [0.9, -88, 0, 4], [1.2, -88, 0, 4]]},
+                      {"path": "Model/ArmL", "euler": [[0, -84, 0, -14], [0.1, -96, 0, -14], [0.3, -84, 0, -14],
+                                                       [0.7, -96, 0, -14], [0.9, -84, 0, -14], [1.2, -84, 0, -14]]},
+                      {"path": "Model/Body", "euler": [[0, 6, 0, 0], [0.6, 8, 0, 0], [1.2, 6, 0, 0]]}]}
+    mi.write(os.path.join(ROOT, "anim", "officerAim.clip.json"), aim)
+
+
+# ---------------------------------------------------------------------------------------------
+# The cast.
+
+LOOK_OF = {"GunmanTerrorist": "Terrorist", "GunmanGang": "Gang", "GunmanRobber": "Robber"}
+
+
+def actor(name, template, pos, yaw, clip, path=None, speed=4.5):
+    """A criminal of the opening scene: the enemy's figure without its weapons and brain."""
+    model = en.gunman_model(en.LOOKS[LOOK_OF[template]])
+    comps = [{"type": "Animation", "clip": clip, "playAutomatically": True}]
+    if path:
+        comps.insert(0, {"type": "PathFollower", "path": path, "speed": speed, "orientToPath": True, "turnSpeed": 540,
+                         "followOnStart": True})
+    return mi.obj(name, pos, (0, yaw, 0), components=comps, children=[model])
+
+
+def squad(template, posts, towards, hunters=()):
+    """The criminals as enemies, standing where the opening scene leaves them; hidden until it ends.
+    Those numbered in `hunters` go for the robot at once, the others wait until they see or hear it."""
+    men = []
+    for i, rc in enumerate(posts):
+        men.append({"prefab": template + ("Hunter" if i in hunters else ""), "name": f"Criminal{i}",
+                    "transform": {"position": en.cell(*rc, 0.2), "rotation": [0, en.facing(rc, towards), 0]}})
+    return mi.obj("RealCriminals", children=men, active=False,
+                  comment="The criminals as enemies: shown when the opening scene ends; the level counts their kills.")
+
+
+def officer(name, pos, yaw, clip=None, components=()):
+    """A police officer: navy uniform and a peaked cap."""
+    p = mi.person(name, pos, yaw, "navy", components=list(components) + (
+        [{"type": "Animation", "clip": clip}] if clip else []))
+    body = p["children"][0]["children"][0]
+    body["children"].append(mi.mesh("Cap", "sphere", "missionNavy", (0, 0.87, 0.0), (0.29, 0.12, 0.29)))
+    body["children"].append(mi.mesh("Peak", "box", "cityTrousers", (0, 0.84, 0.15), (0.22, 0.03, 0.12)))
+    return p
+
+
+def police_car(name, pos, yaw):
+    """A patrol car: a white city car with a light bar."""
+    car = mi.car(name, "White", pos, yaw)
+    car["children"] = [mi.mesh("LightBar", "box", "missionSiren", (0, 1.62, -0.1), (1.1, 0.14, 0.3))]
+    return car
+
+
+def heist(n, comment, delay, criminals, actors, cam, extra=(), dual=False, officers=None, rescue=None,
+          pick_open=False, components=()):
+    """A heist level's prefab. `officers` = (dummyOfficers, realOfficers, path of the shot officer);
+    `rescue` = (pick-up point, destination point, destination caption, pick-up caption); the shot officer
+    may be None where nobody is shot."""
+    b = base(n)
+    handler = {"type": "HiestHandler", "cutSceneCam": b + "/CutSceneCam", "dummyCriminals": b + "/DummyCriminals",
+               "realCriminals": b + "/RealCriminals", "delayTime": delay, "isDualLevel": dual}
+    kids = [mi.obj("DummyCriminals", children=actors, active=False,
+                   comment="The criminals of the opening scene, acting with clips."), criminals]
+    cam_obj = mi.camera("CutSceneCam", *cam)
+    cam_obj["active"] = False
+    kids.append(cam_obj)
+    if officers:
+        dummy, real, shot = officers
+        handler.update({"dummyOfficers": b + "/DummyOfficers", "realOfficers": b + "/RealOfficers"})
+        if shot:
+            handler["OfficerToDie"] = shot + ":Animation"
+        kids += [mi.obj("DummyOfficers", children=dummy, comment="The officers of the opening scene."),
+                 mi.obj("RealOfficers", children=real, active=False, comment="The officers after the opening scene.")]
+    if rescue:
+        pick, dest, dest_caption, pick_caption = rescue
+        handler["pickingPosition"] = b + "/PickUp"
+        kids += [mi.pick_up(b, pick, b + "/Destination", active=pick_open, caption=pick_caption),
+                 mi.destination(b, dest, dest_caption, radius=5.0)]
+    kids += list(extra)
+    return mi.obj("Heist", comment=comment, components=[handler, *components], children=kids)
+
+
+# ---------------------------------------------------------------------------------------------
+# The levels.
+
+def level3():
+    """Gunmen take the downtown crossing south of the robot's start; no officers."""
+    b = base(3)
+    posts = [(59, 60), (60, 63), (62, 59), (63, 62), (61, 64)]
+    POSES[3] = {"start": (cell(51, 58, 0.5), 180)}
+    t = "GunmanTerrorist"
+    centre = cell(61, 61)
+    runners = [((61, 72), posts[4]), ((66, 61), posts[3])]
+    actors = [actor(f"Gunman{i}", t, en.cell(*rc, 0.2), yaw_to(en.cell(*rc), centre) + 180 + 40 * (i % 2 * 2 - 1),
+                    "heistGunmanFiring" if i % 2 == 0 else "heistGunmanWatch") for i, rc in enumerate(posts[:3])]
+    paths = []
+    for i, (frm, to) in enumerate(runners):
+        a, z = en.cell(*frm, 0.2), en.cell(*to, 0.2)
+        paths.append(mi.path(f"RunnerPath{i}", [a, z]))
+        actors.append(actor(f"Runner{i}", t, a, yaw_to(a, z), "heistGunmanRunning", path=f"{b}/RunnerPath{i}", speed=4.2))
+    return heist(3, "Level 3: gunmen take the downtown crossing; kill them all.", 7.0,
+                 squad(t, posts, (51, 58), hunters=(1, 3)), actors,
+                 ((centre[0] - 11, 3.8, centre[2] + 12), (centre[0] + 1.5, 1.2, centre[2] - 1.5), 55),
+                 extra=[*paths, mi.car("AbandonedCar", "Yellow", (centre[0] - 1.5, 0, centre[2] + 3), 70),
+                        mi.car("AbandonedVan", "Black", (centre[0] + 5, 0, centre[2] - 4), -20)])
+
+
+def level5():
+    """A gang sets the car park's cars off one after another; no officers."""
+    b = base(5)
+    posts = [(83, 64), (83, 67), (86, 63), (86, 69), (89, 65), (89, 68)]
+    POSES[5] = {"start": (cell(76, 61, 0.5), 180)}
+    t = "GunmanGang"
+    lot = (20.0, 0.0, -100.0)
+    car_spots = [(lot[0] - 6, -99.5), (lot[0], -100.5), (lot[0] + 6, -99.0)]
+    colours = ["Red", "Blue", "Green"]
+    cars = [mi.car(f"Car{i}", colours[i], (x, 0, z), 0) for i, (x, z) in enumerate(car_spots)]
+    wrecks = [mi.wreck(f"BurnedCar{i}", (x, 0, z), 8 * (i - 1)) for i, (x, z) in enumerate(car_spots)]
+    blasts = [mi.blast(f"Explosion{i}", (x, 0.4, z), 1.2) for i, (x, z) in enumerate(car_spots)]
+    actors = [actor(f"Gunman{i}", t, en.cell(*rc, 0.2), yaw_to(en.cell(*rc), lot),
+                    "heistGunmanFiring" if i % 2 == 0 else "heistGunmanWatch") for i, rc in enumerate(posts)]
+    chain = {"type": "CarBlastHandler", "cars": [f"{b}/Car{i}" for i in range(3)],
+             "burnedCars": [f"{b}/BurnedCar{i}" for i in range(3)],
+             "explosion": [f"{b}/Explosion{i}" for i in range(3)],
+             "explosion1Time": 2.5, "explosion2Time": 1.5, "explosion3Time": 8.0}
+    return heist(5, "Level 5: a gang at the car park sets the cars off one after another; kill them all.", 8.0,
+                 squad(t, posts, (76, 61), hunters=(0, 2, 4)), actors,
+                 ((lot[0] - 22, 9.0, lot[2] + 26), (lot[0] + 1, 0.8, lot[2] + 1), 55),
+                 extra=[*cars, *wrecks, *blasts], components=[chain])
+
+
+def level8():
+    """The police station is under attack: an officer at the door is shot; kill the attackers, then
+    carry him to the ambulance at the junction east of the station."""
+    b = base(8)
+    t = "GunmanRobber"
+    door = (-140.0, 0.15, 8.0)
+    posts = [(61, 24), (62, 27), (60, 29), (61, 31)]
+    start = cell(61, 41, 0.5)
+    POSES[8] = {"start": (start, -90), "pick": ((door[0], 0.3, door[2] - 2.3), 0)}
+    actors = [actor(f"Gunman{i}", t, en.cell(*rc, 0.2), yaw_to(en.cell(*rc), door),
+                    "heistGunmanFiring" if i != 2 else "heistGunmanWatch") for i, rc in enumerate(posts)]
+    shot = b + "/DummyOfficers/OfficerShot"
+    dummy = [officer("Officer0", (door[0] - 5, 0.15, door[2] + 0.5), 170, "officerAim"),
+             officer("Officer1", (door[0] + 5, 0.15, door[2] + 0.5), 190, "officerAim"),
+             officer("OfficerShot", door, 180, components=[
+                 {"type": "Animation", "clip": "GotShot", "clips": ["GotShot"], "playAutomatically": False}])]
+    wounded = mi.lying("WoundedOfficer", (door[0], 0.0, door[2] - 0.6), 180, "navy")
+    real = [wounded, officer("Officer0", (door[0] - 5, 0.15, door[2] + 1.2), 200, "personWorry"),
+            officer("Officer1", (door[0] + 5, 0.15, door[2] + 1.2), 160, "personWave")]
+    ambulance_at = cell(56, 41)
+    return heist(8, "Level 8: the police station is attacked and an officer shot; kill the attackers, then carry "
+                    "the officer to the ambulance.", 8.0,
+                 squad(t, posts, (61, 41), hunters=(1, 3)), actors,
+                 ((door[0] + 16, 5.0, door[2] - 16), (door[0] - 2, 1.5, door[2]), 55),
+                 dual=True, officers=(dummy, real, shot),
+                 rescue=((door[0], 0.0, door[2] - 0.6), (ambulance_at[0] + 4.5, 0, ambulance_at[2]), "AMBULANCE",
+                         "OFFICER"),
+                 extra=[police_car("PatrolCar0", (door[0] - 9, 0, door[2] - 6), 60),
+                        police_car("PatrolCar1", (door[0] + 10, 0, door[2] - 7), -75),
+                        mi.ambulance("Ambulance", (ambulance_at[0], 0, ambulance_at[2]), 180)])
+
+
+def level9():
+    """Gunmen guard a wounded man on the avenue south of the hospital; his pick-up point is open from
+    the start, and the hospital door is a short flight north."""
+    b = base(9)
+    t = "GunmanGang"
+    man = cell(41, 85)
+    posts = [(40, 83), (42, 88), (39, 87), (43, 84)]
+    POSES[9] = {"start": (cell(51, 85, 0.5), 0), "pick": ((man[0], 0.3, man[2] - 2.3), 0)}
+    actors = [actor(f"Gunman{i}", t, en.cell(*rc, 0.2), yaw_to(en.cell(*rc), man) + 180,
+                    "heistGunmanFiring" if i in (0, 3) else "heistGunmanWatch") for i, rc in enumerate(posts)]
+    return heist(9, "Level 9: gunmen guard a wounded man; kill them and carry him to the hospital.", 6.5,
+                 squad(t, posts, (51, 85), hunters=(0, 2)), actors,
+                 ((man[0] + 14, 6.0, man[2] - 14), (man[0], 0.8, man[2]), 55),
+                 dual=True, rescue=(man, mi.HOSPITAL_DOOR, "HOSPITAL", "INJURED"), pick_open=True,
+                 extra=[mi.lying("WoundedMan", man, 60, "green"),
+                        mi.car("ShotUpCar", "Blue", (man[0] + 4, 0, man[2] + 2.5), 100)])
+
+
+def node_at(model, names):
+    """A node of a figure, found by its child names from the model's root."""
+    for name in names:
+        model = next(c for c in model["children"] if c["name"] == name)
+    return model
+
+
+def with_loot(a, kind):
+    """An actor carrying loot in the left hand: a sack of money or a framed painting."""
+    hand = node_at(a["children"][0], ["Hips", "Torso", "ArmL", "ForeArmL"])
+    if kind == "sack":
+        hand["children"].append(mi.mesh("Loot", "sphere", "heistLoot", (0, -0.42, 0.06), (0.34, 0.44, 0.3)))
+    else:
+        hand["children"].append(mi.mesh("Loot", "box", "heistPainting", (0, -0.42, 0.06), (0.08, 0.7, 0.9)))
+    return a
+
+
+def getaway_van(name, pos, yaw):
+    return mi.van(name, pos, yaw, "heistVan", "heistVanStripe", "heistVan")
+
+
+def materials():
+    for name, m in {"heistVan": {"color": "#2b2f36", "specular": 0.3},
+                    "heistVanStripe": {"color": "#8a1c1c", "specular": 0.2},
+                    "heistLoot": {"color": "#7a6a4a", "specular": 0.05},
+                    "heistPainting": {"color": "#c9a43a", "specular": 0.4},
+                    "heistAlarm": {"color": "#ff3020", "unlit": True},
+                    "heistStone": {"color": "#d8d2c4", "specular": 0.1}}.items():
+        mi.write(os.path.join(ROOT, "materials", name + ".json"), m)
+
+
+def runners(b, t, starts, kind):
+    """Criminals running out of a door to the kerb with their loot, and their paths."""
+    actors, paths = [], []
+    for i, (points, speed) in enumerate(starts):
+        paths.append(mi.path(f"RunnerPath{i}", points))
+        actors.append(with_loot(actor(f"Runner{i}", t, points[0], 180, "heistGunmanRunning", path=f"{b}/RunnerPath{i}",
+                                      speed=speed), kind))
+    return actors, paths
+
+
+def level11():
+    """The bank south of the plaza: robbers carry the loot out of the front door to a van while two
+    of them fire down the street; then they spread round the building. No officers."""
+    b = base(11)
+    t = "GunmanRobber"
+    dx, _, dz = cell(69, 56)
+    road_z = cell(71, 56)[2]
+    posts = [(63, 55), (63, 57), (69, 54), (69, 58), (66, 53), (66, 59)]
+    POSES[11] = {"start": (cell(56, 61, 0.5), 200)}
+    actors, paths = runners(b, t, [([(dx - 1, 0.2, dz + 3), (dx - 1, 0.2, dz - 1), (dx + 2, 0.2, road_z + 2.5)], 3.2),
+                                   ([(dx + 1, 0.2, dz + 4), (dx + 1, 0.2, dz), (dx + 3.5, 0.2, road_z + 2.5)], 3.0)],
+                            "sack")
+    actors += [actor("Lookout0", t, (dx - 5, 0.2, dz - 1), 200, "heistGunmanFiring"),
+               actor("Lookout1", t, (dx + 6, 0.2, dz - 0.5), 150, "heistGunmanFiring")]
+    alarm = mi.obj("Alarm", (dx, 7.5, dz + 1.2), children=[
+        mi.mesh("LampL", "sphere", "heistAlarm", (-3, 0, 0), (0.5, 0.5, 0.3), shadows=False),
+        mi.mesh("LampR", "sphere", "heistAlarm", (3, 0, 0), (0.5, 0.5, 0.3), shadows=False)])
+    return heist(11, "Level 11: robbers break out of the bank; kill them all.", 6.0,
+                 squad(t, posts, (56, 61)), actors, ((dx - 7, 2.4, road_z - 1), (dx + 0.5, 1.6, dz + 1), 50),
+                 extra=[*paths, getaway_van("GetawayVan", (dx + 3, 0, road_z + 0.5), 90), alarm])
+
+
+def level12():
+    """The museum north-east of the start: thieves carry paintings out to a van past the guards,
+    who take cover and stay behind the pillars; a wounded guard lies at the kerb until the thieves
+    are dead, then goes to the ambulance at the next crossing east."""
+    b = base(12)
+    t = "GunmanRobber"
+    dx, _, dz = cell(49, 66)
+    road_z = cell(51, 66)[2]
+    guard = (dx - 3.0, 0.15, dz - 1.8)
+    safe = cell(50, 72)
+    posts = [(50, 63), (50, 69), (52, 65), (52, 67), (49, 71)]
+    POSES[12] = {"start": (cell(50, 55, 0.5), 90), "pick": ((guard[0] - 2.3, 0.45, guard[2]), 90)}
+    actors, paths = runners(b, t, [([(dx + 1, 0.2, dz + 2), (dx + 1, 0.2, dz - 1.5), (dx + 4, 0.2, road_z + 2.4)], 2.6),
+                                   ([(dx + 3, 0.2, dz + 3), (dx + 3, 0.2, dz - 1), (dx + 6, 0.2, road_z + 2.4)], 2.4)],
+                            "painting")
+    actors += [actor("Gunman0", t, (dx - 4, 0.2, road_z + 1), 240, "heistGunmanFiring"),
+               actor("Gunman1", t, (dx + 9, 0.2, dz - 1), 200, "heistGunmanFiring")]
+    dummy = [officer("GuardL", (dx - 6, 0.15, dz + 0.6), 120, "personWorry"),
+             officer("GuardR", (dx + 12, 0.15, dz + 0.4), 220, "officerAim")]
+    patrol = cell(51, 47)
+    real = [police_car("PatrolCar", (patrol[0], 0, road_z - 1.6), 90),
+            officer("Officer0", (patrol[0] - 1.5, 0.15, road_z - 4.2), 80, "personWave")]
+    pillars = mi.obj("Pillars", children=[mi.mesh(f"Pillar{i}", "cylinder", "heistStone", (dx - 8 + i * 4, 3.2, dz + 2.2),
+                                                  (0.9, 3.2, 0.9)) for i in range(5)])
+    return heist(12, "Level 12: thieves raid the museum; kill them, then carry the guard out.", 6.5,
+                 squad(t, posts, (51, 58)), actors, ((dx - 14, 3.0, road_z - 5), (dx + 2, 1.8, dz + 1), 50),
+                 dual=True, officers=(dummy, real, None),
+                 rescue=(guard, (safe[0], 0, safe[2]), "AMBULANCE", "GUARD"),
+                 extra=[*paths, pillars, getaway_van("GetawayVan", (dx + 6, 0, road_z + 0.5), 90),
+                        mi.lying("Guard", guard, 120, "navy"),
+                        mi.ambulance("Ambulance", (safe[0] + 8, 0, safe[2] - 3), -90),
+                        mi.bystander("Paramedic", (safe[0] + 6, 0.15, safe[2] + 1.5), -100, "white")])
+
+
+def level13():
+    """Street terror at the crossing north of the start: attackers fire on the street, people run and
+    a passer-by lies hit on the crossing; officers pinned behind their car come out once it ends.
+    The ambulance waits further north up the avenue."""
+    b = base(13)
+    t = "GunmanTerrorist"
+    jx, _, jz = cell(41, 61)
+    victim = (jx - 1.5, 0.02, jz - 6.5)
+    safe = (jx, 0, cell(35, 61)[2])
+    posts = [(39, 59), (39, 63), (42, 58), (42, 64), (36, 61), (44, 63)]
+    POSES[13] = {"start": (cell(51, 61, 0.5), 0), "pick": ((victim[0], 0.3, victim[2] - 2.3), 0)}
+    actors = [actor(f"Attacker{i}", t, (jx + x, 0.2, jz + z), yaw, "heistGunmanFiring")
+              for i, (x, z, yaw) in enumerate([(-4, 3, 160), (3, 4, 200), (-7, -1, 130), (6, 0, 230)])]
+    paths = []
+    for i, (x, z, shirt, speed) in enumerate([(-5, -6, "yellow", 4.2), (6, -4, "green", 4.6)]):
+        paths.append(mi.path(f"FleePath{i}", [(jx + x, 0.15, jz + z), (jx + x * 1.5, 0.15, jz - 40)]))
+        actors.append(mi.person(f"Fleeing{i}", (jx + x, 0.15, jz + z), 180, shirt, components=[
+            {"type": "PathFollower", "path": f"{b}/FleePath{i}", "speed": speed, "orientToPath": True,
+             "turnSpeed": 360, "followOnStart": True}, {"type": "Animation", "clip": "run"}]))
+    dummy = [officer("Officer0", (jx + 3, 0.0, jz - 15.5), 0, "officerAim"),
+             officer("Officer1", (jx + 6.5, 0.0, jz - 15.8), -10, "personWorry")]
+    real = [officer("Officer0", (jx + 3, 0.0, jz - 19.5), 0, "personWave"),
+            officer("Officer1", (jx + 7, 0.0, jz - 20), -10, "personWorry")]
+    return heist(13, "Level 13: terror in the streets; kill the attackers, then carry the victim.", 6.0,
+                 squad(t, posts, (51, 61)), actors, ((jx - 3, 2.6, jz - 24), (jx, 1.6, jz), 50),
+                 dual=True, officers=(dummy, real, None), rescue=(victim, safe, "AMBULANCE", "VICTIM"),
+                 extra=[*paths, police_car("PatrolCar", (jx + 4.5, 0, jz - 17.5), 80),
+                        mi.lying("Victim", victim, 40, "red"),
+                        mi.ambulance("Ambulance", (safe[0] + 1.5, 0, safe[2] + 8), 180),
+                        mi.bystander("Paramedic", (safe[0] + 4.5, 0.15, safe[2] + 5), 200, "white")])
+
+
+HEISTS = {3: level3, 5: level5, 8: level8, 9: level9, 11: level11, 12: level12, 13: level13}
+# The coordinator's hand-over of dual levels to the heist of the level (its table fields).
+COORDINATOR = {8: "policeHiestHandler", 12: "museumHiestHandler", 13: "streetTerrorHiestHandler"}
+
+
+def level_persons():
+    """The person switch's lying persons of the heist levels (the field numbers are not levels)."""
+    return {"level6LyingPerson": base(8) + "/RealOfficers/WoundedOfficer", "level8LyingPerson": base(12) + "/Guard",
+            "level9LyingPerson": base(13) + "/Victim"}
+
+
+def coordinator_handlers():
+    return {field: base(n) + ":HiestHandler" for n, field in COORDINATOR.items()}
+
+
+def main():
+    clips()
+    materials()
+    for n, build in HEISTS.items():
+        mi.write(os.path.join(ROOT, "prefabs", f"Heist{n}.json"), build())
+
+
+if __name__ == "__main__":
+    main()
