@@ -139,9 +139,9 @@ std::shared_ptr<AudioClip> LoadUncached(const std::string& name, std::string& er
         std::string cached = cacheFolder.empty() ? "" : cacheFolder + "/" + name + ".clip";
         if (!cached.empty())
             if (auto clip = ReadCached(cached, key, name)) return clip;
-        auto clip = SoundSynth::Synthesize(text, name, why);
+        auto clip = SoundSynth::Synthesize(text, name, why, recipe);
         if (!clip) {
-            error = "The sound recipe " + recipe + " cannot be used: " + why;
+            error = "A sound recipe cannot be used: " + why;
             return nullptr;
         }
         if (!cached.empty()) WriteCached(cached, key, *clip);

@@ -4,15 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/DataReader.h"
 
 namespace {
-using json = nlohmann::json;
 
 class SynthError : public std::runtime_error {
 public:
@@ -160,146 +159,95 @@ struct Svf {
 
 // Parsing.
 
-void CheckKeys(const json& j, std::initializer_list<std::string_view> allowed, const std::string& where) {
-    if (!j.is_object()) throw SynthError(where + " must be an object");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
-            throw SynthError("unknown key \"" + it.key() + "\" in " + where);
-    }
-}
-
-double Num(const json& j, const char* key, double fallback, const std::string& where) {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if (!it->is_number()) throw SynthError("\"" + std::string(key) + "\" in " + where + " must be a number");
-    return it->get<double>();
-}
-
 // A number that must lie in [lo, hi]: the recipe is refused, naming the key, rather than read out of range.
-double NumIn(const json& j, const char* key, double fallback, double lo, double hi, const std::string& where) {
-    double v = Num(j, key, fallback, where);
-    if (!(v >= lo && v <= hi)) {
-        auto text = [](double d) {
-            std::string t = std::to_string(d);
-            t.erase(t.find_last_not_of('0') + 1);
-            if (t.back() == '.') t.pop_back();
-            return t;
-        };
-        throw SynthError("\"" + std::string(key) + "\" in " + where + " must be from " + text(lo) + " to " + text(hi) +
-                         ", not " + text(v));
-    }
-    return v;
+double NumIn(const DataNode& j, const char* key, double fallback, double lo, double hi) {
+    return j.Has(key) ? j[key].NumberIn(lo, hi) : fallback;
 }
 
-std::string Text(const json& j, const char* key, const std::string& fallback, const std::string& where) {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if (!it->is_string()) throw SynthError("\"" + std::string(key) + "\" in " + where + " must be a string");
-    return it->get<std::string>();
-}
-
-bool Flag(const json& j, const char* key, bool fallback, const std::string& where) {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if (!it->is_boolean()) throw SynthError("\"" + std::string(key) + "\" in " + where + " must be true or false");
-    return it->get<bool>();
-}
-
-Wave ParseWave(const std::string& s, const std::string& where) {
-    if (s == "sine") return Wave::Sine;
-    if (s == "square") return Wave::Square;
-    if (s == "saw") return Wave::Saw;
-    if (s == "triangle") return Wave::Triangle;
-    if (s == "noise") return Wave::Noise;
-    throw SynthError("unknown wave \"" + s + "\" in " + where + " (sine, square, saw, triangle, noise)");
-}
-
-FilterSpec ParseFilter(const json& j, const std::string& where) {
-    CheckKeys(j, {"type", "cutoff", "cutoffEnd", "cutoffRatio", "sweep", "q"}, where);
+FilterSpec ParseFilter(const DataNode& j) {
+    j.Keys({"type", "cutoff", "cutoffEnd", "cutoffRatio", "sweep", "q"});
     FilterSpec f;
-    std::string type = Text(j, "type", "lowpass", where);
-    if (type == "lowpass")
-        f.type = FilterType::Lowpass;
-    else if (type == "highpass")
-        f.type = FilterType::Highpass;
-    else if (type == "bandpass")
-        f.type = FilterType::Bandpass;
+    if (j.Has("type"))
+        f.type = j["type"].Choice<FilterType>(
+            {{"lowpass", FilterType::Lowpass}, {"highpass", FilterType::Highpass}, {"bandpass", FilterType::Bandpass}});
     else
-        throw SynthError("unknown filter type \"" + type + "\" in " + where + " (lowpass, highpass, bandpass)");
-    f.cutoff = Num(j, "cutoff", 1000, where);
-    f.cutoffEnd = Num(j, "cutoffEnd", -1, where);
-    f.cutoffRatio = Num(j, "cutoffRatio", 0, where);
-    f.sweep = Num(j, "sweep", -1, where);
-    f.q = Num(j, "q", 0.707, where);
+        f.type = FilterType::Lowpass;
+    f.cutoff = j.Number("cutoff", 1000);
+    f.cutoffEnd = j.Number("cutoffEnd", -1);
+    f.cutoffRatio = j.Number("cutoffRatio", 0);
+    f.sweep = j.Number("sweep", -1);
+    f.q = j.Number("q", 0.707);
     return f;
 }
 
-Layer ParseLayer(const json& j, const std::string& where) {
-    CheckKeys(j, {"wave",    "freq",    "ratio",    "freqEnd", "ratioEnd", "sweep", "curve", "detune",
-                  "duty",    "start",   "duration", "gain",    "attack",   "hold",  "decay", "sustain",
-                  "release", "vibrato", "tremolo",  "filter",  "repeat",   "drive"},
-              where);
+Layer ParseLayer(const DataNode& j) {
+    j.Keys({"wave",    "freq",    "ratio",    "freqEnd", "ratioEnd", "sweep", "curve", "detune",
+            "duty",    "start",   "duration", "gain",    "attack",   "hold",  "decay", "sustain",
+            "release", "vibrato", "tremolo",  "filter",  "repeat",   "drive"});
     Layer l;
-    l.wave = ParseWave(Text(j, "wave", "sine", where), where);
-    l.freq = Num(j, "freq", -1, where);
-    l.ratio = Num(j, "ratio", 1, where);
-    l.freqEnd = Num(j, "freqEnd", -1, where);
-    l.ratioEnd = Num(j, "ratioEnd", -1, where);
-    l.sweep = Num(j, "sweep", -1, where);
-    std::string curve = Text(j, "curve", "exp", where);
-    if (curve != "exp" && curve != "linear") throw SynthError("\"curve\" in " + where + " must be exp or linear");
-    l.expSweep = curve == "exp";
-    l.detune = Num(j, "detune", 0, where);
-    l.duty = std::clamp(Num(j, "duty", 0.5, where), 0.01, 0.99);
-    l.hasStart = j.contains("start");
-    l.start = Num(j, "start", 0, where);
-    l.hasDuration = j.contains("duration");
-    l.duration = l.hasDuration ? NumIn(j, "duration", -1, 0, kMaxSeconds, where) : -1;
-    l.gain = Num(j, "gain", 1, where);
-    l.attack = std::max(0.0, Num(j, "attack", 0.002, where));
-    l.hold = std::max(0.0, Num(j, "hold", 0, where));
-    l.decay = std::max(0.0, Num(j, "decay", 0, where));
-    l.sustain = std::clamp(Num(j, "sustain", 1, where), 0.0, 1.0);
-    l.release = std::max(0.0, Num(j, "release", 0.01, where));
-    l.drive = Num(j, "drive", 0, where);
-    if (auto it = j.find("vibrato"); it != j.end()) {
-        CheckKeys(*it, {"rate", "depth"}, where + ".vibrato");
-        l.vibratoRate = NumIn(*it, "rate", 5, 0, kMaxModulationRate, where + ".vibrato");
-        l.vibratoDepth = Num(*it, "depth", 0.2, where);
+    if (j.Has("wave"))
+        l.wave = j["wave"].Choice<Wave>({{"sine", Wave::Sine},
+                                         {"square", Wave::Square},
+                                         {"saw", Wave::Saw},
+                                         {"triangle", Wave::Triangle},
+                                         {"noise", Wave::Noise}});
+    l.freq = j.Number("freq", -1);
+    l.ratio = j.Number("ratio", 1);
+    l.freqEnd = j.Number("freqEnd", -1);
+    l.ratioEnd = j.Number("ratioEnd", -1);
+    l.sweep = j.Number("sweep", -1);
+    l.expSweep = !j.Has("curve") || j["curve"].Choice<bool>({{"exp", true}, {"linear", false}});
+    l.detune = j.Number("detune", 0);
+    l.duty = std::clamp(j.Number("duty", 0.5), 0.01, 0.99);
+    l.hasStart = j.Has("start");
+    l.start = j.Number("start", 0);
+    l.hasDuration = j.Has("duration");
+    l.duration = NumIn(j, "duration", -1, 0, kMaxSeconds);
+    l.gain = j.Number("gain", 1);
+    l.attack = std::max(0.0, j.Number("attack", 0.002));
+    l.hold = std::max(0.0, j.Number("hold", 0));
+    l.decay = std::max(0.0, j.Number("decay", 0));
+    l.sustain = std::clamp(j.Number("sustain", 1), 0.0, 1.0);
+    l.release = std::max(0.0, j.Number("release", 0.01));
+    l.drive = j.Number("drive", 0);
+    if (j.Has("vibrato")) {
+        DataNode v = j["vibrato"];
+        v.Keys({"rate", "depth"});
+        l.vibratoRate = NumIn(v, "rate", 5, 0, kMaxModulationRate);
+        l.vibratoDepth = v.Number("depth", 0.2);
     }
-    if (auto it = j.find("tremolo"); it != j.end()) {
-        CheckKeys(*it, {"rate", "depth"}, where + ".tremolo");
-        l.tremoloRate = NumIn(*it, "rate", 8, 0, kMaxModulationRate, where + ".tremolo");
-        l.tremoloDepth = std::clamp(Num(*it, "depth", 0.5, where), 0.0, 1.0);
+    if (j.Has("tremolo")) {
+        DataNode t = j["tremolo"];
+        t.Keys({"rate", "depth"});
+        l.tremoloRate = NumIn(t, "rate", 8, 0, kMaxModulationRate);
+        l.tremoloDepth = std::clamp(t.Number("depth", 0.5), 0.0, 1.0);
     }
-    if (auto it = j.find("filter"); it != j.end()) l.filter = ParseFilter(*it, where + ".filter");
-    l.bed = !l.hasStart && !l.hasDuration && !j.contains("decay") && !j.contains("repeat");
-    if (auto it = j.find("repeat"); it != j.end()) {
-        std::string w = where + ".repeat";
-        CheckKeys(*it, {"count", "interval", "pitchJitter", "timeJitter", "gainDecay"}, w);
-        l.repeatCount = static_cast<int>(NumIn(*it, "count", 1, 1, kMaxVoices, w));
-        l.repeatInterval = Num(*it, "interval", 0.1, w);
-        l.pitchJitter = Num(*it, "pitchJitter", 0, w);
-        l.timeJitter = Num(*it, "timeJitter", 0, w);
-        l.gainDecay = Num(*it, "gainDecay", 1, w);
+    if (j.Has("filter")) l.filter = ParseFilter(j["filter"]);
+    l.bed = !l.hasStart && !l.hasDuration && !j.Has("decay") && !j.Has("repeat");
+    if (j.Has("repeat")) {
+        DataNode r = j["repeat"];
+        r.Keys({"count", "interval", "pitchJitter", "timeJitter", "gainDecay"});
+        l.repeatCount = static_cast<int>(NumIn(r, "count", 1, 1, kMaxVoices));
+        l.repeatInterval = r.Number("interval", 0.1);
+        l.pitchJitter = r.Number("pitchJitter", 0);
+        l.timeJitter = r.Number("timeJitter", 0);
+        l.gainDecay = r.Number("gainDecay", 1);
     }
     return l;
 }
 
-std::vector<Layer> ParseLayers(const json& j, const std::string& where) {
-    if (!j.is_array()) throw SynthError(where + " must be a list of layers");
+std::vector<Layer> ParseLayers(const DataNode& j) {
     std::vector<Layer> out;
-    for (size_t i = 0; i < j.size(); ++i) out.push_back(ParseLayer(j[i], where + "[" + std::to_string(i) + "]"));
+    for (size_t i = 0; i < j.Size(); ++i) out.push_back(ParseLayer(j[i]));
     return out;
 }
 
-Instrument ParseInstrument(const json& j, const std::string& where) {
-    CheckKeys(j, {"layers", "gate", "gain", "description"}, where);
+Instrument ParseInstrument(const DataNode& j) {
+    j.Keys({"layers", "gate", "gain", "description"});
     Instrument inst;
-    if (!j.contains("layers")) throw SynthError(where + " has no \"layers\"");
-    inst.layers = ParseLayers(j["layers"], where + ".layers");
-    inst.gate = NumIn(j, "gate", 1, 0, kMaxGate, where);
-    inst.gain = Num(j, "gain", 1, where);
+    inst.layers = ParseLayers(j["layers"]);
+    inst.gate = NumIn(j, "gate", 1, 0, kMaxGate);
+    inst.gain = j.Number("gain", 1);
     return inst;
 }
 
@@ -309,37 +257,37 @@ struct NoteEvent {
     double gain = 1;
 };
 
-double ParseBeats(const std::string& s, const std::string& where) {
+double ParseBeats(const std::string& s, const DataNode& where) {
     try {
         size_t slash = s.find('/');
         if (slash == std::string::npos) return std::stod(s);
         return std::stod(s.substr(0, slash)) / std::stod(s.substr(slash + 1));
     } catch (const std::exception&) {
-        throw SynthError("bad length \"" + s + "\" in " + where);
+        where.Fail("bad length \"" + s + "\"");
     }
 }
 
-double NoteFreq(const std::string& name, const std::string& where) {
+double NoteFreq(const std::string& name, const DataNode& where) {
     static const int semis[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-    if (name.empty() || name[0] < 'A' || name[0] > 'G') throw SynthError("bad note \"" + name + "\" in " + where);
+    if (name.empty() || name[0] < 'A' || name[0] > 'G') where.Fail("bad note \"" + name + "\"");
     int semitone = semis[name[0] - 'A'];
     size_t i = 1;
     while (i < name.size() && (name[i] == '#' || name[i] == 'b')) semitone += name[i++] == '#' ? 1 : -1;
-    if (i >= name.size()) throw SynthError("note \"" + name + "\" in " + where + " has no octave");
+    if (i >= name.size()) where.Fail("note \"" + name + "\" has no octave");
     int octave = 0;
+    size_t used = 0;
     try {
-        size_t used = 0;
         octave = std::stoi(name.substr(i), &used);
-        if (used != name.size() - i) throw SynthError("");
     } catch (const std::exception&) {
-        throw SynthError("bad note \"" + name + "\" in " + where);
+        used = 0;
     }
+    if (used == 0 || used != name.size() - i) where.Fail("bad note \"" + name + "\"");
     int midi = 12 * (octave + 1) + semitone;
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
 // "C4+E4+G4:2 r:1/2 x! |" : pitches (or r rest, x hit) joined by +, then :beats; ! accents, ? ghosts.
-std::vector<NoteEvent> ParseNotes(const std::string& text, double step, double transpose, const std::string& where,
+std::vector<NoteEvent> ParseNotes(const std::string& text, double step, double transpose, const DataNode& where,
                                   double& totalBeats) {
     std::vector<NoteEvent> out;
     double beat = 0;
@@ -367,7 +315,7 @@ std::vector<NoteEvent> ParseNotes(const std::string& text, double step, double t
             token = token.substr(0, colon);
             marks(token);
         }
-        if (beats <= 0) throw SynthError("a note of no length in " + where);
+        if (beats <= 0) where.Fail("a note of no length");
         if (token != "r" && token != "-") {
             NoteEvent e{beat, beats, {}, gain};
             if (token != "x") {
@@ -622,26 +570,26 @@ private:
     std::vector<Line> comb_, allpass_;
 };
 
-Effects ParseEffects(const json& j, double secondsPerBeat) {
-    const std::string where = "effects";
-    CheckKeys(j, {"highpass", "lowpass", "drive", "echo", "reverb"}, where);
+Effects ParseEffects(const DataNode& j, double secondsPerBeat) {
+    j.Keys({"highpass", "lowpass", "drive", "echo", "reverb"});
     Effects fx;
-    fx.highpass = Num(j, "highpass", 0, where);
-    fx.lowpass = Num(j, "lowpass", 0, where);
-    fx.drive = Num(j, "drive", 0, where);
-    if (auto it = j.find("echo"); it != j.end()) {
-        CheckKeys(*it, {"time", "beats", "feedback", "mix", "damp"}, "effects.echo");
-        fx.echo.time =
-            it->contains("beats") ? Num(*it, "beats", 0, where) * secondsPerBeat : Num(*it, "time", 0.25, where);
-        fx.echo.feedback = std::clamp(Num(*it, "feedback", 0.3, where), 0.0, 0.95);
-        fx.echo.mix = Num(*it, "mix", 0.3, where);
-        fx.echo.damp = std::clamp(Num(*it, "damp", 0.3, where), 0.0, 0.99);
+    fx.highpass = j.Number("highpass", 0);
+    fx.lowpass = j.Number("lowpass", 0);
+    fx.drive = j.Number("drive", 0);
+    if (j.Has("echo")) {
+        DataNode e = j["echo"];
+        e.Keys({"time", "beats", "feedback", "mix", "damp"});
+        fx.echo.time = e.Has("beats") ? e["beats"].Number() * secondsPerBeat : e.Number("time", 0.25);
+        fx.echo.feedback = std::clamp(e.Number("feedback", 0.3), 0.0, 0.95);
+        fx.echo.mix = e.Number("mix", 0.3);
+        fx.echo.damp = std::clamp(e.Number("damp", 0.3), 0.0, 0.99);
     }
-    if (auto it = j.find("reverb"); it != j.end()) {
-        CheckKeys(*it, {"mix", "size", "damp"}, "effects.reverb");
-        fx.reverb.mix = Num(*it, "mix", 0.2, where);
-        fx.reverb.size = std::clamp(Num(*it, "size", 0.5, where), 0.0, 1.0);
-        fx.reverb.damp = std::clamp(Num(*it, "damp", 0.4, where), 0.0, 0.99);
+    if (j.Has("reverb")) {
+        DataNode r = j["reverb"];
+        r.Keys({"mix", "size", "damp"});
+        fx.reverb.mix = r.Number("mix", 0.2);
+        fx.reverb.size = std::clamp(r.Number("size", 0.5), 0.0, 1.0);
+        fx.reverb.damp = std::clamp(r.Number("damp", 0.4), 0.0, 0.99);
     }
     return fx;
 }
@@ -674,34 +622,28 @@ void Normalize(std::vector<float>& buf, int sr, double dbfs, double ceiling) {
     }
 }
 
-std::shared_ptr<AudioClip> Build(const json& root, const std::string& name) {
-    CheckKeys(root,
-              {"description", "sampleRate", "length", "loop", "loudness", "peak", "seed", "layers", "instruments",
-               "tempo", "bars", "beatsPerBar", "tracks", "effects"},
-              "the recipe");
-    const std::string top = "the recipe";
-    int sr = static_cast<int>(Num(root, "sampleRate", 44100, top));
-    if (sr < 8000 || sr > 96000) throw SynthError("\"sampleRate\" must be between 8000 and 96000");
-    bool loop = Flag(root, "loop", false, top);
-    double tempo = Num(root, "tempo", 120, top);
-    if (tempo <= 0) throw SynthError("\"tempo\" must be above 0");
+std::shared_ptr<AudioClip> Build(const DataNode& root, const std::string& name) {
+    root.Keys({"description", "sampleRate", "length", "loop", "loudness", "peak", "seed", "layers", "instruments",
+               "tempo", "bars", "beatsPerBar", "tracks", "effects"});
+    int sr = root.Has("sampleRate") ? static_cast<int>(root["sampleRate"].NumberIn(8000, 96000)) : 44100;
+    bool loop = root.Bool("loop", false);
+    double tempo = root.Number("tempo", 120);
+    if (tempo <= 0) root["tempo"].Fail("must be above 0");
     double secondsPerBeat = 60.0 / tempo;
-    double beatsPerBar = Num(root, "beatsPerBar", 4, top);
-    double songBeats = root.contains("bars") ? Num(root, "bars", 0, top) * beatsPerBar : -1;
-    double length = Num(root, "length", -1, top);
+    double beatsPerBar = root.Number("beatsPerBar", 4);
+    double songBeats = root.Has("bars") ? root["bars"].Number() * beatsPerBar : -1;
+    double length = root.Number("length", -1);
     if (length < 0 && songBeats > 0) length = songBeats * secondsPerBeat;
-    if (loop && length <= 0) throw SynthError("a looping recipe needs \"length\" or \"bars\"");
-    if (length > kMaxSeconds) throw SynthError("the recipe is longer than 60 seconds");
-    uint32_t seed = static_cast<uint32_t>(Num(root, "seed", 1, top));
+    if (loop && length <= 0) root.Fail("a looping recipe needs \"length\" or \"bars\"");
+    if (length > kMaxSeconds) root.Fail("the recipe is longer than 60 seconds");
+    uint32_t seed = root.Has("seed") ? root["seed"].Whole<uint32_t>() : 1;
 
     std::vector<Layer> layers;
-    if (root.contains("layers")) layers = ParseLayers(root["layers"], "layers");
+    if (root.Has("layers")) layers = ParseLayers(root["layers"]);
     std::vector<std::pair<std::string, Instrument>> named;
-    if (auto it = root.find("instruments"); it != root.end()) {
-        if (!it->is_object()) throw SynthError("\"instruments\" must map names to instruments");
-        for (auto i = it->begin(); i != it->end(); ++i)
-            named.emplace_back(i.key(), ParseInstrument(i.value(), "instrument \"" + i.key() + "\""));
-    }
+    if (root.Has("instruments"))
+        for (auto& [key, instrument] : root["instruments"].Entries())
+            named.emplace_back(key, ParseInstrument(instrument));
 
     // Instruments used inline by tracks live here so that voices can point at their layers.
     std::vector<std::unique_ptr<Instrument>> inlineInstruments;
@@ -730,34 +672,31 @@ std::shared_ptr<AudioClip> Build(const json& root, const std::string& name) {
         addLayerVoices(l, l.start, gate, 0.0, 1.0);
     }
 
-    if (auto it = root.find("tracks"); it != root.end()) {
-        if (!it->is_array()) throw SynthError("\"tracks\" must be a list");
-        for (size_t t = 0; t < it->size(); ++t) {
-            const json& tj = (*it)[t];
-            std::string where = "tracks[" + std::to_string(t) + "]";
-            CheckKeys(tj,
-                      {"instrument", "notes", "gain", "transpose", "start", "step", "repeat", "gate", "description"},
-                      where);
+    if (root.Has("tracks")) {
+        DataNode tracks = root["tracks"];
+        for (size_t t = 0; t < tracks.Size(); ++t) {
+            DataNode tj = tracks[t];
+            tj.Keys({"instrument", "notes", "gain", "transpose", "start", "step", "repeat", "gate", "description"});
             const Instrument* inst = nullptr;
-            auto ij = tj.find("instrument");
-            if (ij == tj.end()) throw SynthError(where + " has no \"instrument\"");
-            if (ij->is_string()) {
+            DataNode ij = tj["instrument"];
+            if (ij.value().IsString()) {
                 for (auto& [n, i] : named)
-                    if (n == ij->get<std::string>()) inst = &i;
-                if (!inst) throw SynthError(where + " names an unknown instrument \"" + ij->get<std::string>() + "\"");
+                    if (n == ij.String()) inst = &i;
+                if (!inst) ij.Fail("unknown instrument \"" + ij.String() + "\"");
             } else {
-                inlineInstruments.push_back(std::make_unique<Instrument>(ParseInstrument(*ij, where + ".instrument")));
+                inlineInstruments.push_back(std::make_unique<Instrument>(ParseInstrument(ij)));
                 inst = inlineInstruments.back().get();
             }
-            double step = Num(tj, "step", 1, where);
-            double trackGain = Num(tj, "gain", 1, where) * inst->gain;
-            double gateFactor = NumIn(tj, "gate", inst->gate, 0, kMaxGate, where);
-            double offset = Num(tj, "start", 0, where);
+            double step = tj.Number("step", 1);
+            double trackGain = tj.Number("gain", 1) * inst->gain;
+            double gateFactor = NumIn(tj, "gate", inst->gate, 0, kMaxGate);
+            double offset = tj.Number("start", 0);
             double patternBeats = 0;
-            auto notes =
-                ParseNotes(Text(tj, "notes", "", where), step, Num(tj, "transpose", 0, where), where, patternBeats);
+            std::vector<NoteEvent> notes;
+            if (tj.Has("notes"))
+                notes = ParseNotes(tj["notes"].String(), step, tj.Number("transpose", 0), tj["notes"], patternBeats);
             if (patternBeats <= 0) continue;
-            int repeat = static_cast<int>(NumIn(tj, "repeat", -1, -1, kMaxVoices, where));
+            int repeat = static_cast<int>(NumIn(tj, "repeat", -1, -1, kMaxVoices));
             if (repeat < 0)
                 repeat = songBeats > 0 ? static_cast<int>(std::ceil((songBeats - offset) / patternBeats - 1e-9)) : 1;
             for (int r = 0; r < repeat; ++r) {
@@ -787,7 +726,7 @@ std::shared_ptr<AudioClip> Build(const json& root, const std::string& name) {
     }
 
     Effects fx;
-    if (auto it = root.find("effects"); it != root.end()) fx = ParseEffects(*it, secondsPerBeat);
+    if (root.Has("effects")) fx = ParseEffects(root["effects"], secondsPerBeat);
     EffectChain chain(fx, sr);
     if (loop) {
         size_t n = static_cast<size_t>(std::llround(length * sr));
@@ -806,8 +745,8 @@ std::shared_ptr<AudioClip> Build(const json& root, const std::string& name) {
         chain.Process(buf);
     }
 
-    double ceiling = std::pow(10.0, Num(root, "peak", -0.5, top) / 20.0);
-    Normalize(buf, sr, Num(root, "loudness", -16, top), ceiling);
+    double ceiling = std::pow(10.0, root.Number("peak", -0.5) / 20.0);
+    Normalize(buf, sr, root.Number("loudness", -16), ceiling);
     if (!loop) {
         if (length <= 0) {
             size_t end = buf.size();
@@ -827,14 +766,15 @@ std::shared_ptr<AudioClip> Build(const json& root, const std::string& name) {
 }
 
 std::shared_ptr<AudioClip> SoundSynth::Synthesize(const std::string& recipeText, const std::string& name,
-                                                  std::string& error) {
+                                                  std::string& error, const std::string& file) {
+    const std::string label = file.empty() ? name + ".json" : file;
     try {
-        json root = json::parse(recipeText);
-        return Build(root, name);
-    } catch (const json::exception& e) {
-        error = std::string("malformed JSON: ") + e.what();
-    } catch (const SynthError& e) {
+        Value root = Json::Parse(recipeText, label);
+        return Build(DataNode(root, label), name);
+    } catch (const DataError& e) {
         error = e.what();
+    } catch (const SynthError& e) {
+        error = label + ": " + e.what();
     }
     return nullptr;
 }

@@ -10,7 +10,8 @@ class SoundSynth {
 public:
     /// Part of every cached clip's key: raise it with any change to what Synthesize makes.
     static constexpr int kVersion = 1;
-    /// Null on a malformed recipe, with the reason (naming the key at fault) in `error`.
+    /// Null on a malformed recipe, with the reason in `error`, naming `file` (NAME.json when it is
+    /// empty), the place in it and the key at fault.
     static std::shared_ptr<AudioClip> Synthesize(const std::string& recipeText, const std::string& name,
-                                                 std::string& error);
+                                                 std::string& error, const std::string& file = "");
 };

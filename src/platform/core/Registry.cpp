@@ -106,22 +106,6 @@ Prefab ImmediateContext::FindPrefab(const std::string& name) {
 }
 }
 
-void FieldTraits<Color>::Read(const Value& v, Color& out, LoadContext&) {
-    if (v.IsString()) {
-        const std::string& s = v.AsString();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-            auto hex = [&](size_t i) { return std::strtol(s.substr(i, 2).c_str(), nullptr, 16) / 255.0f; };
-            out = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
-            return;
-        }
-        throw FieldError("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
-    }
-    detail::ExpectList(v, 3, 4);
-    auto& l = v.AsList();
-    out = {detail::Number(l[0]), detail::Number(l[1]), detail::Number(l[2]),
-           l.size() == 4 ? detail::Number(l[3]) : 1.0f};
-}
-
 void FieldTraits<Prefab>::Read(const Value& v, Prefab& out, LoadContext& ctx) {
     if (v.IsNull()) {
         out = Prefab();

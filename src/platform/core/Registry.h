@@ -9,16 +9,11 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/DataReader.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Object.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Value.h"
-
-/// A field value that does not fit its field; the loader adds the file, object and field.
-class FieldError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 /// What a field reader needs from whoever is building objects: finding objects by path and
 /// running reference lookups once the whole scene (or prefab copy) exists.
@@ -43,6 +38,14 @@ struct AssetLoader;
 template <class E>
 struct EnumNames {
     static inline std::vector<std::string> names;
+};
+
+/// Members of a flag enumeration with their bits (combinations with names of their own among them),
+/// for scene data and scenarios. An enumeration registered this way takes any combination of its
+/// members and refuses bits that none of them has.
+template <class E>
+struct FlagNames {
+    static inline std::vector<std::pair<std::string, int>> members;
 };
 
 /// How a field type is read from and written to a Value.
@@ -70,12 +73,10 @@ struct FieldTraits<bool> {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const Value& v, T& out, LoadContext&) {
-        detail::Expect(v, Value::Kind::Number);
-        if constexpr (std::is_integral_v<T>) {
-            if (std::floor(v.AsNumber()) != v.AsNumber())
-                throw FieldError("expected a whole number, found " + v.ToString());
-        }
-        out = static_cast<T>(v.AsNumber());
+        if constexpr (std::is_integral_v<T>)
+            out = DataValues::Whole<T>(v);
+        else
+            out = static_cast<T>(DataValues::Number(v));
     }
     static Value Write(const T& v) { return Value(static_cast<double>(v)); }
 };
@@ -83,6 +84,10 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const Value& v, E& out, LoadContext&) {
+        if (!FlagNames<E>::members.empty()) {
+            out = static_cast<E>(DataValues::Flags(v, FlagNames<E>::members));
+            return;
+        }
         const auto& names = EnumNames<E>::names;
         if (v.IsNumber()) {
             const double n = v.AsNumber();
@@ -119,34 +124,15 @@ struct FieldTraits<std::string> {
     static Value Write(const std::string& v) { return Value(v); }
 };
 
-namespace detail {
-inline float Number(const Value& v) {
-    Expect(v, Value::Kind::Number);
-    return static_cast<float>(v.AsNumber());
-}
-inline void ExpectList(const Value& v, size_t minN, size_t maxN) {
-    Expect(v, Value::Kind::List);
-    if (v.AsList().size() < minN || v.AsList().size() > maxN)
-        throw FieldError("expected " + std::to_string(minN) + (minN == maxN ? "" : " to " + std::to_string(maxN)) +
-                         " numbers, found " + std::to_string(v.AsList().size()));
-}
-}
-
 template <>
 struct FieldTraits<Vector2> {
-    static void Read(const Value& v, Vector2& out, LoadContext&) {
-        detail::ExpectList(v, 2, 2);
-        out = {detail::Number(v.AsList()[0]), detail::Number(v.AsList()[1])};
-    }
+    static void Read(const Value& v, Vector2& out, LoadContext&) { out = DataValues::Vec2(v); }
     static Value Write(const Vector2& v) { return Value::List({Value(v.x), Value(v.y)}); }
 };
 
 template <>
 struct FieldTraits<Vector3> {
-    static void Read(const Value& v, Vector3& out, LoadContext&) {
-        detail::ExpectList(v, 3, 3);
-        out = {detail::Number(v.AsList()[0]), detail::Number(v.AsList()[1]), detail::Number(v.AsList()[2])};
-    }
+    static void Read(const Value& v, Vector3& out, LoadContext&) { out = DataValues::Vec3(v); }
     static Value Write(const Vector3& v) { return Value::List({Value(v.x), Value(v.y), Value(v.z)}); }
 };
 
@@ -164,7 +150,7 @@ struct FieldTraits<Quaternion> {
 /// Colours are [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 template <>
 struct FieldTraits<Color> {
-    static void Read(const Value& v, Color& out, LoadContext&);
+    static void Read(const Value& v, Color& out, LoadContext&) { out = DataValues::Colour(v); }
     static Value Write(const Color& c) { return Value::List({Value(c.r), Value(c.g), Value(c.b), Value(c.a)}); }
 };
 
@@ -525,6 +511,11 @@ public:
     template <class E>
     void Enum(std::vector<std::string> names) {
         EnumNames<E>::names = std::move(names);
+    }
+    /// Registers the members of a flag enumeration with their bits.
+    template <class E>
+    void Flags(std::vector<std::pair<std::string, int>> members) {
+        FlagNames<E>::members = std::move(members);
     }
     /// Registers the static fields of a class without instances.
     StaticBuilder Statics(const std::string& className) { return StaticBuilder(statics_[className]); }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/DataReader.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Value.h"
 
@@ -44,9 +45,9 @@ struct PrefabData {
 
 /// A scene or prefab that cannot be loaded; the message names the file, the object path and
 /// the field.
-class SceneLoadError : public std::runtime_error {
+class SceneLoadError : public DataError {
 public:
-    using std::runtime_error::runtime_error;
+    using DataError::DataError;
 };
 
 /// Reading scene and prefab files (JSON). Parsed files are cached by path and modification time.

@@ -1,15 +1,13 @@
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/AssetName.h"
+#include "platform/core/DataReader.h"
 #include "platform/core/SceneData.h"
 #include "platform/core/TextFile.h"
-
-using nlohmann::ordered_json;
 
 namespace {
 std::string& Root() {
@@ -24,36 +22,6 @@ struct CacheEntry {
 std::map<std::string, CacheEntry>& Cache() {
     static std::map<std::string, CacheEntry> cache;
     return cache;
-}
-
-struct TooDeep {};
-
-Value ToValue(const ordered_json& j, int depth = 0) {
-    if (depth > Value::MaxDepth) throw TooDeep{};
-    switch (j.type()) {
-        case ordered_json::value_t::null:
-            return Value();
-        case ordered_json::value_t::boolean:
-            return Value(j.get<bool>());
-        case ordered_json::value_t::number_integer:
-        case ordered_json::value_t::number_unsigned:
-        case ordered_json::value_t::number_float:
-            return Value(j.get<double>());
-        case ordered_json::value_t::string:
-            return Value(j.get<std::string>());
-        case ordered_json::value_t::array: {
-            std::vector<Value> items;
-            for (auto& e : j) items.push_back(ToValue(e, depth + 1));
-            return Value::List(std::move(items));
-        }
-        case ordered_json::value_t::object: {
-            Value m = Value::Map();
-            for (auto& [k, v] : j.items()) m.Set(k, ToValue(v, depth + 1));
-            return m;
-        }
-        default:
-            return Value();
-    }
 }
 
 // The prefabs being read, outermost first, and the object depth reached in the files that
@@ -83,70 +51,48 @@ public:
         throw SceneLoadError(file_ + ": " + (path.empty() ? "" : path + ": ") + what);
     }
 
-    const char* KindName(const ordered_json& j) {
-        switch (j.type()) {
-            case ordered_json::value_t::null:
-                return "null";
-            case ordered_json::value_t::boolean:
-                return "a boolean";
-            case ordered_json::value_t::string:
-                return "a string";
-            case ordered_json::value_t::array:
-                return "a list";
-            case ordered_json::value_t::object:
-                return "an object";
-            default:
-                return "a number";
-        }
+    // A value of an object, named in messages as "/A/B: field".
+    DataNode At(const Value& v, const std::string& path, const std::string& field) const {
+        return DataNode(v, file_, path.empty() ? field : path + ": " + field);
     }
 
-    Vector3 Vec(const ordered_json& j, const std::string& path, const std::string& field) {
-        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-            Fail(path, field + ": expected a list of 3 numbers, found " +
-                           (j.is_array() ? "a list of " + std::to_string(j.size()) : std::string(KindName(j))));
-        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-    }
-
-    void ReadTransform(const ordered_json& j, ObjectDesc& d, const std::string& path) {
-        if (!j.is_object()) Fail(path, std::string("transform: expected an object, found ") + KindName(j));
-        for (auto& [k, v] : j.items()) {
+    void ReadTransform(const Value& j, ObjectDesc& d, const std::string& path) {
+        if (!j.IsMap()) Fail(path, std::string("transform: expected an object, found ") + j.KindName());
+        for (auto& [k, v] : j.AsMap()) {
             if (k == "position")
-                d.position = Vec(v, path, "transform.position");
+                d.position = At(v, path, "transform.position").Vec3();
             else if (k == "rotation")
-                d.euler = Vec(v, path, "transform.rotation");
+                d.euler = At(v, path, "transform.rotation").Vec3();
             else if (k == "scale")
-                d.scale = Vec(v, path, "transform.scale");
+                d.scale = At(v, path, "transform.scale").Vec3();
             else
                 Fail(path, "transform." + k + ": unknown field");
         }
     }
 
-    ComponentDesc ReadComponent(const ordered_json& j, const std::string& path) {
-        if (!j.is_object()) Fail(path, std::string("components: expected an object, found ") + KindName(j));
+    // {"type": "Rigidbody", "mass": 2}: the class under "type", every other key a field. A class
+    // with a field of its own named "type" (Light) is written {"component": "Light", "type": ...}.
+    ComponentDesc ReadComponent(const Value& j, const std::string& path) {
+        if (!j.IsMap()) Fail(path, std::string("components: expected an object, found ") + j.KindName());
         ComponentDesc c;
-        auto t = j.find("type");
-        if (t == j.end() || !t->is_string()) Fail(path, "components: an entry has no \"type\"");
-        c.type = t->get<std::string>();
-        for (auto& [k, v] : j.items()) {
-            if (k == "type") continue;
-            try {
-                c.fields.emplace_back(k, ToValue(v));
-            } catch (const TooDeep&) {
-                Fail(path, c.type + "." + k + ": nested deeper than " + std::to_string(Value::MaxDepth) + " levels");
-            }
-        }
+        const char* typeKey = j.Get("component") ? "component" : "type";
+        const Value* t = j.Get(typeKey);
+        if (!t || !t->IsString()) Fail(path, "components: an entry has no \"type\"");
+        c.type = t->AsString();
+        c.fields.reserve(j.AsMap().size() - 1);
+        for (auto& [k, v] : j.AsMap())
+            if (k != typeKey) c.fields.emplace_back(k, v);
         return c;
     }
 
-    void ReadObject(const ordered_json& j, ObjectDesc& d, const std::string& parentPath, int depth) {
+    void ReadObject(const Value& j, ObjectDesc& d, const std::string& parentPath, int depth, bool fileTop = false) {
         // Depth counts across prefab files, so that a long chain of prefabs is bounded too.
         if (depth + Chain().depth > kMaxObjectDepth)
             Fail(parentPath, "objects nested more than " + std::to_string(kMaxObjectDepth) + " deep");
-        if (!j.is_object()) Fail(parentPath, std::string("expected an object, found ") + KindName(j));
-        auto prefab = j.find("prefab");
-        if (prefab != j.end()) {
-            if (!prefab->is_string()) Fail(parentPath, "prefab: expected a string");
-            const std::string name = prefab->get<std::string>();
+        if (!j.IsMap()) Fail(parentPath, std::string("expected an object, found ") + j.KindName());
+        if (const Value* prefab = j.Get("prefab")) {
+            if (!prefab->IsString()) Fail(parentPath, "prefab: expected a string");
+            const std::string& name = prefab->AsString();
             auto& chain = Chain();
             if (std::find(chain.names.begin(), chain.names.end(), name) != chain.names.end()) {
                 std::string cycle;
@@ -168,36 +114,34 @@ public:
                      "objects nested more than " + std::to_string(kMaxObjectDepth) + " deep (prefab \"" + name + "\")");
             d = p->root;
         }
-        if (auto n = j.find("name"); n != j.end()) {
-            if (!n->is_string()) Fail(parentPath, "name: expected a string");
-            d.name = n->get<std::string>();
+        if (const Value* n = j.Get("name")) {
+            if (!n->IsString()) Fail(parentPath, "name: expected a string");
+            d.name = n->AsString();
         }
         if (d.name.empty() || d.name.find('/') != std::string::npos)
             Fail(parentPath, "name: \"" + d.name + "\" is not a valid object name");
         const std::string path = parentPath + "/" + d.name;
         std::vector<bool> merged(d.components.size(), false);
-        for (auto& [k, v] : j.items()) {
-            // A comment is for whoever reads the file; it must be text.
-            if (k == "comment") {
-                if (!v.is_string()) Fail(path, "comment: expected a string");
+        for (auto& [k, v] : j.AsMap()) {
+            // A comment is for whoever reads the file, the stamp says which tool wrote it: text.
+            if (k == "comment" || (fileTop && k == "generated")) {
+                if (!v.IsString()) Fail(path, k + ": expected a string");
                 continue;
             }
             if (k == "name" || k == "prefab") continue;
             if (k == "tag") {
-                if (!v.is_string()) Fail(path, std::string("tag: expected a string, found ") + KindName(v));
-                d.tag = v.get<std::string>();
+                d.tag = At(v, path, "tag").String();
             } else if (k == "layer") {
-                if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31)
+                if (!v.IsNumber() || std::floor(v.AsNumber()) != v.AsNumber() || v.AsNumber() < 0 || v.AsNumber() > 31)
                     Fail(path, "layer: expected a whole number 0 to 31");
-                d.layer = v.get<int>();
+                d.layer = static_cast<int>(v.AsNumber());
             } else if (k == "active") {
-                if (!v.is_boolean()) Fail(path, std::string("active: expected a boolean, found ") + KindName(v));
-                d.active = v.get<bool>();
+                d.active = At(v, path, "active").Bool();
             } else if (k == "transform") {
                 ReadTransform(v, d, path);
             } else if (k == "components") {
-                if (!v.is_array()) Fail(path, "components: expected a list");
-                for (auto& cj : v) {
+                if (!v.IsList()) Fail(path, "components: expected a list");
+                for (auto& cj : v.AsList()) {
                     ComponentDesc c = ReadComponent(cj, path);
                     // On a prefab instance, an entry of a type the prefab has overrides its fields.
                     bool done = false;
@@ -221,8 +165,9 @@ public:
             } else if (k == "overrides") {
                 ReadOverrides(v, d, path, depth);
             } else if (k == "children") {
-                if (!v.is_array()) Fail(path, "children: expected a list");
-                for (auto& cj : v) {
+                if (!v.IsList()) Fail(path, "children: expected a list");
+                d.children.reserve(d.children.size() + v.AsList().size());
+                for (auto& cj : v.AsList()) {
                     ObjectDesc child;
                     ReadObject(cj, child, path, depth + 1);
                     d.children.push_back(std::move(child));
@@ -236,9 +181,9 @@ public:
     /// On a prefab instance: {"A/B": {...}} changes the copy's object A/B as an instance entry
     /// changes the copy's root (fields of its components, more components, transform, active,
     /// tag, layer, children), so that the scene can fill in references of nested objects.
-    void ReadOverrides(const ordered_json& v, ObjectDesc& d, const std::string& path, int depth) {
-        if (!v.is_object()) Fail(path, "overrides: expected an object of relative paths");
-        for (auto& [rel, oj] : v.items()) {
+    void ReadOverrides(const Value& v, ObjectDesc& d, const std::string& path, int depth) {
+        if (!v.IsMap()) Fail(path, "overrides: expected an object of relative paths");
+        for (auto& [rel, oj] : v.AsMap()) {
             ObjectDesc* target = &d;
             size_t at = 0;
             while (at <= rel.size()) {
@@ -252,58 +197,70 @@ public:
                 target = next;
                 at = end + 1;
             }
-            if (!oj.is_object() || oj.contains("name") || oj.contains("prefab"))
+            if (!oj.IsMap() || oj.Get("name") || oj.Get("prefab"))
                 Fail(path, "overrides: \"" + rel + "\" must be an object without name or prefab");
             const std::string full = path + "/" + rel;
             ReadObject(oj, *target, full.substr(0, full.rfind('/')), depth + 1);
         }
     }
 
-    ordered_json ParseText(const std::string& text) {
+    // The shared reader's errors leave as this reader's own, for whoever loads scenes.
+    template <class F>
+    auto Reading(F&& read) -> decltype(read()) {
         try {
-            return ordered_json::parse(text);
-        } catch (const nlohmann::json::exception& e) {
-            // Not only syntax: a number beyond the double range ("1e999") is refused here too.
-            std::string what = e.what();
-            auto pos = what.find("] ");
-            Fail("", "not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos + 2)));
+            return read();
+        } catch (const SceneLoadError&) {
+            throw;
+        } catch (const DataError& e) {
+            throw SceneLoadError(e.what());
         }
     }
 
     std::shared_ptr<SceneDesc> Scene(const std::string& text, const std::string& name) {
-        auto j = ParseText(text);
+        return Reading([&] { return SceneOf(text, name); });
+    }
+
+    std::shared_ptr<PrefabData> PrefabFile(const std::string& text, const std::string& name) {
+        return Reading([&] { return PrefabOf(text, name); });
+    }
+
+private:
+    std::shared_ptr<SceneDesc> SceneOf(const std::string& text, const std::string& name) {
+        Value j = Json::Parse(text, file_);
         auto desc = std::make_shared<SceneDesc>();
         desc->file = file_;
         desc->name = name;
-        if (!j.is_object()) Fail("", "a scene file holds an object with \"objects\"");
-        for (auto& [k, v] : j.items()) {
+        if (!j.IsMap()) Fail("", "a scene file holds an object with \"objects\"");
+        for (auto& [k, v] : j.AsMap()) {
             if (k == "objects") {
-                if (!v.is_array()) Fail("", "objects: expected a list");
-                for (auto& oj : v) {
+                if (!v.IsList()) Fail("", "objects: expected a list");
+                desc->roots.reserve(v.AsList().size());
+                for (auto& oj : v.AsList()) {
                     ObjectDesc o;
                     ReadObject(oj, o, "", 0);
                     desc->roots.push_back(std::move(o));
                 }
             } else if (k == "name") {
-                if (v.is_string()) desc->name = v.get<std::string>();
-            } else if (k != "comment") {
+                if (v.IsString()) desc->name = v.AsString();
+            } else if (k == "comment" || k == "generated") {
+                if (!v.IsString()) Fail("", k + ": expected a string");
+            } else {
                 Fail("", k + ": unknown field");
             }
         }
         return desc;
     }
 
-    std::shared_ptr<PrefabData> PrefabFile(const std::string& text, const std::string& name) {
-        auto j = ParseText(text);
+    std::shared_ptr<PrefabData> PrefabOf(const std::string& text, const std::string& name) {
+        Value j = Json::Parse(text, file_);
         auto p = std::make_shared<PrefabData>();
         p->name = name;
         p->file = file_;
-        ReadObject(j, p->root, "", 0);
+        ReadObject(j, p->root, "", 0, true);
         p->root.prefabRoot = true;
         return p;
     }
 
-private:
     std::string file_;
 };
 

@@ -8,9 +8,10 @@
 class Value {
 public:
     enum class Kind { Null, Bool, Number, String, List, Map };
-    /// How deep lists and maps may nest in a data file; deeper is refused by the readers (each
-    /// level costs a recursive call, and no data of the game comes near it).
-    static constexpr int MaxDepth = 64;
+    /// How deep lists and maps may nest in a data file; deeper is refused by the reader (each
+    /// level costs a recursive call later, and no data of the game comes near it: a scene's
+    /// objects nested 64 deep take some 130 levels).
+    static constexpr int MaxDepth = 256;
 
     Value() = default;
     Value(bool b) : kind_(Kind::Bool), bool_(b) {}

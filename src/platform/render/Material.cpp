@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/AssetName.h"
@@ -16,21 +15,6 @@ namespace {
 std::map<std::string, std::shared_ptr<Material>>& Named() {
     static std::map<std::string, std::shared_ptr<Material>> named;
     return named;
-}
-
-struct TooDeep {};
-
-Value ToValue(const nlohmann::json& j, int depth = 0) {
-    if (depth > Value::MaxDepth) throw TooDeep{};
-    if (j.is_boolean()) return Value(j.get<bool>());
-    if (j.is_number()) return Value(j.get<double>());
-    if (j.is_string()) return Value(j.get<std::string>());
-    if (j.is_array()) {
-        std::vector<Value> items;
-        for (auto& e : j) items.push_back(ToValue(e, depth + 1));
-        return Value::List(std::move(items));
-    }
-    return Value();
 }
 
 std::shared_ptr<Material> BuiltIn(const std::string& name) {
@@ -71,56 +55,37 @@ void Material::Register(const std::string& name, std::shared_ptr<Material> mater
     Named()[name] = std::move(material);
 }
 
-std::shared_ptr<Material> Material::Parse(const std::string& name, const std::string& text, std::string* error) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return std::shared_ptr<Material>();
-    };
-    if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
-    auto m = Material::Create(name, Color{});
-    detail::ImmediateContext ctx;
-    for (auto& [key, value] : j.items()) {
-        Value v;
-        try {
-            v = ToValue(value);
-        } catch (const TooDeep&) {
-            return fail(key + ": nested deeper than " + std::to_string(Value::MaxDepth) + " levels");
+std::shared_ptr<Material> Material::Parse(const std::string& name, const std::string& text, std::string* error,
+                                          const std::string& file) {
+    const std::string label = file.empty() ? name + ".json" : file;
+    try {
+        Value root = Json::Parse(text, label);
+        DataNode j(root, label);
+        j.Keys({"color", "emission", "mainTexture", "tiling", "offset", "unlit", "doubleSided", "blend", "specular",
+                "shininess"});
+        auto m = Material::Create(name, Color{});
+        if (j.Has("color")) m->color = j["color"].Colour();
+        if (j.Has("emission")) m->emission = j["emission"].Colour();
+        if (j.Has("mainTexture")) {
+            DataNode t = j["mainTexture"];
+            detail::ImmediateContext ctx;
+            t.Convert([&] { FieldTraits<std::shared_ptr<Texture>>::Read(t.value(), m->mainTexture, ctx); });
         }
-        try {
-            if (key == "color") {
-                FieldTraits<Color>::Read(v, m->color, ctx);
-            } else if (key == "emission") {
-                FieldTraits<Color>::Read(v, m->emission, ctx);
-            } else if (key == "mainTexture") {
-                FieldTraits<std::shared_ptr<Texture>>::Read(v, m->mainTexture, ctx);
-            } else if (key == "tiling") {
-                FieldTraits<Vector2>::Read(v, m->mainTextureScale, ctx);
-            } else if (key == "offset") {
-                FieldTraits<Vector2>::Read(v, m->mainTextureOffset, ctx);
-            } else if (key == "unlit") {
-                FieldTraits<bool>::Read(v, m->unlit, ctx);
-            } else if (key == "doubleSided") {
-                FieldTraits<bool>::Read(v, m->doubleSided, ctx);
-            } else if (key == "blend") {
-                static const char* names[] = {"Opaque", "Transparent", "Additive"};
-                int found = -1;
-                for (int i = 0; i < 3; ++i)
-                    if (v.IsString() && v.AsString() == names[i]) found = i;
-                if (found < 0) return fail("blend: expected Opaque, Transparent or Additive, found " + v.ToString());
-                m->blend = static_cast<BlendMode>(found);
-            } else if (key == "specular") {
-                FieldTraits<float>::Read(v, m->specular, ctx);
-            } else if (key == "shininess") {
-                FieldTraits<float>::Read(v, m->shininess, ctx);
-            } else {
-                return fail(key + ": unknown field");
-            }
-        } catch (const FieldError& e) {
-            return fail(key + ": " + e.what());
-        }
+        if (j.Has("tiling")) m->mainTextureScale = j["tiling"].Vec2();
+        if (j.Has("offset")) m->mainTextureOffset = j["offset"].Vec2();
+        m->unlit = j.Bool("unlit", m->unlit);
+        m->doubleSided = j.Bool("doubleSided", m->doubleSided);
+        if (j.Has("blend"))
+            m->blend = j["blend"].Choice<BlendMode>({{"Opaque", BlendMode::Opaque},
+                                                     {"Transparent", BlendMode::Transparent},
+                                                     {"Additive", BlendMode::Additive}});
+        m->specular = j.Float("specular", m->specular);
+        m->shininess = j.Float("shininess", m->shininess);
+        return m;
+    } catch (const DataError& e) {
+        if (error) *error = e.what();
+        return nullptr;
     }
-    return m;
 }
 
 std::shared_ptr<Material> AssetLoader<Material>::Load(const std::string& name) {
@@ -133,9 +98,9 @@ std::shared_ptr<Material> AssetLoader<Material>::Load(const std::string& name) {
         std::string text, why;
         if (!TextFile::Read(path, TextFile::kMaxDataBytes, text, why)) return nullptr;
         std::string error;
-        m = Material::Parse(name, text, &error);
+        m = Material::Parse(name, text, &error, path);
         if (!m) {
-            Debug::Log("Material " + path + ": " + error);
+            Debug::Log("Material " + error);
             return nullptr;
         }
     }

@@ -40,8 +40,10 @@ public:
     /// Reads a material from JSON text: {"color": "#rrggbb" or [r, g, b, a], "mainTexture": NAME,
     /// "tiling": [x, y], "offset": [x, y], "emission": colour, "unlit": bool, "blend": "Opaque" |
     /// "Transparent" | "Additive", "specular": n, "shininess": n, "doubleSided": bool}.
-    /// Null on error, with the reason in `error`.
-    static std::shared_ptr<Material> Parse(const std::string& name, const std::string& json, std::string* error);
+    /// Null on error, with the reason in `error` (naming `file`, NAME.json when it is empty, the
+    /// place and the field).
+    static std::shared_ptr<Material> Parse(const std::string& name, const std::string& json, std::string* error,
+                                           const std::string& file = "");
 };
 
 template <class T>

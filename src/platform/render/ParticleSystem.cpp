@@ -20,17 +20,17 @@ T Curve(const std::vector<T>& keys, float t, const T& fallback, Mix mix) {
 
 void FieldTraits<ParticleBurst>::Read(const Value& v, ParticleBurst& out, LoadContext&) {
     if (v.IsList()) {
-        detail::ExpectList(v, 2, 2);
-        out.time = detail::Number(v.AsList()[0]);
-        out.count = static_cast<int>(detail::Number(v.AsList()[1]));
+        auto n = DataValues::Vec2(v);
+        out.time = n.x;
+        out.count = DataValues::Whole<int>(v.AsList()[1]);
         return;
     }
     detail::Expect(v, Value::Kind::Map);
     for (auto& [key, value] : v.AsMap()) {
         if (key == "time") {
-            out.time = detail::Number(value);
+            out.time = static_cast<float>(DataValues::Number(value));
         } else if (key == "count") {
-            out.count = static_cast<int>(detail::Number(value));
+            out.count = DataValues::Whole<int>(value);
         } else {
             throw FieldError("a burst has no field \"" + key + "\"");
         }

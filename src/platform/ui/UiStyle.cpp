@@ -1,125 +1,124 @@
 #include "platform/ui/UiStyle.h"
 #include "platform/core/TextFile.h"
 
-#include <fstream>
+#include <cstring>
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/core/DataReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneData.h"
 
 namespace {
-using json = nlohmann::json;
+struct NumberKey {
+    const char* section;
+    const char* key;
+    float UiStyle::*member;
+};
+struct ColourKey {
+    const char* section;
+    const char* key;
+    Color UiStyle::*member;
+};
 
-bool ParseColor(const json& j, Color& out) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-        auto hex = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
-        out = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
-        return true;
-    }
-    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
-        return true;
-    }
-    return false;
-}
+// Every setting of the file but the palette and the picture files, by section.
+const NumberKey kNumbers[] = {
+    {"controls", "pressedScale", &UiStyle::pressedScale},
+    {"controls", "disabledDesaturate", &UiStyle::disabledDesaturate},
+    {"controls", "disabledAlpha", &UiStyle::disabledAlpha},
+    {"text", "titleScale", &UiStyle::titleScale},
+    {"text", "subtitleScale", &UiStyle::subtitleScale},
+    {"text", "captionScale", &UiStyle::captionScale},
+    {"shapes", "roundedRadius", &UiStyle::roundedRadius},
+    {"shapes", "roundedSmallRadius", &UiStyle::roundedSmallRadius},
+    {"shapes", "roundedLargeRadius", &UiStyle::roundedLargeRadius},
+    {"shapes", "buttonRadius", &UiStyle::buttonRadius},
+    {"shapes", "buttonGradient", &UiStyle::buttonGradient},
+    {"shapes", "buttonRim", &UiStyle::buttonRim},
+    {"shapes", "buttonRimShade", &UiStyle::buttonRimShade},
+    {"shapes", "panelRadius", &UiStyle::panelRadius},
+    {"shapes", "panelGradient", &UiStyle::panelGradient},
+    {"shapes", "shadowBlur", &UiStyle::shadowBlur},
+    {"shapes", "shadowOffset", &UiStyle::shadowOffset},
+    {"shapes", "shadowAlpha", &UiStyle::shadowAlpha},
+    {"widgets", "fontSize", &UiStyle::widgetFontSize},
+    {"widgets", "dropdownItemHeight", &UiStyle::dropdownItemHeight},
+    {"widgets", "caretWidth", &UiStyle::caretWidth},
+    {"widgets", "caretBlinkSeconds", &UiStyle::caretBlinkSeconds},
+};
+const ColourKey kColours[] = {
+    {"controls", "normalTint", &UiStyle::normalTint},   {"controls", "highlightedTint", &UiStyle::highlightedTint},
+    {"controls", "pressedTint", &UiStyle::pressedTint}, {"controls", "disabledTint", &UiStyle::disabledTint},
+    {"text", "shadow", &UiStyle::textShadow},
+};
 
-void Num(const json& section, const char* key, float& out) {
-    if (section.is_object() && section.contains(key) && section[key].is_number()) out = section[key].get<float>();
-}
-
-void Col(const json& section, const char* key, Color& out) {
-    if (section.is_object() && section.contains(key)) ParseColor(section[key], out);
-}
+Color Hex(const char* h) { return DataValues::Colour(Value(h)); }
 
 UiStyle Defaults() {
     UiStyle s;
-    auto hex = [](const char* h) {
-        Color c;
-        ParseColor(json(h), c);
-        return c;
-    };
     s.palette = {
-        {"primary", hex("#2F80ED")},        {"accent", hex("#FFB020")},         {"danger", hex("#EB4D4B")},
-        {"success", hex("#2ECC71")},        {"panel", hex("#16202CF2")},        {"panelLight", hex("#24344A")},
-        {"text", hex("#FFFFFF")},           {"textMuted", hex("#A9B6C8")},      {"field", hex("#0D141D")},
-        {"fieldBorder", hex("#3B4F69")},    {"focus", hex("#5AA9FF")},          {"track", hex("#0B1118")},
-        {"fill", hex("#FFB020")},           {"handle", hex("#FFFFFF")},         {"check", hex("#2ECC71")},
-        {"caret", hex("#FFFFFF")},          {"listBackground", hex("#1C2838")}, {"listHighlight", hex("#2F80ED")},
-        {"joystickBase", hex("#FFFFFF38")}, {"joystickKnob", hex("#FFFFFFC8")},
+        {"primary", Hex("#2F80ED")},        {"accent", Hex("#FFB020")},         {"danger", Hex("#EB4D4B")},
+        {"success", Hex("#2ECC71")},        {"panel", Hex("#16202CF2")},        {"panelLight", Hex("#24344A")},
+        {"text", Hex("#FFFFFF")},           {"textMuted", Hex("#A9B6C8")},      {"field", Hex("#0D141D")},
+        {"fieldBorder", Hex("#3B4F69")},    {"focus", Hex("#5AA9FF")},          {"track", Hex("#0B1118")},
+        {"fill", Hex("#FFB020")},           {"handle", Hex("#FFFFFF")},         {"check", Hex("#2ECC71")},
+        {"caret", Hex("#FFFFFF")},          {"listBackground", Hex("#1C2838")}, {"listHighlight", Hex("#2F80ED")},
+        {"joystickBase", Hex("#FFFFFF38")}, {"joystickKnob", Hex("#FFFFFFC8")},
     };
     return s;
 }
 
 UiStyle Load() {
-    UiStyle s = Defaults();
     std::string path = SceneFiles::AssetsRoot() + "/ui/style.json";
     std::string content, why;
-    if (!TextFile::Read(path, TextFile::kMaxDataBytes, content, why)) return s;
-    json j = json::parse(content, nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) {
-        Debug::Log(path + ": not valid JSON; the built-in UI style is used");
-        return s;
+    if (!TextFile::Read(path, TextFile::kMaxDataBytes, content, why)) return Defaults();
+    try {
+        return UiStyle::Parse(content, path);
+    } catch (const DataError& e) {
+        Debug::Log(std::string(e.what()) + "; the built-in UI style is used");
+        return Defaults();
     }
-    if (j.contains("palette") && j["palette"].is_object()) {
-        for (auto& [name, value] : j["palette"].items()) {
-            Color c;
-            if (ParseColor(value, c)) {
-                s.palette[name] = c;
-            } else {
-                Debug::Log(path + ": palette." + name + ": expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
-            }
+}
+}
+
+UiStyle UiStyle::Parse(const std::string& text, const std::string& file) {
+    UiStyle s = Defaults();
+    Value root = Json::Parse(text, file);
+    DataNode j(root, file);
+    j.Keys({"palette", "controls", "text", "shapes", "widgets", "sprites"});
+    if (j.Has("palette"))
+        for (auto& [name, value] : j["palette"].Entries()) s.palette[name] = value.Colour();
+    for (const char* section : {"controls", "text", "shapes", "widgets"}) {
+        if (!j.Has(section)) continue;
+        DataNode sj = j[section];
+        sj.Map();
+        for (auto& [key, value] : sj.Entries()) {
+            bool known = false;
+            for (auto& n : kNumbers)
+                if (!std::strcmp(n.section, section) && key == n.key) {
+                    s.*n.member = value.Float();
+                    known = true;
+                }
+            for (auto& c : kColours)
+                if (!std::strcmp(c.section, section) && key == c.key) {
+                    s.*c.member = value.Colour();
+                    known = true;
+                }
+            if (!known) value.Fail("unknown field");
         }
     }
-    const json none;
-    const json& controls = j.contains("controls") ? j["controls"] : none;
-    Col(controls, "normalTint", s.normalTint);
-    Col(controls, "highlightedTint", s.highlightedTint);
-    Col(controls, "pressedTint", s.pressedTint);
-    Col(controls, "disabledTint", s.disabledTint);
-    Num(controls, "pressedScale", s.pressedScale);
-    Num(controls, "disabledDesaturate", s.disabledDesaturate);
-    Num(controls, "disabledAlpha", s.disabledAlpha);
-    const json& text = j.contains("text") ? j["text"] : none;
-    Num(text, "titleScale", s.titleScale);
-    Num(text, "subtitleScale", s.subtitleScale);
-    Num(text, "captionScale", s.captionScale);
-    Col(text, "shadow", s.textShadow);
-    const json& shapes = j.contains("shapes") ? j["shapes"] : none;
-    Num(shapes, "roundedRadius", s.roundedRadius);
-    Num(shapes, "roundedSmallRadius", s.roundedSmallRadius);
-    Num(shapes, "roundedLargeRadius", s.roundedLargeRadius);
-    Num(shapes, "buttonRadius", s.buttonRadius);
-    Num(shapes, "buttonGradient", s.buttonGradient);
-    Num(shapes, "buttonRim", s.buttonRim);
-    Num(shapes, "buttonRimShade", s.buttonRimShade);
-    Num(shapes, "panelRadius", s.panelRadius);
-    Num(shapes, "panelGradient", s.panelGradient);
-    Num(shapes, "shadowBlur", s.shadowBlur);
-    Num(shapes, "shadowOffset", s.shadowOffset);
-    Num(shapes, "shadowAlpha", s.shadowAlpha);
-    const json& widgets = j.contains("widgets") ? j["widgets"] : none;
-    Num(widgets, "fontSize", s.widgetFontSize);
-    Num(widgets, "dropdownItemHeight", s.dropdownItemHeight);
-    Num(widgets, "caretWidth", s.caretWidth);
-    Num(widgets, "caretBlinkSeconds", s.caretBlinkSeconds);
-    if (j.contains("sprites") && j["sprites"].is_object()) {
-        for (auto& [name, value] : j["sprites"].items()) {
+    if (j.Has("sprites")) {
+        for (auto& [name, value] : j["sprites"].Entries()) {
+            value.Keys({"border", "pixelsPerUnit"});
             UiStyle::SpriteFile f;
-            if (value.contains("border") && value["border"].is_array() && value["border"].size() == 4) {
-                auto& b = value["border"];
-                f.border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
-            }
-            Num(value, "pixelsPerUnit", f.pixelsPerUnit);
+            if (value.Has("border")) f.border = value["border"].Vec4();
+            f.pixelsPerUnit = value.Float("pixelsPerUnit", f.pixelsPerUnit);
             s.spriteFiles[name] = f;
         }
     }
     return s;
 }
 
+namespace {
 std::unique_ptr<UiStyle>& Current() {
     static std::unique_ptr<UiStyle> style;
     return style;

@@ -6,7 +6,7 @@
 
 /// The look shared by every screen: palette, state tints of buttons and other controls, text
 /// scales and the shapes of the generated sprites. Read once from assets/ui/style.json; a missing
-/// file or key keeps the built-in value.
+/// file or key keeps the built-in value, and a faulty file is logged and the built-in style used.
 struct UiStyle {
     std::map<std::string, Color> palette;
     /// Palette colour by name ("primary", "accent", "panel", "text"...), white when unknown.
@@ -59,6 +59,9 @@ struct UiStyle {
     std::map<std::string, SpriteFile> spriteFiles;
 
     static const UiStyle& Get();
+    /// Reads a style file's text over the built-in style. Throws DataError naming the file, the
+    /// place and the field; every key must be one of the style's.
+    static UiStyle Parse(const std::string& text, const std::string& file);
     /// Reads the style file again (tests, live tweaking).
     static void Reload();
 };

@@ -118,7 +118,7 @@ TEST(AnimFiles, MalformedFilesFailNamingTheFileAndTheEntry) {
          "bad.clip.json: tracks[0] \"Hips\": euler[1]: key times must increase"},
         {"a short key", false, R"({"tracks":[{"path":"Hips","position":[[0,1,2]]}]})",
          "bad.clip.json: tracks[0] \"Hips\".position[0]: expected a list of 4 numbers"},
-        {"an unknown entry", false, R"({"trax":[]})", "bad.clip.json: trax: unknown entry"},
+        {"an unknown entry", false, R"({"trax":[]})", "bad.clip.json: trax: unknown field"},
         {"an event without operation", false, R"({"length":1,"events":[{"time":0.5}]})",
          "bad.clip.json: events[0]: the event has no \"operation\""},
         {"an event past the end", false, R"({"length":1,"events":[{"time":2,"operation":"Footstep"}]})",

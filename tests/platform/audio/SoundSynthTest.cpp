@@ -58,16 +58,17 @@ TEST(SoundSynth, AFaultyRecipeIsRefusedWithTheKeyAtFault) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"layers": [{"wave": "sine", "freqq": 440}]})", "unknown key \"freqq\" in layers[0]"},
-        {R"({"layers": [{"wave": "cello"}]})", "unknown wave \"cello\""},
-        {R"({"layers": [{"wave": "sine", "freq": "high"}]})", "\"freq\" in layers[0] must be a number"},
-        {R"({"layers": [{"filter": {"type": "notch"}}]})", "unknown filter type \"notch\""},
+        {R"({"layers": [{"wave": "sine", "freqq": 440}]})", "bad.json: layers[0].freqq: unknown field"},
+        {R"({"layers": [{"wave": "cello"}]})", "layers[0].wave: \"cello\" is not one of sine, square"},
+        {R"({"layers": [{"wave": "sine", "freq": "high"}]})", "layers[0].freq: expected a number, found a string"},
+        {R"({"layers": [{"filter": {"type": "notch"}}]})", "layers[0].filter.type: \"notch\" is not one of"},
         {R"({"loop": true, "layers": [{"freq": 100}]})", "a looping recipe needs \"length\" or \"bars\""},
         {R"({"instruments": {"p": {"layers": []}}, "tracks": [{"instrument": "p", "notes": "H4"}]})",
-         "bad note \"H4\""},
-        {R"({"tracks": [{"instrument": "violin", "notes": "A4"}]})", "unknown instrument \"violin\""},
+         "tracks[0].notes: bad note \"H4\""},
+        {R"({"tracks": [{"instrument": "violin", "notes": "A4"}]})",
+         "tracks[0].instrument: unknown instrument \"violin\""},
         {R"({"length": 2, "layers": []})", "no layers and no notes"},
-        {R"({"layers": [ )", "malformed JSON"},
+        {R"({"layers": [ )", "bad.json: not valid JSON"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -84,16 +85,16 @@ TEST(SoundSynth, RatesAndGatesOutOfRangeAreRefusedBeforeAnythingIsRendered) {
     };
     const Case cases[] = {
         {R"({"layers": [{"freq": 440, "vibrato": {"rate": -5}}]})",
-         "\"rate\" in layers[0].vibrato must be from 0 to 1000, not -5"},
-        {R"({"layers": [{"freq": 440, "vibrato": {"rate": 1e9}}]})", "\"rate\" in layers[0].vibrato must be from 0"},
-        {R"({"layers": [{"freq": 440, "tremolo": {"rate": -3}}]})", "\"rate\" in layers[0].tremolo must be from 0"},
-        {R"({"layers": [{"freq": 440, "tremolo": {"rate": 1e12}}]})", "\"rate\" in layers[0].tremolo must be"},
-        {R"({"layers": [{"freq": 440, "duration": -1}]})", "\"duration\" in layers[0] must be from 0 to 60"},
+         "layers[0].vibrato.rate: must be from 0 to 1000, not -5"},
+        {R"({"layers": [{"freq": 440, "vibrato": {"rate": 1e9}}]})", "layers[0].vibrato.rate: must be from 0"},
+        {R"({"layers": [{"freq": 440, "tremolo": {"rate": -3}}]})", "layers[0].tremolo.rate: must be from 0"},
+        {R"({"layers": [{"freq": 440, "tremolo": {"rate": 1e12}}]})", "layers[0].tremolo.rate: must be"},
+        {R"({"layers": [{"freq": 440, "duration": -1}]})", "layers[0].duration: must be from 0 to 60"},
         {R"({"instruments": {"p": {"gate": -1, "layers": [{"freq": 440}]}}, "tracks": [{"instrument": "p", "notes": "A4"}]})",
-         "\"gate\" in instrument \"p\" must be from 0 to 16, not -1"},
+         "instruments.p.gate: must be from 0 to 16, not -1"},
         {R"({"instruments": {"p": {"layers": [{"freq": 440}]}}, "tracks": [{"instrument": "p", "notes": "A4", "gate": -2}]})",
-         "\"gate\" in tracks[0] must be from 0 to 16, not -2"},
-        {R"({"layers": [{"freq": 440, "repeat": {"count": 1e12}}]})", "\"count\" in layers[0].repeat must be from 1"},
+         "tracks[0].gate: must be from 0 to 16, not -2"},
+        {R"({"layers": [{"freq": 440, "repeat": {"count": 1e12}}]})", "layers[0].repeat.count: must be from 1"},
     };
     for (const Case& c : cases) {
         std::string error;

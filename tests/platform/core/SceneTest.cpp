@@ -295,7 +295,7 @@ TEST_F(SceneTest, DataBuiltToExhaustTheReaderIsRefusedWithTheFileAndPlace) {
     // A value nested tens of thousands of levels deep in a field.
     std::string deep = std::string(50000, '[') + std::string(50000, ']');
     EXPECT_EQ(LoadError(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "points": )" + deep + "}]}]}"),
-              "Bad.json: /A: Probe.points: nested deeper than 64 levels");
+              "Bad.json: objects[0].components[0].points: nested deeper than 256 levels");
 
     // A scene file far larger than any the game has is not read at all.
     Write("scenes/Huge.json", "");
