@@ -9,6 +9,7 @@ import os
 
 import gen_heists
 import gen_missions
+import gen_transport
 
 SCENE = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "GamePlay.json")
 HUD = "/Hud"
@@ -76,7 +77,7 @@ def levels():
             "pickingPosition": f"/LevelHandler/Level{number}/PickingPosition" if pick else None,
             "criminalCount": count,
         }
-        poses = gen_missions.POSES.get(number) or gen_heists.POSES.get(number)
+        poses = gen_missions.POSES.get(number) or gen_heists.POSES.get(number) or gen_transport.POSES.get(number)
         yaw = 0 if number in FACING_NORTH else 180
         start_pose = {"position": cell(*start), "rotation": [0, yaw, 0]}
         pick_pose = {"position": cell(*pick)} if pick else None
@@ -87,7 +88,7 @@ def levels():
         points = [{"name": "StartPosition", "transform": start_pose}]
         if pick:
             points.append({"name": "PickingPosition", "transform": pick_pose})
-        if number in gen_missions.MISSIONS:
+        if number in gen_missions.MISSIONS or number in gen_transport.MISSIONS:
             points.append({"prefab": f"Mission{number}", "name": "Mission"})
         if number in gen_heists.HEISTS:
             points.append({"prefab": f"Heist{number}", "name": "Heist"})
@@ -466,7 +467,9 @@ def coordinator():
         "scientificExperimentHandler": "/LevelHandler/Level21/ScientificExperiment:RobotBattleHandler",
         "personSwitchingHandler": "/GamePlayManager:PersonSwitchingHandler",
         **gen_heists.coordinator_handlers(),
-    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons(), **gen_heists.level_persons()}]}
+        **gen_transport.coordinator_handlers(),
+    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons(), **gen_heists.level_persons(),
+        **gen_transport.level_persons()}]}
 
 
 def world():
@@ -506,6 +509,7 @@ def consent_in_main_menu(menu):
 
 def main():
     gen_missions.main()
+    gen_transport.main()
     gen_heists.main()
     with open(SCENE) as f:
         scene = json.load(f)

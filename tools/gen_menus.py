@@ -480,6 +480,10 @@ def robot_selection():
          "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": "robotMetal"}]},
         {"name": "Ring", "transform": {"position": [0, 0.01, 0], "scale": [3.4, 0.02, 3.4]},
          "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": "robotVisor"}]},
+        # A cool key light in front of the robot and above it, so that its plates catch a gleam as it turns.
+        {"name": "KeyLight", "transform": {"position": [1.2, 3.2, 3.0]},
+         "components": [{"component": "Light", "type": "Point", "color": "#BFE0FF", "intensity": 1.4, "range": 7,
+                         "shadows": "None"}]},
     ] + [{"name": f"Robot{i}", "active": i == 0, "transform": {"rotation": [0, 160, 0]},
           "components": [{"type": "RobotPreview", "robotPrefab": "prefab:Robot", "skin": skin, "turnSpeed": 28}]}
          for i, (_, skin, *_rest) in enumerate(ROBOTS)]}

@@ -12,6 +12,9 @@ inline void Show(const Ref<GameObject>& obj, bool on) {
 /// The single sound manager, or null before it has started.
 inline SoundManager* Sound() { return SoundManager::instance.get(); }
 
+/// The opening-scene sound of the current level (heists and transports) on or off.
+void SetOpeningSound(bool check);
+
 /// Hides the skinned mesh that marks a trigger in the world, on its second child.
 void HideSecondChildMesh(GameObject* trigger);
 

@@ -10,13 +10,14 @@
 #include "platform/anim/AnimFiles.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/audio/SoundSynth.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneData.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/ui/UiStyle.h"
 
 namespace {
-// Reads `text` as a file of one kind; "" when it loads, else the reader's message.
-using Reader = std::function<std::string(const std::string& text)>;
-
 std::string Error(const std::function<void()>& read) {
     try {
         read();
@@ -26,60 +27,151 @@ std::string Error(const std::function<void()>& read) {
     return "";
 }
 
-struct Kind {
-    const char* name;
-    Reader read;
-    // A file of the kind with {} standing where a top-level entry may go, and one nested object
-    // where a stamp does not belong.
-    const char* top;
-    const char* nested;
-};
+// Each kind of data file read from text as the game reads it: "" when it loads, else the message.
+enum class Kind { Scene, Prefab, Material, Clip, Controller, Recipe, Style };
 
-// A prefab is read from its file, in a folder of its own.
-std::string ReadPrefab(const std::string& text) {
-    const auto dir = std::filesystem::temp_directory_path() / ("skyguard-data-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "prefabs");
-    std::ofstream(dir / "prefabs/T.json") << text;
-    SceneFiles::SetAssetsRoot(dir.string());
-    std::string error = Error([] { SceneFiles::LoadPrefab("T"); });
-    SceneFiles::SetAssetsRoot("assets");
-    std::filesystem::remove_all(dir);
-    return error;
-}
-
-const Kind kKinds[] = {
-    {"scene", [](const std::string& t) { return Error([&] { SceneFiles::ParseScene(t, "T.json"); }); },
-     R"({"objects": [] {}})", R"({"objects": [{"name": "A" {}}]})"},
-    {"prefab", ReadPrefab, R"({"name": "P" {}})", R"({"name": "P", "children": [{"name": "C" {}}]})"},
-    {"material",
-     [](const std::string& t) {
-         std::string why;
-         return Material::Parse("T", t, &why) ? "" : why;
-     },
-     R"({"color": [1, 0, 0] {}})", R"({"color": [1, 0, 0]})"},
-    {"clip", [](const std::string& t) { return Error([&] { AnimFiles::ParseClip(t, "T.clip.json"); }); },
-     R"({"length": 1 {}})", R"({"length": 1, "tracks": [{"path": "A" {}}]})"},
-    {"recipe",
-     [](const std::string& t) {
-         std::string why;
-         return SoundSynth::Synthesize(t, "T", why) ? "" : why;
-     },
-     R"({"layers": [{"freq": 440, "duration": 0.1}] {}})", R"({"layers": [{"freq": 440, "duration": 0.1 {}}]})"},
-};
-
-std::string Fill(std::string text, const std::string& entry) {
-    auto at = text.find(" {}");
-    return text.replace(at, 3, entry);
-}
-}
-
-TEST(DataFiles, AGeneratedStampIsAcceptedAtTheTopOfAFileOnly) {
-    RegisterAllTypes();
-    const std::string stamp = R"("generated": "tools/gen_x.py: python3 tools/gen_x.py")";
-    for (const Kind& k : kKinds) {
-        EXPECT_EQ(k.read(Fill(k.top, ", " + stamp)), "") << k.name;
-        EXPECT_NE(k.read(Fill(k.top, R"(, "generated": 3)")), "") << k.name << ": the stamp is text";
-        if (std::string(k.nested).find(" {}") != std::string::npos)
-            EXPECT_NE(k.read(Fill(k.nested, ", " + stamp)), "") << k.name << ": a stamp inside the file";
+std::string Read(Kind kind, const std::string& text) {
+    switch (kind) {
+        case Kind::Scene:
+            // Built too, so that component fields are read; nothing of it runs.
+            return Error([&] {
+                Engine engine;
+                engine.LoadSceneNow(*SceneFiles::ParseScene(text, "T.json"));
+            });
+        case Kind::Prefab: {
+            const auto dir = std::filesystem::temp_directory_path() / ("skyguard-data-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(dir / "prefabs");
+            std::ofstream(dir / "prefabs/T.json") << text;
+            SceneFiles::SetAssetsRoot(dir.string());
+            std::string error = Error([] { SceneFiles::LoadPrefab("T"); });
+            SceneFiles::SetAssetsRoot("assets");
+            std::filesystem::remove_all(dir);
+            return error;
+        }
+        case Kind::Material: {
+            std::string why;
+            return Material::Parse("T", text, &why) ? "" : why;
+        }
+        case Kind::Clip:
+            return Error([&] { AnimFiles::ParseClip(text, "T.clip.json"); });
+        case Kind::Controller:
+            return Error([&] { AnimFiles::ParseController(text, "T.controller.json"); });
+        case Kind::Recipe: {
+            std::string why;
+            return SoundSynth::Synthesize(text, "T", why) ? "" : why;
+        }
+        case Kind::Style:
+            return Error([&] { UiStyle::Parse(text, "style.json"); });
     }
+    return "?";
+}
+
+class DataFiles : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterAllTypes(); }
+};
+}
+
+TEST_F(DataFiles, BadValuesAreRefusedNamingTheFileThePlaceAndTheField) {
+    struct Case {
+        Kind kind;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        // Unknown keys.
+        {Kind::Scene, R"({"objects": [{"name": "A", "colour": 1}]})", "T.json: /A: colour: unknown field"},
+        {Kind::Prefab, R"({"name": "P", "children": [{"name": "C", "tga": "x"}]})",
+         "prefabs/T.json: /P/C: tga: unknown field"},
+        {Kind::Material, R"({"colour": [1, 0, 0]})", "T.json: colour: unknown field"},
+        {Kind::Clip, R"({"tracks": [{"path": "Hips", "posiiton": []}]})",
+         "T.clip.json: tracks[0].posiiton: unknown field"},
+        {Kind::Recipe, R"({"layers": [{"freq": 440, "filter": {"cutof": 9}}]})",
+         "T.json: layers[0].filter.cutof: unknown field"},
+        {Kind::Style, R"({"controls": {"pressedScal": 1}})", "style.json: controls.pressedScal: unknown field"},
+        // Values of the wrong kind.
+        {Kind::Scene, R"({"objects": [{"name": "A", "active": "yes"}]})",
+         "T.json: /A: active: expected a boolean, found a string"},
+        {Kind::Material, R"({"unlit": 1})", "T.json: unlit: expected a boolean, found a number"},
+        {Kind::Clip, R"({"length": "long"})", "T.clip.json: length: expected a number, found a string"},
+        {Kind::Recipe, R"({"tracks": [{"instrument": {"layers": {}}}]})",
+         "T.json: tracks[0].instrument.layers: expected a list, found an object"},
+        {Kind::Style, R"({"shapes": {"panelRadius": "22"}})",
+         "style.json: shapes.panelRadius: expected a number, found a string"},
+        // Whole numbers past their field's range.
+        {Kind::Scene,
+         R"({"objects": [{"name": "A", "active": false, "components": [{"type": "Canvas", "sortingOrder": 3e9}]}]})",
+         "T.json: /A: Canvas.sortingOrder: expected a whole number from -2147483648 to 2147483647, found 3000000000"},
+        {Kind::Controller, R"({"parameters": [{"name": "N", "type": "Int", "default": -1e10}], "layers": []})",
+         "T.controller.json: parameters[0] \"N\".default: expected a whole number from -2147483648 to 2147483647"},
+        {Kind::Recipe, R"({"seed": -1, "layers": [{"freq": 440, "duration": 0.1}]})",
+         "T.json: seed: expected a whole number from 0 to 4294967295, found -1"},
+        // Colours and vectors.
+        {Kind::Scene,
+         R"({"objects": [{"name": "A", "active": false, "components": [{"type": "Light", "color": "#ggg000"}]}]})",
+         "T.json: /A: Light.color: expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"#ggg000\""},
+        {Kind::Prefab, R"({"name": "P", "transform": {"scale": [1, "2", 1]}})",
+         "prefabs/T.json: /P: transform.scale: entry 1: expected a number, found a string"},
+        {Kind::Material, R"({"color": [1, 0]})", "T.json: color: expected a list of 3 to 4 numbers, found a list of 2"},
+        {Kind::Clip, R"({"tracks": [{"path": "Hips", "position": [[0, 1, 2]]}]})",
+         "T.clip.json: tracks[0] \"Hips\".position[0]: expected a list of 4 numbers, found a list of 3"},
+        {Kind::Style, R"({"palette": {"primary": "#12345"}})",
+         "style.json: palette.primary: expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"#12345\""},
+        {Kind::Style, R"({"sprites": {"frame": {"border": [1, 2, 3]}}})",
+         "style.json: sprites.frame.border: expected a list of 4 numbers, found a list of 3"},
+        // Flags.
+        {Kind::Scene,
+         R"({"objects": [{"name": "A", "active": false, "components": [{"type": "Rigidbody", "constraints": "FreezeSpin"}]}]})",
+         "T.json: /A: Rigidbody.constraints: no flag named \"FreezeSpin\""},
+        {Kind::Scene,
+         R"({"objects": [{"name": "A", "active": false, "components": [{"type": "Rigidbody", "constraints": 129}]}]})",
+         "T.json: /A: Rigidbody.constraints: flags 129 name bits that have no member"},
+    };
+    for (const Case& c : cases) {
+        std::string message = Read(c.kind, c.text);
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.text << "\n  got: " << message;
+    }
+}
+
+TEST_F(DataFiles, AGeneratedStampIsAcceptedAtTheTopOfAFileOnly) {
+    struct Case {
+        Kind kind;
+        // A file with {} where a top-level entry may go, and one with {} inside it.
+        const char* top;
+        const char* nested;
+    };
+    const Case cases[] = {
+        {Kind::Scene, R"({"objects": [] {}})", R"({"objects": [{"name": "A" {}}]})"},
+        {Kind::Prefab, R"({"name": "P" {}})", R"({"name": "P", "children": [{"name": "C" {}}]})"},
+        {Kind::Material, R"({"color": [1, 0, 0] {}})", nullptr},
+        {Kind::Clip, R"({"length": 1 {}})", R"({"length": 1, "tracks": [{"path": "A" {}}]})"},
+        {Kind::Recipe, R"({"layers": [{"freq": 440, "duration": 0.1}] {}})",
+         R"({"layers": [{"freq": 440, "duration": 0.1 {}}]})"},
+        {Kind::Style, R"({"text": {"titleScale": 2} {}})", R"({"palette": {"primary": "#FFFFFF" {}}})"},
+    };
+    auto fill = [](std::string text, const std::string& entry) { return text.replace(text.find(" {}"), 3, entry); };
+    const std::string stamp = R"(, "generated": "tools/gen_x.py: python3 tools/gen_x.py")";
+    for (const Case& c : cases) {
+        EXPECT_EQ(Read(c.kind, fill(c.top, stamp)), "") << c.top;
+        EXPECT_NE(Read(c.kind, fill(c.top, R"(, "generated": 3)")), "") << c.top << ": the stamp is text";
+        if (c.nested) EXPECT_NE(Read(c.kind, fill(c.nested, stamp)), "") << c.nested << ": a stamp inside the file";
+    }
+}
+
+TEST_F(DataFiles, ALightsTypeFieldAndFlagCombinationsLoadFromSceneData) {
+    Engine engine;
+    engine.LoadSceneNow(*SceneFiles::ParseScene(R"({"objects": [{"name": "A", "active": false, "components": [
+        {"component": "Light", "type": "Point", "range": 8},
+        {"type": "Rigidbody", "constraints": "FreezePositionY|FreezeRotation"}]},
+      {"name": "B", "active": false, "components": [{"type": "Light"}, {"type": "Rigidbody", "constraints": ["FreezePositionX", "FreezePositionZ"]}]}]})",
+                                                "T.json"));
+    auto* a = engine.FindByPath("/A");
+    auto* b = engine.FindByPath("/B");
+    EXPECT_EQ(a->GetComponent<Light>()->type, LightType::Point);
+    EXPECT_EQ(a->GetComponent<Light>()->range, 8);
+    EXPECT_EQ(b->GetComponent<Light>()->type, LightType::Directional);
+    EXPECT_EQ(a->GetComponent<Rigidbody>()->constraints(),
+              RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+    EXPECT_EQ(b->GetComponent<Rigidbody>()->constraints(),
+              RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
 }

@@ -10,6 +10,14 @@
 void RegisterPhysicsTypes() {
     auto& reg = TypeRegistry::Get();
     reg.Enum<ForceMode>({"Force", "Acceleration", "Impulse", "VelocityChange"});
+    // Written "FreezeRotation", "FreezePositionY|FreezeRotation" or ["FreezePositionX", "FreezePositionZ"].
+    using C = RigidbodyConstraints;
+    auto flag = [](const char* name, C c) { return std::pair<std::string, int>(name, static_cast<int>(c)); };
+    reg.Flags<C>({flag("None", C::None), flag("FreezePositionX", C::FreezePositionX),
+                  flag("FreezePositionY", C::FreezePositionY), flag("FreezePositionZ", C::FreezePositionZ),
+                  flag("FreezeRotationX", C::FreezeRotationX), flag("FreezeRotationY", C::FreezeRotationY),
+                  flag("FreezeRotationZ", C::FreezeRotationZ), flag("FreezePosition", C::FreezePosition),
+                  flag("FreezeRotation", C::FreezeRotation), flag("FreezeAll", C::FreezeAll)});
     reg.Type<Rigidbody>("Rigidbody")
         .Field("mass", &Rigidbody::mass, &Rigidbody::SetMass)
         .Field("drag", &Rigidbody::drag, &Rigidbody::SetDrag)

@@ -99,10 +99,7 @@ std::shared_ptr<Material> AssetLoader<Material>::Load(const std::string& name) {
         if (!TextFile::Read(path, TextFile::kMaxDataBytes, text, why)) return nullptr;
         std::string error;
         m = Material::Parse(name, text, &error, path);
-        if (!m) {
-            Debug::Log("Material " + error);
-            return nullptr;
-        }
+        if (!m) throw FieldError(error);
     }
     named[name] = m;
     return m;

@@ -53,6 +53,8 @@ struct AssetLoader;
 /// soft disc), "ParticleAlpha" and "Trail", then assets/materials/NAME.json (kept once read).
 template <>
 struct AssetLoader<Material> {
+    /// Null for an unknown name; a malformed file is a FieldError naming the file, the place and
+    /// the key.
     static std::shared_ptr<Material> Load(const std::string& name);
     static std::string Name(const Material& m) { return m.name; }
 };

@@ -80,7 +80,12 @@ TEST(Materials, JsonFilesAndErrors) {
     std::string saved = SceneFiles::AssetsRoot();
     SceneFiles::SetAssetsRoot(root.string());
     auto glass = AssetLoader<Material>::Load("Glass");
-    auto broken = AssetLoader<Material>::Load("Broken");
+    std::string broken;
+    try {
+        AssetLoader<Material>::Load("Broken");
+    } catch (const FieldError& e) {
+        broken = e.what();
+    }
     SceneFiles::SetAssetsRoot(saved);
     ASSERT_TRUE(glass);
     EXPECT_NEAR(glass->color.b, 1, 1e-6);
@@ -90,7 +95,8 @@ TEST(Materials, JsonFilesAndErrors) {
     EXPECT_TRUE(glass->transparent());
     EXPECT_EQ(glass->mainTextureScale, Vector2(4, 2));
     EXPECT_TRUE(glass->unlit);
-    EXPECT_EQ(broken, nullptr);
+    EXPECT_EQ(broken, (root / "materials" / "Broken.json").string() +
+                          ": color: expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"red\"");
     EXPECT_EQ(AssetLoader<Material>::Load("Nowhere"), nullptr);
 
     std::string error;
