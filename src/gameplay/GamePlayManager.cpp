@@ -11,7 +11,6 @@
 #include "gameplay/LevelModel.h"
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "gameplay/PauseHandler.h"
-#include "menus/SoundManager.h"
 #include "missions/AccidentHandler.h"
 #include "missions/AmbulanceHandler.h"
 #include "missions/DropPerson.h"
@@ -38,6 +37,7 @@
 #include "robot/HeroCtrl.h"
 #include "robot/ShakeCamera.h"
 #include "session/GameConstants.h"
+#include "session/SoundManager.h"
 
 namespace {
 SoundManager* Sound() { return SoundManager::instance.get(); }

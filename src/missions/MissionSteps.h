@@ -1,6 +1,6 @@
 #pragma once
-#include "menus/SoundManager.h"
 #include "platform/core/Object.h"
+#include "session/SoundManager.h"
 
 /// Small steps that the mission scripts share.
 namespace MissionSteps {
