@@ -9,6 +9,7 @@ import os
 
 import gen_heists
 import gen_missions
+import gen_transport
 
 SCENE = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "GamePlay.json")
 HUD = "/Hud"
@@ -39,7 +40,7 @@ LEVELS = [
     (10, "R", 0, "A building is on fire. Lift the person off its roof.", (51, 58), (56, 46)),
     (11, "S", 6, "Robbers are breaking out of the bank. Stop every one of them.", (56, 61), None),
     (12, "D", 5, "Thieves are raiding the museum. Kill them all, then carry the wounded guard out.", (51, 58), (46, 56)),
-    (13, "D", 6, "Terror in the streets. Kill the attackers, then carry the victim to the hospital.", (51, 58), (31, 61)),
+    (13, "D", 6, "Terror in the streets. Kill the attackers, then carry the victim to the ambulance.", (51, 58), (31, 61)),
     (14, "D", 6, "A gang holds the rooftops. Clear the roofs, then carry the hostage down.", (51, 58), (76, 46)),
     (15, "D", 3, "A criminal is on the loose. Carry the shot civilian to the drop point, fight back, then carry the second one.", (51, 58), (66, 66)),
     (16, "D", 4, "The war dogs are out. Carry the wounded, fight the pack, carry the rest.", (51, 58), (91, 61)),
@@ -54,7 +55,6 @@ LEVELS = [
 # Levels 1 and 18 share the robot battle under /NPC Manager.
 LEVEL_CONTENT = {
     1: [{"prefab": "RobotBattleSwitch"}],
-    11: [{"prefab": "Level11Gunmen"}],
     18: [{"prefab": "RobotBattleSwitch"}],
     19: [{"prefab": "PrisonEscapeArena", "name": "PrisonEscape"}],
     20: [{"prefab": "GangChaosArena", "name": "GangChaos"}],
@@ -77,7 +77,7 @@ def levels():
             "pickingPosition": f"/LevelHandler/Level{number}/PickingPosition" if pick else None,
             "criminalCount": count,
         }
-        poses = gen_missions.POSES.get(number) or gen_heists.POSES.get(number)
+        poses = gen_missions.POSES.get(number) or gen_heists.POSES.get(number) or gen_transport.POSES.get(number)
         yaw = 0 if number in FACING_NORTH else 180
         start_pose = {"position": cell(*start), "rotation": [0, yaw, 0]}
         pick_pose = {"position": cell(*pick)} if pick else None
@@ -88,7 +88,7 @@ def levels():
         points = [{"name": "StartPosition", "transform": start_pose}]
         if pick:
             points.append({"name": "PickingPosition", "transform": pick_pose})
-        if number in gen_missions.MISSIONS:
+        if number in gen_missions.MISSIONS or number in gen_transport.MISSIONS:
             points.append({"prefab": f"Mission{number}", "name": "Mission"})
         if number in gen_heists.HEISTS:
             points.append({"prefab": f"Heist{number}", "name": "Heist"})
@@ -467,7 +467,9 @@ def coordinator():
         "scientificExperimentHandler": "/LevelHandler/Level21/ScientificExperiment:RobotBattleHandler",
         "personSwitchingHandler": "/GamePlayManager:PersonSwitchingHandler",
         **gen_heists.coordinator_handlers(),
-    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons(), **gen_heists.level_persons()}]}
+        **gen_transport.coordinator_handlers(),
+    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons(), **gen_heists.level_persons(),
+        **gen_transport.level_persons()}]}
 
 
 def world():
@@ -507,6 +509,7 @@ def consent_in_main_menu(menu):
 
 def main():
     gen_missions.main()
+    gen_transport.main()
     gen_heists.main()
     with open(SCENE) as f:
         scene = json.load(f)

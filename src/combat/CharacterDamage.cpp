@@ -4,13 +4,13 @@
 #include "combat/NPCAttack.h"
 #include "combat/NPCRegistry.h"
 #include "combat/RemoveBody.h"
-#include "menus/SoundManager.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
+#include "session/SoundManager.h"
 
 void CharacterDamage::OnEnable() {
     myTransform = transform();

@@ -1,9 +1,9 @@
 #include "combat/LauncherMechanics_Handler.h"
 
 #include "combat/CombatLayers.h"
-#include "menus/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneData.h"
+#include "session/SoundManager.h"
 
 void LauncherMechanics_Handler::Awake() { CombatLayers::KeepEffectsOffThePlayer(); }
 

@@ -1,12 +1,12 @@
 #include "combat/MiniGun_FireScript_Handler.h"
 
 #include "combat/CombatLayers.h"
-#include "menus/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "robot/ShakeCamera.h"
+#include "session/SoundManager.h"
 
 namespace {
 constexpr int AimLayers = ~(1 << CombatLayers::Effects);

@@ -1,13 +1,13 @@
 #include "combat/NPCAttack.h"
 
 #include "combat/AI.h"
-#include "menus/SoundManager.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
 #include "robot/HeroControllerExtension.h"
+#include "session/SoundManager.h"
 
 void NPCAttack::OnEnable() {
     myTransform = transform();

@@ -1,11 +1,11 @@
 #include "combat/RocketDamage_AreaHandler.h"
 
 #include "combat/CharacterDamage.h"
-#include "menus/SoundManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
+#include "session/SoundManager.h"
 
 void RocketDamage_AreaHandler::OnTriggerEnter(Collider& other) {
     // A missile's collider may sit on a part of it: the body's object carries the tag.

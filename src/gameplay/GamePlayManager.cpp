@@ -11,7 +11,6 @@
 #include "gameplay/LevelModel.h"
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "gameplay/PauseHandler.h"
-#include "menus/SoundManager.h"
 #include "missions/AccidentHandler.h"
 #include "missions/AmbulanceHandler.h"
 #include "missions/DropPerson.h"
@@ -21,6 +20,7 @@
 #include "missions/PickUpHandler.h"
 #include "missions/RobotBattleHandler.h"
 #include "missions/RoofTopFireHandler.h"
+#include "missions/TriosLevelHandler.h"
 #include "missions/TutorialHandler.h"
 #include "missions/petrolPumpBlastHandler.h"
 #include "platform/core/Engine.h"
@@ -37,6 +37,7 @@
 #include "robot/HeroCtrl.h"
 #include "robot/ShakeCamera.h"
 #include "session/GameConstants.h"
+#include "session/SoundManager.h"
 
 namespace {
 SoundManager* Sound() { return SoundManager::instance.get(); }
@@ -100,6 +101,9 @@ void GamePlayManager::OnEnable() {
     AmbulanceHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
     RoofTopFireHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
     petrolPumpBlastHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
+    TriosLevelHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
+    TriosLevelHandler::OnExitPickingPosition.Add(this, &GamePlayManager::OnExitPickingPosition);
+    TriosLevelHandler::SetPickUpPosition.Add(this, &GamePlayManager::SetPickUpPosition);
     HiestHandler::ShowLevelObjective.Add(this, &GamePlayManager::ShowLevelObjective);
     TutorialHandler::DisableJoyStick.Add(this, &GamePlayManager::DisableJoyStick);
     TutorialHandler::LevelCompleteHandler.Add(this, &GamePlayManager::TutuorialEnd);
@@ -149,6 +153,9 @@ void GamePlayManager::OnDisable() {
     AmbulanceHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
     RoofTopFireHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
     petrolPumpBlastHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
+    TriosLevelHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
+    TriosLevelHandler::OnExitPickingPosition.Remove(this, &GamePlayManager::OnExitPickingPosition);
+    TriosLevelHandler::SetPickUpPosition.Remove(this, &GamePlayManager::SetPickUpPosition);
     HiestHandler::ShowLevelObjective.Remove(this, &GamePlayManager::ShowLevelObjective);
     TutorialHandler::DisableJoyStick.Remove(this, &GamePlayManager::DisableJoyStick);
     TutorialHandler::LevelCompleteHandler.Remove(this, &GamePlayManager::TutuorialEnd);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "gameplay/ObjectiveDialogueHandler.h"
-#include "menus/SoundManager.h"
 #include "platform/core/Time.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Button.h"
@@ -14,6 +13,7 @@
 #include "services/CustomAnalytics.h"
 #include "session/GameConstants.h"
 #include "session/MyPlayerPrefs.h"
+#include "session/SoundManager.h"
 
 namespace {
 SoundManager* Sound() { return SoundManager::instance.get(); }

@@ -1,11 +1,11 @@
 #include "gameplay/LevelEndHandler.h"
 
-#include "menus/SoundManager.h"
 #include "platform/core/Time.h"
 #include "platform/store/PlayerPrefs.h"
 #include "services/AdsUtility.h"
 #include "session/GameConstants.h"
 #include "session/MyPlayerPrefs.h"
+#include "session/SoundManager.h"
 
 namespace {
 void Click() {

@@ -1,8 +1,8 @@
 #include "gameplay/ObjectiveDialogueHandler.h"
 
-#include "menus/SoundManager.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
+#include "session/SoundManager.h"
 
 void ObjectiveDialogueHandler::Start() {
     if (SoundManager::instance) SoundManager::instance->PlayDialogueBoxSound();

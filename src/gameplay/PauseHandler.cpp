@@ -1,8 +1,8 @@
 #include "gameplay/PauseHandler.h"
 
-#include "menus/SoundManager.h"
 #include "platform/core/Time.h"
 #include "session/GameConstants.h"
+#include "session/SoundManager.h"
 
 namespace {
 void Click() {

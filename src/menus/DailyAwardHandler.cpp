@@ -1,7 +1,7 @@
 #include "menus/DailyAwardHandler.h"
 
 #include "menus/MenuCommon.h"
-#include "menus/SoundManager.h"
+#include "session/SoundManager.h"
 
 void DailyAwardHandler::ClaimAwardClicked() {
     if (SoundManager::instance) SoundManager::instance->PlayClaimRewardSound();

@@ -1,28 +1,28 @@
 #include "menus/MainMenuHandler.h"
 
-#include "menus/DailyRewardManager.h"
 #include "menus/MenuCommon.h"
-#include "menus/SoundManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/UiModule.h"
 #include "services/CustomAnalytics.h"
+#include "session/DailyRewardManager.h"
 #include "session/MyPlayerPrefs.h"
+#include "session/SoundManager.h"
 
 void MainMenuHandler::OnEnable() { DailyRewardManager::OnClaimReward.Add(this, &MainMenuHandler::showDailyReward); }
 
 void MainMenuHandler::OnDisable() { DailyRewardManager::OnClaimReward.Remove(this, &MainMenuHandler::showDailyReward); }
 
 void MainMenuHandler::Start() {
-    if (PlayerPrefs::GetInt("FIRST_TIME", 0) == 0) {
+    if (PlayerPrefs::GetInt(MyPlayerPrefs::FIRST_TIME, 0) == 0) {
         Menus::Show(welcomeBonus, true);
-        PlayerPrefs::SetInt("FIRST_TIME", 1);
+        PlayerPrefs::SetInt(MyPlayerPrefs::FIRST_TIME, 1);
     }
-    int rateIt = PlayerPrefs::GetInt("RateIt", 1);
-    if (PlayerPrefs::GetInt("RateUs", 0) == 0 && rateIt % 3 == 0) Menus::Show(rateUsDialogue, true);
-    PlayerPrefs::SetInt("RateIt", rateIt + 1);
+    int rateIt = PlayerPrefs::GetInt(MyPlayerPrefs::RateIt, 1);
+    if (PlayerPrefs::GetInt(MyPlayerPrefs::RateUs, 0) == 0 && rateIt % 3 == 0) Menus::Show(rateUsDialogue, true);
+    PlayerPrefs::SetInt(MyPlayerPrefs::RateIt, rateIt + 1);
     if (SoundManager::instance) SoundManager::instance->SetMainMenuMusic(true);
 }
 

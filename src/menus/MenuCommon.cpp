@@ -1,10 +1,10 @@
 #include "menus/MenuCommon.h"
 
-#include "menus/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PlayerPrefs.h"
 #include "services/AdsUtility.h"
 #include "session/MyPlayerPrefs.h"
+#include "session/SoundManager.h"
 
 namespace Menus {
 void Click() {

@@ -3,10 +3,11 @@
 #include "menus/MenuCommon.h"
 #include "platform/core/Application.h"
 #include "platform/store/PlayerPrefs.h"
+#include "session/MyPlayerPrefs.h"
 
 void RateUsHandler::RateUsClicked() {
     Menus::Click();
-    PlayerPrefs::SetInt("RateUs", 1);
+    PlayerPrefs::SetInt(MyPlayerPrefs::RateUs, 1);
     Application::OpenURL(Menus::StorePage(true));
     gameObject()->SetActive(false);
 }
@@ -17,7 +18,7 @@ void RateUsHandler::NotNowClicked() {
 }
 
 void RateUsHandler::NeverClicked() {
-    PlayerPrefs::SetInt("RateUs", 1);
+    PlayerPrefs::SetInt(MyPlayerPrefs::RateUs, 1);
     Menus::Click();
     gameObject()->SetActive(false);
 }

@@ -1,12 +1,12 @@
 #include "menus/RobotSelectionHandler.h"
 
 #include "menus/MenuCommon.h"
-#include "menus/SoundManager.h"
 #include "platform/core/Log.h"
 #include "platform/store/PlayerPrefs.h"
 #include "services/AdsUtility.h"
 #include "session/GameConstants.h"
 #include "session/MyPlayerPrefs.h"
+#include "session/SoundManager.h"
 
 namespace {
 const std::string& OwnershipKey(int index) {

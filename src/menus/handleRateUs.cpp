@@ -5,6 +5,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Image.h"
 #include "services/AdsUtility.h"
+#include "session/MyPlayerPrefs.h"
 
 void handleRateUs::OnEnable() {
     StarsRatted = 0;
@@ -32,7 +33,7 @@ void handleRateUs::starCliked(int index) {
 }
 
 void handleRateUs::RateUsSubmit() {
-    PlayerPrefs::SetInt("RateUs", 1);
+    PlayerPrefs::SetInt(MyPlayerPrefs::RateUs, 1);
     Menus::Show(RateUsBox, false);
     Menus::Show(ThanksBox, true);
     if (StarsRatted > 3) AdsUtility::openRateApp();

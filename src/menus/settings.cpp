@@ -1,9 +1,10 @@
 #include "menus/settings.h"
 
 #include "menus/MenuCommon.h"
-#include "menus/SoundManager.h"
 #include "platform/core/Application.h"
 #include "platform/store/PlayerPrefs.h"
+#include "session/MyPlayerPrefs.h"
+#include "session/SoundManager.h"
 
 void settings::Start() {
     if (!SoundManager::instance) return;
@@ -21,7 +22,7 @@ void settings::SoundSliderValueChanged() {
 
 void settings::RateUsClicked() {
     Menus::Click();
-    PlayerPrefs::SetInt("RateUs", 1);
+    PlayerPrefs::SetInt(MyPlayerPrefs::RateUs, 1);
     Application::OpenURL(Menus::StorePage(true));
 }
 

@@ -9,25 +9,7 @@ void HiestHandler::OnEnable() { StartRoutine(PoliceStationHandling()); }
 
 void HiestHandler::ShowPickingPosition() { Show(pickingPosition, true); }
 
-void HiestHandler::SetSound(bool check) {
-    SoundManager* s = MissionSteps::Sound();
-    if (!s) return;
-    switch (GameConstants::currentLevel) {
-        case 4:
-        case 11:
-            s->SetCutScene6(check);
-            break;
-        case 7:
-        case 8:
-            s->SetCutScene7(check);
-            break;
-        case 6:
-            s->SetCutScene8(check);
-            break;
-        default:
-            s->SetCutScene9(check);
-    }
-}
+void HiestHandler::SetSound(bool check) { MissionSteps::SetOpeningSound(check); }
 
 Routine HiestHandler::PoliceStationHandling() {
     const int level = GameConstants::currentLevel;

@@ -1,6 +1,6 @@
 #pragma once
-#include "menus/SoundManager.h"
 #include "platform/core/Object.h"
+#include "session/SoundManager.h"
 
 /// Small steps that the mission scripts share.
 namespace MissionSteps {
@@ -11,6 +11,9 @@ inline void Show(const Ref<GameObject>& obj, bool on) {
 
 /// The single sound manager, or null before it has started.
 inline SoundManager* Sound() { return SoundManager::instance.get(); }
+
+/// The opening-scene sound of the current level (heists and transports) on or off.
+void SetOpeningSound(bool check);
 
 /// Hides the skinned mesh that marks a trigger in the world, on its second child.
 void HideSecondChildMesh(GameObject* trigger);

@@ -16,6 +16,7 @@
 #include "missions/RoofTopFireHandler.h"
 #include "missions/TrafficController.h"
 #include "missions/TrafficHandler.h"
+#include "missions/TriosLevelHandler.h"
 #include "missions/TutorialHandler.h"
 #include "missions/TutorialWalkPoint.h"
 #include "missions/Tutorial_Show_Enabler.h"
@@ -127,6 +128,29 @@ void RegisterIncidents(TypeRegistry& r) {
         .Field("explosion3Time", &CarBlastHandler::explosion3Time);
 }
 
+void RegisterTransport(TypeRegistry& r) {
+    using T = TriosLevelHandler;
+    r.Type<T>("TriosLevelHandler")
+        .Field("cutSceneCam", &T::cutSceneCam)
+        .Field("dummyCriminals", &T::dummyCriminals)
+        .Field("dummyCivilians", &T::dummyCivilians)
+        .Field("pickingPosition1", &T::pickingPosition1)
+        .Field("realCivilian", &T::realCivilian)
+        .Field("realCriminals", &T::realCriminals)
+        .Field("pickingPosition2", &T::pickingPosition2)
+        .Field("realCivilian2", &T::realCivilian2)
+        .Field("delayTime", &T::delayTime)
+        .Field("fadeAmount", &T::fadeAmount)
+        .Field("fadeDelay", &T::fadeDelay)
+        .Field("blackImage", &T::blackImage)
+        .Field("temp", &T::temp)
+        .Op("ShowCriminals", &T::ShowCriminals)
+        .Op("ShowPickingPosition", &T::ShowPickingPosition)
+        .Op("SetSound", &T::SetSound)
+        .Op("PoliceStationHandling", &T::PoliceStationHandling)
+        .Op("FadeInOutHandler", &T::FadeInOutHandler);
+}
+
 void RegisterHeists(TypeRegistry& r) {
     r.Type<HiestHandler>("HiestHandler")
         .Field("cutSceneCam", &HiestHandler::cutSceneCam)
@@ -182,6 +206,7 @@ void RegisterMissionsTypes() {
     TypeRegistry& r = TypeRegistry::Get();
     RegisterRescue(r);
     RegisterIncidents(r);
+    RegisterTransport(r);
     RegisterHeists(r);
     RegisterTutorial(r);
     r.Type<TrafficController>("TrafficController")

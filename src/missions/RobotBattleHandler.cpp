@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "menus/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "session/SoundManager.h"
 
 namespace {
 // Slot 0 redraws at most this often before it takes the first point the previous wave left free.

@@ -5,6 +5,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Joystick.h"
+#include "session/MyPlayerPrefs.h"
 
 using MissionSteps::Show;
 
@@ -118,7 +119,7 @@ void TutorialHandler::FinalPointReached() {
 Routine TutorialHandler::CompleteLevel() {
     co_await Wait(4);
     // The player has been through every step: the tutorial's helpers stay away from now on.
-    PlayerPrefs::SetInt("Tutorial_Done", 1);
+    PlayerPrefs::SetInt(MyPlayerPrefs::Tutorial_Done, 1);
     LevelCompleteHandler.Raise();
     co_await Wait(1);
     gameObject()->SetActive(false);

@@ -4,9 +4,10 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/PlayerPrefs.h"
+#include "session/MyPlayerPrefs.h"
 
 void Tutorial_Show_Enabler::Start() {
-    if (PlayerPrefs::GetInt("Tutorial_Done", 0) == 1) gameObject()->SetActive(false);
+    if (PlayerPrefs::GetInt(MyPlayerPrefs::Tutorial_Done, 0) == 1) gameObject()->SetActive(false);
 }
 
 void Tutorial_Show_Enabler::OnTriggerEnter(Collider& other) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "menus/SoundManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -12,6 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "robot/HeroCamera.h"
 #include "robot/HeroControllerExtension.h"
+#include "session/SoundManager.h"
 
 namespace {
 const char* const kSetNames[] = {"baseC", "climb", "swim", "fly", "baseCWithPersonInHand", "flyWithPersonInHand"};

@@ -5,11 +5,12 @@
 #include "platform/core/Settings.h"
 #include "platform/store/PlayerPrefs.h"
 #include "services/AdsUtility.h"
+#include "session/MyPlayerPrefs.h"
 
 namespace {
-const std::string ConsentAccepted = "ConsentAccepted";
+const std::string& ConsentAccepted = MyPlayerPrefs::ConsentAccepted;
 // Which answer was given; "ConsentAccepted" only says that one was.
-const std::string ConsentAnswer = "ConsentAnswer";
+const std::string& ConsentAnswer = MyPlayerPrefs::ConsentAnswer;
 }
 
 void ConsentScript::Start() {

@@ -6,6 +6,7 @@
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/core/Log.h"
 #include "platform/store/PlayerPrefs.h"
+#include "session/MyPlayerPrefs.h"
 
 namespace {
 std::string Underscored(std::string s) {
@@ -117,7 +118,7 @@ void CustomAnalytics::upgrade_item(const std::string& name, const std::string& d
 }
 
 int CustomAnalytics::getConsentValue() {
-    if (ConsentValue < 2) ConsentValue = PlayerPrefs::GetInt("ConsentValue", 0);
+    if (ConsentValue < 2) ConsentValue = PlayerPrefs::GetInt(MyPlayerPrefs::ConsentValue, 0);
     return ConsentValue;
 }
 

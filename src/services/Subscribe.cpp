@@ -8,6 +8,7 @@
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/store/PlayerPrefs.h"
+#include "session/MyPlayerPrefs.h"
 
 namespace {
 void Show(const Ref<GameObject>& obj, bool on) {
@@ -23,7 +24,7 @@ void SetText(GameObject* obj, const std::string& message) {
     if (auto* t = obj->GetComponent<Text>()) t->text = message;
 }
 
-bool Subscribed() { return PlayerPrefs::GetInt("Subscription", 0) != 0; }
+bool Subscribed() { return PlayerPrefs::GetInt(MyPlayerPrefs::Subscription, 0) != 0; }
 }
 
 void Subscribe::Start() {
@@ -228,7 +229,7 @@ void Subscribe::SendingHTTPRequest() {
     std::fflush(stdout);
     ShowButton(SubscribeButton, false);
     ShowButton(SubmitButton, false);
-    PlayerPrefs::SetInt("Subscription", 1);
+    PlayerPrefs::SetInt(MyPlayerPrefs::Subscription, 1);
     Show(Window, false);
     Show(BackgroundWorking, false);
 }

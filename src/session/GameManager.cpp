@@ -1,11 +1,11 @@
 #include "session/GameManager.h"
 
-#include "menus/DailyRewardManager.h"
-#include "menus/SoundManager.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "session/DailyRewardManager.h"
 #include "session/GameConstants.h"
+#include "session/SoundManager.h"
 
 namespace {
 void Activate(const Ref<GameObject>& obj) {

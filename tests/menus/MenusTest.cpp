@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "menus/DailyAwardHandler.h"
-#include "menus/DailyRewardManager.h"
 #include "menus/LevelSelectionScript.h"
 #include "menus/MainMenuHandler.h"
 #include "menus/RobotSelectionHandler.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "session/DailyRewardManager.h"
 #include "session/GameConstants.h"
 
 namespace {

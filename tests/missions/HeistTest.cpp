@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "menus/SoundManager.h"
 #include "missions/HiestHandler.h"
 #include "missions/MissionsRegistration.h"
 #include "platform/anim/AnimRegistration.h"
@@ -14,6 +13,7 @@
 #include "platform/core/SceneData.h"
 #include "platform/core/Time.h"
 #include "session/GameConstants.h"
+#include "session/SoundManager.h"
 
 namespace {
 class HeistTest : public ::testing::Test {

@@ -2,11 +2,11 @@
 
 #include <map>
 
-#include "menus/DailyRewardManager.h"
 #include "menus/MenusRegistration.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
+#include "session/DailyRewardManager.h"
 #include "session/GameConstants.h"
 #include "session/GameManager.h"
 #include "session/SessionRegistration.h"

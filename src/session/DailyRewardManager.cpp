@@ -1,4 +1,4 @@
-#include "menus/DailyRewardManager.h"
+#include "session/DailyRewardManager.h"
 
 #include "platform/core/Log.h"
 #include "platform/store/PlayerPrefs.h"
@@ -12,16 +12,16 @@ int64_t WholeDays(TimeSpan s) { return s.ticks / TicksPerDay; }
 }
 
 DateTime DailyRewardManager::StoredSaveInstant(DateTime fallback) {
-    if (!PlayerPrefs::HasKey("sysString")) return fallback;
-    std::string text = PlayerPrefs::GetString("sysString", "");
+    if (!PlayerPrefs::HasKey(MyPlayerPrefs::sysString)) return fallback;
+    std::string text = PlayerPrefs::GetString(MyPlayerPrefs::sysString, "");
     if (auto d = DateTime::ParseBinaryText(text)) return *d;
     Debug::Log("DailyRewardManager: stored sysString \"" + text + "\" is not a date; counting from now");
     return fallback;
 }
 
 TimeSpan DailyRewardManager::StoredDifference(TimeSpan fallback) {
-    if (!PlayerPrefs::HasKey("differnce")) return fallback;
-    std::string text = PlayerPrefs::GetString("differnce", "");
+    if (!PlayerPrefs::HasKey(MyPlayerPrefs::differnce)) return fallback;
+    std::string text = PlayerPrefs::GetString(MyPlayerPrefs::differnce, "");
     if (auto s = TimeSpan::Parse(text)) return *s;
     Debug::Log("DailyRewardManager: stored differnce \"" + text + "\" is not a time span; using " +
                fallback.ToString());
@@ -57,8 +57,8 @@ void DailyRewardManager::SetDetails() {
     oldDate = DateTime::FromBinary(GameConstants::gameStartTime);
     GameConstants::difference = GameConstants::difference + (currentDate - oldDate);
     Debug::Log("Difference of Days at save: " + std::to_string(WholeDays(GameConstants::difference)));
-    PlayerPrefs::SetString("sysString", std::to_string(DateTime::Now().ToBinary()));
-    PlayerPrefs::SetString("differnce", GameConstants::difference.ToString());
+    PlayerPrefs::SetString(MyPlayerPrefs::sysString, std::to_string(DateTime::Now().ToBinary()));
+    PlayerPrefs::SetString(MyPlayerPrefs::differnce, GameConstants::difference.ToString());
 }
 
 void DailyRewardManager::StartShowDailyAward() { StartRoutine(ShowDailyAward()); }

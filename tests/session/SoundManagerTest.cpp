@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "menus/SoundManager.h"
+#include "session/SoundManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/NullAudioBackend.h"

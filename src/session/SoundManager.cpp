@@ -1,4 +1,4 @@
-#include "menus/SoundManager.h"
+#include "session/SoundManager.h"
 
 #include "platform/core/Random.h"
 #include "platform/store/PlayerPrefs.h"
