@@ -194,19 +194,19 @@ def level5():
              "explosion1Time": 2.5, "explosion2Time": 1.5, "explosion3Time": 8.0}
     return heist(5, "Level 5: a gang at the car park sets the cars off one after another; kill them all.", 8.0,
                  squad(t, posts, (76, 61), hunters=(0, 2, 4)), actors,
-                 ((lot[0] - 22, 9.0, lot[2] + 26), (lot[0] + 1, 0.8, lot[2] + 1), 55),
+                 ((lot[0] - 15, 5.5, lot[2] + 17), (lot[0] + 1, 0.8, lot[2]), 55),
                  extra=[*cars, *wrecks, *blasts], components=[chain])
 
 
 def level8():
     """The police station is under attack: an officer at the door is shot; kill the attackers, then
-    carry him to the ambulance at the junction east of the station."""
+    carry him on along the sidewalk to the ambulance waiting beyond the next crossing."""
     b = base(8)
     t = "GunmanRobber"
     door = (-140.0, 0.15, 8.0)
     posts = [(61, 24), (62, 27), (60, 29), (61, 31)]
-    start = cell(61, 41, 0.5)
-    POSES[8] = {"start": (start, -90), "pick": ((door[0], 0.3, door[2] - 2.3), 0)}
+    lying_at = (door[0], 0.0, door[2] - 0.6)
+    POSES[8] = {"start": (cell(59, 41, 0.5), -90), "pick": ((lying_at[0] + 2.3, 0.3, lying_at[2]), -90)}
     actors = [actor(f"Gunman{i}", t, en.cell(*rc, 0.2), yaw_to(en.cell(*rc), door),
                     "heistGunmanFiring" if i != 2 else "heistGunmanWatch") for i, rc in enumerate(posts)]
     shot = b + "/DummyOfficers/OfficerShot"
@@ -214,38 +214,37 @@ def level8():
              officer("Officer1", (door[0] + 5, 0.15, door[2] + 0.5), 190, "officerAim"),
              officer("OfficerShot", door, 180, components=[
                  {"type": "Animation", "clip": "GotShot", "clips": ["GotShot"], "playAutomatically": False}])]
-    wounded = mi.lying("WoundedOfficer", (door[0], 0.0, door[2] - 0.6), 180, "navy")
+    wounded = mi.lying("WoundedOfficer", lying_at, -90, "navy")
     real = [wounded, officer("Officer0", (door[0] - 5, 0.15, door[2] + 1.2), 200, "personWorry"),
             officer("Officer1", (door[0] + 5, 0.15, door[2] + 1.2), 160, "personWave")]
-    ambulance_at = cell(56, 41)
+    ambulance_at = (-178.0, 0.0, 3.5)
     return heist(8, "Level 8: the police station is attacked and an officer shot; kill the attackers, then carry "
                     "the officer to the ambulance.", 8.0,
                  squad(t, posts, (61, 41), hunters=(1, 3)), actors,
-                 ((door[0] + 16, 5.0, door[2] - 16), (door[0] - 2, 1.5, door[2]), 55),
+                 ((door[0] + 15, 4.2, door[2] - 12), (door[0] - 3, 1.3, door[2]), 55),
                  dual=True, officers=(dummy, real, shot),
-                 rescue=((door[0], 0.0, door[2] - 0.6), (ambulance_at[0] + 4.5, 0, ambulance_at[2]), "AMBULANCE",
-                         "OFFICER"),
+                 rescue=(lying_at, (ambulance_at[0], 0, door[2] - 0.5), "AMBULANCE", "OFFICER"),
                  extra=[police_car("PatrolCar0", (door[0] - 9, 0, door[2] - 6), 60),
                         police_car("PatrolCar1", (door[0] + 10, 0, door[2] - 7), -75),
-                        mi.ambulance("Ambulance", (ambulance_at[0], 0, ambulance_at[2]), 180)])
+                        mi.ambulance("Ambulance", ambulance_at, 90),
+                        mi.bystander("Paramedic", (ambulance_at[0] - 4, 0.15, door[2] + 0.5), 90, "white", "personWave")])
 
 
 def level9():
-    """Gunmen guard a wounded man on the avenue south of the hospital; his pick-up point is open from
-    the start, and the hospital door is a short flight north."""
-    b = base(9)
+    """Gunmen guard a wounded man on the sidewalk two blocks south of the hospital; his pick-up point
+    is open from the start, and the sidewalk leads straight on to the hospital's corner."""
     t = "GunmanGang"
-    man = cell(41, 85)
-    posts = [(40, 83), (42, 88), (39, 87), (43, 84)]
-    POSES[9] = {"start": (cell(51, 85, 0.5), 0), "pick": ((man[0], 0.3, man[2] - 2.3), 0)}
+    man = (88.0, 0.0, 96.0)
+    posts = [(36, 81), (38, 82), (34, 82), (39, 84)]
+    POSES[9] = {"start": (cell(51, 83, 0.5), 0), "pick": ((man[0], 0.3, man[2] - 2.3), 0)}
     actors = [actor(f"Gunman{i}", t, en.cell(*rc, 0.2), yaw_to(en.cell(*rc), man) + 180,
                     "heistGunmanFiring" if i in (0, 3) else "heistGunmanWatch") for i, rc in enumerate(posts)]
     return heist(9, "Level 9: gunmen guard a wounded man; kill them and carry him to the hospital.", 6.5,
-                 squad(t, posts, (51, 85), hunters=(0, 2)), actors,
-                 ((man[0] + 14, 6.0, man[2] - 14), (man[0], 0.8, man[2]), 55),
-                 dual=True, rescue=(man, mi.HOSPITAL_DOOR, "HOSPITAL", "INJURED"), pick_open=True,
+                 squad(t, posts, (51, 83), hunters=(0, 2)), actors,
+                 ((man[0] - 14, 5.0, man[2] - 13), (man[0] - 2, 0.8, man[2] + 2), 55),
+                 dual=True, rescue=(man, (88.0, 0.0, 129.0), "HOSPITAL", "INJURED"), pick_open=True,
                  extra=[mi.lying("WoundedMan", man, 60, "green"),
-                        mi.car("ShotUpCar", "Blue", (man[0] + 4, 0, man[2] + 2.5), 100)])
+                        mi.car("ShotUpCar", "Blue", (man[0] - 6.5, 0, man[2] + 3), 10)])
 
 
 def node_at(model, names):
