@@ -15,6 +15,7 @@
 
 #include "app/App.h"
 #include "platform/core/Engine.h"
+#include "platform/core/StartupTrace.h"
 #include "session/GameManager.h"
 
 namespace {
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
             "START_SUMMARY target=%s cache=%s start_ms=%.1f init_ms=%.1f boot_ms=%.1f frames=%d frame_ms=%s%s\n",
             o.level ? ("level" + std::to_string(*o.level)).c_str() : "main_menu", fresh ? "none" : "warm", ms, initMs,
             bootMs, frames, frameMs.c_str(), reached ? "" : " NOT_REACHED");
+        std::printf("START_STEPS %s\n", StartupTrace::Summary().c_str());
     }
     if (fresh) std::filesystem::remove_all(o.dataDir);
     return reached ? 0 : 1;

@@ -24,6 +24,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneData.h"
 #include "platform/core/Settings.h"
+#include "platform/core/StartupTrace.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -130,6 +131,11 @@ bool App::Init(std::string& error, bool* badOption) {
         return false;
     }
     SceneFiles::SetAssetsRoot(assets);
+    // The scenes of the start are parsed on a second core while the window opens.
+    if (options_.scene.empty())
+        SceneFiles::ReadAhead({"Boot", "Loading", "GamePlay"});
+    else
+        SceneFiles::ReadAhead({options_.scene});
 
     if (options_.dataDir.empty() && !options_.script.empty()) {
         // A scenario starts from a fresh install unless it names a data folder.
@@ -163,10 +169,13 @@ bool App::Init(std::string& error, bool* badOption) {
         }
     }
     if (!Settings::Load(assets + "/settings.toml", options_.settingsFile, error)) return false;
+    StartupTrace::Mark("settings");
 
     PlayerPrefs::Open(dataDir_ + "/prefs.sqlite");
+    StartupTrace::Mark("prefs");
     RegisterAllTypes();
     GameActions::Define();
+    StartupTrace::Mark("types");
     PlayerOptions& stored = PlayerOptions::Current();
     stored = PlayerOptions::Load();
     // The command line's window options are for this run only.
@@ -190,10 +199,12 @@ bool App::Init(std::string& error, bool* badOption) {
         w.offscreen = options_.offscreen;
         modules_->window = Window::Create(w, &error);
         if (!modules_->window) return false;
+        StartupTrace::Mark("window");
         Debug::Log("OpenGL " + modules_->window->glDescription());
         if (!options_.offscreen && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             Debug::Log(std::string("No gamepad support: ") + SDL_GetError());
         modules_->render = std::make_unique<RenderModule>(*modules_->window);
+        StartupTrace::Mark("renderer");
         // A software rasteriser is bound by the pixels it fills: draw the world smaller there and
         // scale it up (the UI stays sharp). settings.toml's render.scale overrides the choice.
         bool software = modules_->window->glDescription().find("llvmpipe") != std::string::npos ||
@@ -210,12 +221,11 @@ bool App::Init(std::string& error, bool* badOption) {
     // Offscreen runs are for screenshots: they keep the null audio of headless ones.
     modules_->audio = std::make_unique<AudioModule>(Headless() || options_.offscreen ? AudioModule::Output::Null
                                                                                      : AudioModule::Output::Device);
-    // A window's game makes its clips once and keeps them in the data folder; they load on a
-    // worker thread, so that the first frame waits only for a clip it plays.
-    if (!Headless()) {
-        AudioClip::SetCacheFolder(dataDir_ + "/cache/sounds");
-        AudioClip::PreloadInBackground(AudioClip::AvailableNames());
-    }
+    // A window's game makes its clips once and keeps them in the data folder. Scenes hold their
+    // clips unmade until played: the first frame makes only the ones it plays, and a worker makes
+    // the rest once that frame is up (see Frame).
+    if (!Headless()) AudioClip::SetCacheFolder(dataDir_ + "/cache/sounds");
+    StartupTrace::Mark("audio");
     modules_->AddTo(*engine_);
     Debug::Log(engine_->FrameOrder());
     modules_->nav.SetCacheFolder(dataDir_ + "/cache");
@@ -293,6 +303,18 @@ void App::Frame() {
     }
     auto engineStart = std::chrono::steady_clock::now();
     engine_->Frame(dt);
+    if (!startupLogged_) {
+        StartupTrace::Mark("frame" + std::to_string(Time::frameCount()));
+        // The boot and loading scenes only lead to the first real one: its first frame ends the start.
+        const std::string& first = engine_->sceneName();
+        if (!first.empty() && first != "Boot" && first != "Loading") {
+            startupLogged_ = true;
+            Debug::SetEcho(false);  // for the log file: where a slow start spent its time
+            Debug::Log("Start-up (ms): " + StartupTrace::Summary());
+            Debug::SetEcho(true);
+            if (!Headless()) AudioClip::PreloadInBackground(AudioClip::AvailableNames());
+        }
+    }
     if (modules_->render) {
         const RenderStats& r = modules_->render->stats();
         double engineMs =
@@ -446,6 +468,7 @@ void App::Shutdown() {
         engine_.reset();
     }
     modules_.reset();
+    SceneFiles::FinishReadAhead();
     if (SDL_WasInit(0)) SDL_Quit();
     PlayerPrefs::Close();
     Debug::CloseFile();

@@ -55,6 +55,7 @@ private:
     std::unique_ptr<AppModules> modules_;
     bool shutDown_ = false;
     bool saveNoticeShown_ = false;
+    bool startupLogged_ = false;
     unsigned long long lastTicks_ = 0;
     /// render.scale of settings.toml, or the renderer's choice for this GPU: used while the
     /// player leaves the render scale to the game.

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -34,12 +35,16 @@ struct Library {
     std::set<std::string> building;
     std::string cacheFolder;
     std::thread worker;
+    // What the worker has still to make, next first.
+    std::deque<std::string> queue;
     std::atomic<bool> stop{false};
 
     void StopWorker() {
         stop = true;
         if (worker.joinable()) worker.join();
         stop = false;
+        std::lock_guard lock(mutex);
+        queue.clear();
     }
     ~Library() { StopWorker(); }
 };
@@ -274,12 +279,53 @@ bool AudioClip::WriteWav(const std::string& path) const {
     return static_cast<bool>(out);
 }
 
+struct ClipLibraryAccess {
+    static std::shared_ptr<AudioClip> Pending(const std::string& name) {
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = name;
+        clip->ready_.store(false, std::memory_order_release);
+        return clip;
+    }
+    static void MarkReady(const AudioClip& clip) { clip.ready_.store(true, std::memory_order_release); }
+};
+
+namespace {
+// Takes `name` for the calling thread to make, unless it is made, broken or being made. Called
+// with the library's lock held.
+bool Claim(Library& lib, const std::string& name) {
+    auto it = lib.clips.find(name);
+    if ((it != lib.clips.end() && it->second->ready()) || lib.failed.count(name) || lib.building.count(name))
+        return false;
+    lib.building.insert(name);
+    return true;
+}
+
+// Keeps what a thread made of `name`: into the clip a scene already holds when there is one, so
+// that every holder sees the same samples. A broken recipe leaves that clip silent. Called with
+// the library's lock held; true when the failure is new (to be reported once).
+bool Keep(Library& lib, const std::string& name, std::shared_ptr<AudioClip> made) {
+    lib.building.erase(name);
+    lib.built.notify_all();
+    auto it = lib.clips.find(name);
+    if (made) {
+        if (it == lib.clips.end()) {
+            lib.clips.emplace(name, std::move(made));
+        } else if (!it->second->ready()) {
+            it->second->samples = std::move(made->samples);
+            it->second->sampleRate = made->sampleRate;
+            ClipLibraryAccess::MarkReady(*it->second);
+        }
+        return false;
+    }
+    if (it != lib.clips.end()) ClipLibraryAccess::MarkReady(*it->second);
+    return lib.failed.insert(name).second;
+}
+}
+
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& name) {
     Library& lib = TheLibrary();
     std::unique_lock lock(lib.mutex);
     for (;;) {
-        auto it = lib.clips.find(name);
-        if (it != lib.clips.end()) return it->second;
         if (auto bad = lib.unreported.find(name); bad != lib.unreported.end()) {
             std::string message = bad->second;
             lib.unreported.erase(bad);
@@ -288,24 +334,47 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& name) {
             return nullptr;
         }
         if (lib.failed.count(name)) return nullptr;
-        if (!lib.building.count(name)) break;
+        auto it = lib.clips.find(name);
+        if (it != lib.clips.end() && it->second->ready()) return it->second;
+        if (Claim(lib, name)) break;
         lib.built.wait(lock);
     }
-    lib.building.insert(name);
     std::string folder = lib.cacheFolder;
     lock.unlock();
     std::string error;
     auto clip = LoadUncached(name, error, folder);
     lock.lock();
-    lib.building.erase(name);
-    lib.built.notify_all();
-    if (!clip) {
-        bool first = lib.failed.insert(name).second;
+    if (Keep(lib, name, std::move(clip))) {
         lock.unlock();
-        if (!error.empty() && first) Debug::Log(error);
+        if (!error.empty()) Debug::Log(error);
         return nullptr;
     }
-    return lib.clips.emplace(name, std::move(clip)).first->second;
+    return lib.failed.count(name) ? nullptr : lib.clips[name];
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadLater(const std::string& name) {
+    Library& lib = TheLibrary();
+    {
+        std::lock_guard lock(lib.mutex);
+        if (auto it = lib.clips.find(name); it != lib.clips.end()) return it->second;
+    }
+    // A name with nothing behind it fails now, as Load would; what a recipe holds shows when
+    // it is made.
+    std::error_code ec;
+    if (!IsAssetName(name) || name.find('/') != std::string::npos ||
+        (!fs::exists(SoundsDir() + "/" + name + ".json", ec) && !fs::exists(SoundsDir() + "/" + name + ".wav", ec)))
+        return Load(name);
+    std::lock_guard lock(lib.mutex);
+    if (lib.failed.count(name)) return nullptr;
+    auto [it, added] = lib.clips.emplace(name, nullptr);
+    if (added) it->second = ClipLibraryAccess::Pending(name);
+    return it->second;
+}
+
+void AudioClip::Finish() const {
+    auto made = Load(name);
+    // Forgotten by the library meanwhile (tests clear it), or broken: silent, never waited on again.
+    if (made.get() != this) ClipLibraryAccess::MarkReady(*this);
 }
 
 void AudioClip::Preload(const std::vector<std::string>& names) {
@@ -315,10 +384,7 @@ void AudioClip::Preload(const std::vector<std::string>& names) {
     {
         std::lock_guard lock(lib.mutex);
         for (auto& n : names)
-            if (!lib.clips.count(n) && !lib.failed.count(n) && !lib.building.count(n)) {
-                todo.push_back(n);
-                lib.building.insert(n);
-            }
+            if (Claim(lib, n)) todo.push_back(n);
         folder = lib.cacheFolder;
     }
     std::vector<std::shared_ptr<AudioClip>> built(todo.size());
@@ -337,14 +403,8 @@ void AudioClip::Preload(const std::vector<std::string>& names) {
     std::vector<std::string> messages;
     {
         std::lock_guard lock(lib.mutex);
-        for (size_t i = 0; i < todo.size(); ++i) {
-            lib.building.erase(todo[i]);
-            if (built[i])
-                lib.clips.emplace(todo[i], std::move(built[i]));
-            else if (!errors[i].empty() && lib.failed.insert(todo[i]).second)
-                messages.push_back(errors[i]);
-        }
-        lib.built.notify_all();
+        for (size_t i = 0; i < todo.size(); ++i)
+            if (Keep(lib, todo[i], std::move(built[i])) && !errors[i].empty()) messages.push_back(errors[i]);
     }
     for (auto& m : messages) Debug::Log(m);
 }
@@ -359,26 +419,50 @@ void AudioClip::PreloadInBackground(const std::vector<std::string>& names) {
     }
     // The worker reads the sounds folder as it is now: it may outlive the asset root's setting.
     std::string sounds = SoundsDir();
-    lib.worker = std::thread([&lib, names, folder, sounds] {
-        for (const std::string& name : names) {
-            if (lib.stop) return;
+    {
+        std::lock_guard lock(lib.mutex);
+        lib.queue.assign(names.begin(), names.end());
+    }
+    lib.worker = std::thread([&lib, folder, sounds] {
+        while (!lib.stop) {
+            std::string name;
             {
                 std::lock_guard lock(lib.mutex);
-                if (lib.clips.count(name) || lib.failed.count(name) || lib.building.count(name)) continue;
-                lib.building.insert(name);
+                if (lib.queue.empty()) return;
+                name = std::move(lib.queue.front());
+                lib.queue.pop_front();
+                if (!Claim(lib, name)) continue;
             }
             std::string error;
             auto clip = LoadUncached(name, error, folder, sounds);
             std::lock_guard lock(lib.mutex);
-            lib.building.erase(name);
-            if (clip) {
-                lib.clips.emplace(name, std::move(clip));
-            } else if (lib.failed.insert(name).second && !error.empty()) {
-                lib.unreported.emplace(name, error);
-            }
-            lib.built.notify_all();
+            if (Keep(lib, name, std::move(clip)) && !error.empty()) lib.unreported.emplace(name, error);
         }
     });
+}
+
+void AudioClip::ReportFailures() {
+    Library& lib = TheLibrary();
+    std::vector<std::string> messages;
+    {
+        std::lock_guard lock(lib.mutex);
+        if (lib.unreported.empty()) return;
+        for (auto& [name, message] : lib.unreported) messages.push_back(std::move(message));
+        lib.unreported.clear();
+    }
+    for (auto& m : messages) Debug::Log(m);
+}
+
+bool AudioClip::MakeSoon(const std::string& name) {
+    Library& lib = TheLibrary();
+    std::lock_guard lock(lib.mutex);
+    // The game's own thread is the one asking, so a clip being made now is the worker's.
+    if (lib.building.count(name)) return lib.worker.joinable();
+    auto it = std::find(lib.queue.begin(), lib.queue.end(), name);
+    if (it == lib.queue.end()) return false;
+    lib.queue.erase(it);
+    lib.queue.push_front(name);
+    return true;
 }
 
 void AudioClip::SetCacheFolder(const std::string& folder) {

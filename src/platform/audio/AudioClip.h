@@ -1,18 +1,35 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 /// A sound in memory: mono float samples in -1..1 at one sample rate. Clips are shared and never
-/// change once loaded; backends upload them on first play.
+/// change once made; backends upload them on first play. A clip a scene names may still be on
+/// its way (LoadLater): its samples and rate are read only after Wait(), which backends and
+/// length() call.
 class AudioClip {
 public:
+    AudioClip() = default;
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
     std::string name;
     std::vector<float> samples;
     int sampleRate = 44100;
 
     /// Seconds.
-    double length() const { return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0; }
+    double length() const {
+        Wait();
+        return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0;
+    }
+    /// True once the samples are in; clips built in code are ready from the start.
+    bool ready() const { return ready_.load(std::memory_order_acquire); }
+    /// Blocks until the samples are in, making them on this thread when no other thread is. A
+    /// recipe that turns out broken leaves the clip silent, with one log line naming the file.
+    void Wait() const {
+        if (!ready()) Finish();
+    }
 
     /// A clip of `seconds` of silence (tests and placeholders).
     static std::shared_ptr<AudioClip> Silence(const std::string& name, double seconds, int sampleRate = 44100);
@@ -26,11 +43,21 @@ public:
     /// recipe, synthesised once) or assets/sounds/NAME.wav. Null, with one log line naming the
     /// file, when it is missing or cannot be read.
     static std::shared_ptr<AudioClip> Load(const std::string& name);
+    /// The clip by name at once, its samples made on first use or by the background preload:
+    /// loading a scene never waits for a sound it does not play. Null, with the same log line as
+    /// Load, when there is no such recipe or file.
+    static std::shared_ptr<AudioClip> LoadLater(const std::string& name);
     /// Synthesises every named recipe that is not loaded yet, spread over the machine's cores.
     static void Preload(const std::vector<std::string>& names);
     /// Loads the named clips one after another on a worker thread, so that nothing waits for a
     /// clip it does not play; Load of a clip the worker is making waits for that one only.
     static void PreloadInBackground(const std::vector<std::string>& names);
+    /// True when the background preload is to make `name` and has now put it first in line: a
+    /// source can start it once it is in instead of waiting for it.
+    static bool MakeSoon(const std::string& name);
+    /// Logs what the background preload could not make (the audio module calls it each frame on
+    /// the game's thread: log listeners are not thread-safe).
+    static void ReportFailures();
     /// Where synthesised clips are kept between runs (empty: nowhere). A clip is read back only
     /// when its recipe and the synthesiser's version are unchanged and the file is whole;
     /// anything else is synthesised again and the file rewritten.
@@ -41,6 +68,11 @@ public:
     static void Register(std::shared_ptr<AudioClip> clip);
     /// Forgets every loaded clip (tests); stops a background preload first.
     static void ClearCache();
+
+private:
+    void Finish() const;
+    mutable std::atomic<bool> ready_{true};
+    friend struct ClipLibraryAccess;
 };
 
 template <class T>
@@ -49,6 +81,6 @@ struct AssetLoader;
 /// Scene fields of type std::shared_ptr<AudioClip> name a clip ("buttonClick").
 template <>
 struct AssetLoader<AudioClip> {
-    static std::shared_ptr<AudioClip> Load(const std::string& name) { return AudioClip::Load(name); }
+    static std::shared_ptr<AudioClip> Load(const std::string& name) { return AudioClip::LoadLater(name); }
     static std::string Name(const AudioClip& c) { return c.name; }
 };

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioModule.h"
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/OpenALAudioBackend.h"
@@ -32,6 +33,7 @@ AudioModule::~AudioModule() {
 }
 
 void AudioModule::Render() {
+    AudioClip::ReportFailures();
     for (AudioSource* source : AudioSource::Enabled()) source->Sync();
     backend_->Update();
 }

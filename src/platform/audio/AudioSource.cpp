@@ -51,6 +51,10 @@ void AudioSource::Sync() {
         oneShots_.clear();
         backendSerial_ = backend.serial();
     }
+    if (waitingForClip_ && (!clip || clip->ready())) {
+        waitingForClip_ = false;
+        if (clip) StartMain(0.0);
+    }
     if (main_.id && !backend.Alive(main_.id)) {
         main_ = {};
         time = reportedTime_ = 0.0f;
@@ -83,6 +87,7 @@ bool AudioSource::CanPlay() {
 
 void AudioSource::Play() {
     if (!CanPlay()) return;
+    waitingForClip_ = false;
     Sync();
     if (!clip) return;
     if (main_.id && main_.paused) {
@@ -93,9 +98,19 @@ void AudioSource::Play() {
     double offset = 0;
     if (main_.id) {
         backend.Stop(main_.id);
+        main_ = {};
+    } else if (!clip->ready() && AudioClip::MakeSoon(clip->name)) {
+        waitingForClip_ = true;
+        time = reportedTime_ = 0.0f;
+        return;
     } else {
         offset = std::clamp(static_cast<double>(time), 0.0, clip->length());
     }
+    StartMain(offset);
+}
+
+void AudioSource::StartMain(double offset) {
+    AudioBackend& backend = AudioBackend::Current();
     float gain = Gain(volume);
     main_ = {backend.Start(clip, gain, pitch, loop, offset), clip, gain, pitch, 1.0f, loop, false};
     if (!main_.id) main_ = {};
@@ -103,6 +118,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Pause() {
+    waitingForClip_ = false;
     Sync();
     AudioBackend& backend = AudioBackend::Current();
     auto pause = [&](VoiceRef& v) {
@@ -123,6 +139,7 @@ void AudioSource::UnPause() {
 }
 
 void AudioSource::Stop() {
+    waitingForClip_ = false;
     Sync();
     DropVoices();
     time = reportedTime_ = 0.0f;
@@ -140,6 +157,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
 }
 
 bool AudioSource::isPlaying() const {
+    if (waitingForClip_) return true;
     AudioBackend& backend = AudioBackend::Current();
     if (backend.serial() != backendSerial_) return false;
     if (main_.id && !main_.paused && backend.Alive(main_.id)) return true;

@@ -24,7 +24,9 @@ public:
     /// choose where the next Play starts).
     float time = 0.0f;
 
-    /// Plays `clip` from the start; a paused source resumes where it was instead.
+    /// Plays `clip` from the start; a paused source resumes where it was instead. A clip the
+    /// background preload is still making starts once it is in (the source counts as playing
+    /// meanwhile) rather than hold up the frame.
     void Play();
     /// Pauses the clip and the one-shots; Play or UnPause resumes them.
     void Pause();
@@ -59,10 +61,12 @@ private:
     };
     bool CanPlay();
     void DropVoices();
+    void StartMain(double offset);
 
     VoiceRef main_;
     std::vector<VoiceRef> oneShots_;
     uint64_t backendSerial_ = 0;
     float reportedTime_ = 0.0f;
     bool warnedDisabled_ = false;
+    bool waitingForClip_ = false;
 };

@@ -117,6 +117,7 @@ std::string OpenALAudioBackend::Name() const {
 }
 
 unsigned OpenALAudioBackend::BufferFor(const std::shared_ptr<AudioClip>& clip) {
+    clip->Wait();
     auto it = buffers_.find(clip.get());
     if (it != buffers_.end()) {
         if (it->second.clip.lock() == clip) return it->second.buffer;

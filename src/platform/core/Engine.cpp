@@ -5,6 +5,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/core/StartupTrace.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -373,7 +374,9 @@ void Engine::UnloadScene() {
 
 void Engine::LoadSceneNow(const std::string& name) {
     auto desc = SceneFiles::LoadScene(name);
+    StartupTrace::Mark("read:" + name);
     LoadSceneNow(*desc);
+    StartupTrace::Mark("woke:" + name);
 }
 
 /// Builds objects from descriptions and resolves their references once all of them exist.
@@ -484,6 +487,7 @@ void Engine::LoadSceneNow(const SceneDesc& desc) {
         throw;
     }
     sceneName_ = desc.name;
+    StartupTrace::Mark("built:" + desc.name);
     // Roots were built with their file flags but nothing has been activated yet: activate in
     // file order, so that objects active in the file get Awake and OnEnable in that order.
     std::vector<Ref<GameObject>> refs(built.begin(), built.end());

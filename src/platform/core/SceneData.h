@@ -50,7 +50,8 @@ public:
     using DataError::DataError;
 };
 
-/// Reading scene and prefab files (JSON). Parsed files are cached by path and modification time.
+/// Reading scene and prefab files (JSON). Parsed files are cached by path and modification time;
+/// any thread may read them.
 namespace SceneFiles {
 /// The assets folder (scenes/, prefabs/, ...).
 void SetAssetsRoot(const std::string& dir);
@@ -63,5 +64,12 @@ std::shared_ptr<const SceneDesc> LoadSceneFile(const std::string& path);
 std::shared_ptr<const PrefabData> LoadPrefab(const std::string& name);
 /// Parses JSON text as a scene (for tests and generated content). Throws SceneLoadError.
 std::shared_ptr<const SceneDesc> ParseScene(const std::string& text, const std::string& fileLabel);
+/// Starts reading the named scenes, and the prefabs in them, on a worker thread while the game
+/// does other things (opens its window); a load of one of them waits for the worker's copy.
+/// Errors are left for that load to report.
+void ReadAhead(const std::vector<std::string>& scenes);
+/// Waits for the worker ReadAhead started.
+void FinishReadAhead();
+/// Forgets every parsed file (after FinishReadAhead).
 void ClearCache();
 }

@@ -1,8 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "platform/core/AssetName.h"
 #include "platform/core/DataReader.h"
@@ -19,8 +23,19 @@ struct CacheEntry {
     std::filesystem::file_time_type mtime;
     std::shared_ptr<const void> data;
 };
-std::map<std::string, CacheEntry>& Cache() {
-    static std::map<std::string, CacheEntry> cache;
+struct FileCache {
+    std::mutex mutex;
+    std::condition_variable parsed;
+    std::map<std::string, CacheEntry> entries;
+    // Paths some thread is parsing now: others wait for its copy rather than parse again.
+    std::set<std::string> parsing;
+    std::thread readAhead;
+    ~FileCache() {
+        if (readAhead.joinable()) readAhead.join();
+    }
+};
+FileCache& Cache() {
+    static FileCache cache;
     return cache;
 }
 
@@ -276,17 +291,39 @@ std::shared_ptr<const T> Cached(const std::string& path, F parse) {
     std::error_code ec;
     auto mtime = std::filesystem::last_write_time(path, ec);
     if (ec) throw SceneLoadError(path + ": cannot be read");
-    auto& cache = Cache();
-    auto it = cache.find(path);
-    if (it != cache.end() && it->second.mtime == mtime) return std::static_pointer_cast<const T>(it->second.data);
-    std::shared_ptr<const T> data = parse(ReadFile(path));
-    cache[path] = {mtime, data};
+    FileCache& cache = Cache();
+    std::unique_lock lock(cache.mutex);
+    for (;;) {
+        auto it = cache.entries.find(path);
+        if (it != cache.entries.end() && it->second.mtime == mtime)
+            return std::static_pointer_cast<const T>(it->second.data);
+        // A file read inside another one parses its own copy rather than wait: two threads
+        // waiting on each other's files could otherwise hang on a prefab that contains itself.
+        if (!cache.parsing.count(path) || !Chain().names.empty()) break;
+        cache.parsed.wait(lock);
+    }
+    cache.parsing.insert(path);
+    lock.unlock();
+    std::shared_ptr<const T> data;
+    try {
+        data = parse(ReadFile(path));
+    } catch (...) {
+        lock.lock();
+        cache.parsing.erase(path);
+        cache.parsed.notify_all();
+        throw;
+    }
+    lock.lock();
+    cache.parsing.erase(path);
+    cache.entries[path] = {mtime, data};
+    cache.parsed.notify_all();
     return data;
 }
 }
 
 namespace SceneFiles {
 void SetAssetsRoot(const std::string& dir) {
+    FinishReadAhead();
     Root() = dir;
     ClearCache();
 }
@@ -324,5 +361,27 @@ std::shared_ptr<const SceneDesc> ParseScene(const std::string& text, const std::
     return Parser(fileLabel).Scene(text, std::filesystem::path(fileLabel).stem().string());
 }
 
-void ClearCache() { Cache().clear(); }
+void ReadAhead(const std::vector<std::string>& scenes) {
+    FinishReadAhead();
+    Cache().readAhead = std::thread([scenes] {
+        for (const std::string& name : scenes) {
+            try {
+                LoadScene(name);
+            } catch (const SceneLoadError&) {
+                // The game's own load reads it again and reports what is wrong.
+            }
+        }
+    });
+}
+
+void FinishReadAhead() {
+    if (Cache().readAhead.joinable()) Cache().readAhead.join();
+}
+
+void ClearCache() {
+    FileCache& cache = Cache();
+    FinishReadAhead();
+    std::lock_guard lock(cache.mutex);
+    cache.entries.clear();
+}
 }

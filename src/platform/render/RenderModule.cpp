@@ -561,7 +561,18 @@ struct RenderModule::Impl {
                          t->pixels.data());
             GLint mag = t->filterLinear ? GL_LINEAR : GL_NEAREST;
             GLint min = t->mipmaps ? (t->filterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
-            if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+            // The smaller copies are made here rather than by glGenerateMipmap: a software
+            // driver compiles shaders of its own for that, a stall in a level's first frame.
+            if (t->mipmaps) {
+                std::vector<uint8_t> level = t->pixels;
+                for (int w = t->width, h = t->height, i = 1; w > 1 || h > 1; ++i) {
+                    int hw, hh;
+                    level = Texture::HalfSize(level.data(), w, h, hw, hh);
+                    w = hw;
+                    h = hh;
+                    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+                }
+            }
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
             GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

@@ -28,6 +28,10 @@ public:
     /// Reads a PNG (or any format stb_image knows) into RGBA8, top row first; null on failure,
     /// with the reason in `error`.
     static std::shared_ptr<Texture> LoadFile(const std::string& path, std::string* error = nullptr);
+    /// The next smaller copy of an RGBA8 image for its mipmap chain: half the size in each
+    /// direction, rounded down (a side of 1 stays 1), each pixel the rounded average of the 2x2
+    /// block it covers (2x1 or 1x2 along a side of 1).
+    static std::vector<uint8_t> HalfSize(const uint8_t* rgba, int width, int height, int& halfWidth, int& halfHeight);
     /// Writes RGBA8 pixels (top row first) as a PNG.
     static bool WritePNG(const std::string& path, int width, int height, const uint8_t* rgba);
     /// Makes a texture built in code loadable by name (scene fields, materials, the UI).

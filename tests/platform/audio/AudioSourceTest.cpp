@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/core/SceneData.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -156,6 +157,33 @@ TEST_F(AudioSourceTest, VolumePitchAndTimeChangesReachAPlayingSoundAtOnce) {
     EXPECT_TRUE(source->isPlaying());
     Frames(1);
     EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioSourceTest, AClipTheWorkerIsStillMakingStartsOnceItIsInUnlessStoppedMeanwhile) {
+    SceneFiles::SetAssetsRoot(std::string(SKYGUARD_SOURCE_DIR) + "/assets");
+    AudioClip::ClearCache();
+    AudioClip::SetCacheFolder("");
+    auto click = AudioClip::LoadLater("buttonClick");
+    // A long music bed first in line keeps the click unmade while the sources ask for it.
+    AudioClip::PreloadInBackground({"mm", "buttonClick"});
+    source->clip = click;
+    AudioSource* stopped = GameObject::Create("Stopped")->AddComponent<AudioSource>();
+    stopped->clip = click;
+    source->Play();
+    stopped->Play();
+    stopped->Stop();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_FALSE(stopped->isPlaying());
+    if (!click->ready()) EXPECT_TRUE(null->Voices().empty());
+
+    AudioClip::Load("buttonClick");
+    Frames(1);
+    auto voices = null->Voices();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].clip, click);
+    EXPECT_EQ(source->playingClip(), click);
+    AudioClip::ClearCache();
+    SceneFiles::SetAssetsRoot("assets");
 }
 
 TEST_F(AudioSourceTest, OneShotsLayerOnTheClipAndAreRecorded) {

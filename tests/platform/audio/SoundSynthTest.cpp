@@ -346,3 +346,52 @@ TEST(AudioClipCache, AClipIsSynthesisedOnceAndADamagedOrStaleFileIsMadeAgain) {
     AudioClip::SetCacheFolder("");
     fs::remove_all(root);
 }
+
+TEST(AudioClipCache, AClipAScenePointsAtIsMadeWhenPlayedOrByTheWorkerAndABrokenOneStaysSilent) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / "skyguard-clip-later-test";
+    fs::remove_all(root);
+    fs::create_directories(root / "sounds");
+    std::ofstream(root / "sounds" / "tone.json") << R"({"layers": [{"wave": "sine", "freq": 440, "decay": 0.05}]})";
+    std::ofstream(root / "sounds" / "hum.json") << R"({"layers": [{"wave": "sine", "freq": 110, "decay": 0.05}]})";
+    std::ofstream(root / "sounds" / "broken.json") << R"({"layers": [{"wave": "no such wave"}]})";
+    SceneFiles::SetAssetsRoot(root.string());
+    AudioClip::ClearCache();
+    std::vector<std::string> log;
+    int listener = Debug::AddListener([&](const std::string& line) { log.push_back(line); });
+    Debug::SetEcho(false);
+
+    // Handed out at once, nothing made yet; a name with nothing behind it fails as Load does.
+    auto tone = AudioClip::LoadLater("tone");
+    ASSERT_NE(tone, nullptr);
+    EXPECT_FALSE(tone->ready());
+    EXPECT_EQ(AudioClip::LoadLater("tone"), tone);
+    EXPECT_EQ(AudioClip::LoadLater("noSuchSound"), nullptr);
+
+    // Made on first use, into the very clip the holder has.
+    EXPECT_GT(tone->length(), 0.04);
+    EXPECT_TRUE(tone->ready());
+    EXPECT_EQ(AudioClip::Load("tone"), tone);
+
+    // The worker fills a held clip as well.
+    auto hum = AudioClip::LoadLater("hum");
+    AudioClip::PreloadInBackground({"hum"});
+    EXPECT_EQ(AudioClip::Load("hum"), hum);
+    EXPECT_TRUE(hum->ready());
+    EXPECT_FALSE(hum->samples.empty());
+
+    // A recipe that cannot be made: silent, reported once with its file, never waited on again.
+    auto broken = AudioClip::LoadLater("broken");
+    ASSERT_NE(broken, nullptr);
+    log.clear();
+    EXPECT_EQ(broken->length(), 0.0);
+    EXPECT_EQ(broken->length(), 0.0);
+    EXPECT_EQ(AudioClip::Load("broken"), nullptr);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("broken.json"), std::string::npos) << log[0];
+
+    Debug::RemoveListener(listener);
+    Debug::SetEcho(true);
+    AudioClip::ClearCache();
+    fs::remove_all(root);
+}

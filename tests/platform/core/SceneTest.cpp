@@ -228,6 +228,27 @@ TEST_F(SceneTest, PrefabCopiesResolveTheirOwnReferencesAndTakeOverrides) {
     EXPECT_EQ(t1->target.get(), engine.FindByPath("/T1/Barrel"));
 }
 
+TEST_F(SceneTest, ScenesReadAheadAreTheOnesTheGameLoadsAndTheirErrorsComeFromThatLoad) {
+    Write("scenes/Arena.json", R"({"objects": [{"prefab": "Turret", "name": "T1"}]})");
+    Write("scenes/Broken.json", R"({"objects": [{"name": "X", )");
+    SceneFiles::ReadAhead({"Broken", "Arena", "Missing"});
+    auto arena = SceneFiles::LoadScene("Arena");
+    SceneFiles::FinishReadAhead();
+    EXPECT_EQ(SceneFiles::LoadScene("Arena"), arena);
+    EXPECT_EQ(SceneFiles::LoadPrefab("Turret"), SceneFiles::LoadPrefab("Turret"));
+    engine.LoadSceneNow(*arena);
+    EXPECT_NE(engine.FindByPath("/T1/Barrel"), nullptr);
+    for (const char* name : {"Broken", "Missing"}) {
+        std::string error;
+        try {
+            SceneFiles::LoadScene(name);
+        } catch (const SceneLoadError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(std::string(name) + ".json"), std::string::npos) << error;
+    }
+}
+
 TEST_F(SceneTest, OperationsAndFieldsAreReachableByName) {
     GameObject* go = GameObject::Create("A");
     Probe* p = go->AddComponent<Probe>();

@@ -16,6 +16,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderRegistration.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 #include "platform/render/Window.h"
 
 namespace fs = std::filesystem;
@@ -139,6 +140,33 @@ TEST(Textures, PngRoundTripKeepsTopRowFirst) {
     EXPECT_EQ(AssetLoader<Texture>::Load("particle")->pixels[3], 0) << "the soft disc is clear at its corners";
     auto rt = RenderTexture::Create("Radar", 64, 32);
     EXPECT_EQ(AssetLoader<Texture>::Load("Radar"), rt->texture()) << "the UI shows a render texture by name";
+}
+
+TEST(Textures, EachMipmapLevelAveragesTheBlocksItCovers) {
+    struct Case {
+        int w, h;
+        std::vector<uint8_t> gray;  // one value a pixel, copied into every channel
+        int halfW, halfH;
+        std::vector<uint8_t> expected;
+    };
+    const Case cases[] = {
+        {2, 2, {0, 255, 255, 255}, 1, 1, {191}},  // rounded, not cut
+        {4, 2, {10, 20, 30, 50, 30, 40, 70, 90}, 2, 1, {25, 60}},
+        {1, 4, {0, 100, 200, 250}, 1, 2, {50, 225}},     // a side of one stays one
+        {3, 3, {9, 9, 0, 9, 9, 0, 0, 0, 0}, 1, 1, {9}},  // an odd last row and column drop out
+        {1, 1, {77}, 1, 1, {77}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> rgba;
+        for (uint8_t v : c.gray) rgba.insert(rgba.end(), {v, v, v, v});
+        int hw = 0, hh = 0;
+        std::vector<uint8_t> half = Texture::HalfSize(rgba.data(), c.w, c.h, hw, hh);
+        EXPECT_EQ(hw, c.halfW) << c.w << "x" << c.h;
+        EXPECT_EQ(hh, c.halfH) << c.w << "x" << c.h;
+        std::vector<uint8_t> expected;
+        for (uint8_t v : c.expected) expected.insert(expected.end(), {v, v, v, v});
+        EXPECT_EQ(half, expected) << c.w << "x" << c.h;
+    }
 }
 
 TEST(RenderTypes, SceneFileBuildsRenderComponents) {
