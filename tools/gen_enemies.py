@@ -405,15 +405,6 @@ def arena(name, template, points, centre, minimum, maximum, comment):
     }
 
 
-def squad(name, template, posts, towards, comment):
-    """Gunmen standing watch where a heist's opening scene leaves them, facing the way in."""
-    men = []
-    for i, rc in enumerate(posts):
-        men.append({"prefab": template, "name": f"Gunman{i}",
-                    "transform": {"position": cell(*rc, 0.2), "rotation": [0, facing(rc, towards), 0]}})
-    return {"name": name, "comment": comment, "children": men}
-
-
 def main():
     material("enemySkin", "#c99a74")
     material("enemyBoots", "#1a1a1a")
@@ -465,10 +456,6 @@ def main():
     write_json(os.path.join(PREFAB, "RobotBattleSwitch.json"), {
         "name": "RobotBattleSwitch",
         "components": [{"type": "LevelObjectsActivator", "objects": ["/NPC Manager/RobotBattle"]}]})
-
-    write_json(os.path.join(PREFAB, "Level11Gunmen.json"), squad(
-        "Gunmen", "GunmanRobber", [(63, 55), (63, 57), (69, 54), (69, 58), (66, 53), (66, 59)], (56, 61),
-        "Robbers on their way out of the bank."))
 
 
 if __name__ == "__main__":

@@ -42,7 +42,7 @@ LEVELS = [
     (10, "R", 0, "A building is on fire. Lift the person off its roof.", (51, 58), (56, 46)),
     (11, "S", 6, "Robbers are breaking out of the bank. Stop every one of them.", (56, 61), None),
     (12, "D", 5, "Thieves are raiding the museum. Kill them all, then carry the wounded guard out.", (51, 58), (46, 56)),
-    (13, "D", 6, "Terror in the streets. Kill the attackers, then carry the victim to the hospital.", (51, 58), (31, 61)),
+    (13, "D", 6, "Terror in the streets. Kill the attackers, then carry the victim to the ambulance.", (51, 58), (31, 61)),
     (14, "D", 6, "A gang holds the rooftops. Clear the roofs, then carry the hostage down.", (51, 58), (76, 46)),
     (15, "D", 3, "A criminal is on the loose. Carry the shot civilian to the drop point, fight back, then carry the second one.", (51, 58), (66, 66)),
     (16, "D", 4, "The war dogs are out. Carry the wounded, fight the pack, carry the rest.", (51, 58), (91, 61)),
@@ -57,7 +57,6 @@ LEVELS = [
 # Levels 1 and 18 share the robot battle under /NPC Manager.
 LEVEL_CONTENT = {
     1: [{"prefab": "RobotBattleSwitch"}],
-    11: [{"prefab": "Level11Gunmen"}],
     18: [{"prefab": "RobotBattleSwitch"}],
     19: [{"prefab": "PrisonEscapeArena", "name": "PrisonEscape"}],
     20: [{"prefab": "GangChaosArena", "name": "GangChaos"}],

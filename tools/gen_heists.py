@@ -123,7 +123,8 @@ def police_car(name, pos, yaw):
 def heist(n, comment, delay, criminals, actors, cam, extra=(), dual=False, officers=None, rescue=None,
           pick_open=False, components=()):
     """A heist level's prefab. `officers` = (dummyOfficers, realOfficers, path of the shot officer);
-    `rescue` = (pick-up point, destination point, destination caption, pick-up caption)."""
+    `rescue` = (pick-up point, destination point, destination caption, pick-up caption); the shot officer
+    may be None where nobody is shot."""
     b = base(n)
     handler = {"type": "HiestHandler", "cutSceneCam": b + "/CutSceneCam", "dummyCriminals": b + "/DummyCriminals",
                "realCriminals": b + "/RealCriminals", "delayTime": delay, "isDualLevel": dual}
@@ -134,8 +135,9 @@ def heist(n, comment, delay, criminals, actors, cam, extra=(), dual=False, offic
     kids.append(cam_obj)
     if officers:
         dummy, real, shot = officers
-        handler.update({"dummyOfficers": b + "/DummyOfficers", "realOfficers": b + "/RealOfficers",
-                        "OfficerToDie": shot + ":Animation"})
+        handler.update({"dummyOfficers": b + "/DummyOfficers", "realOfficers": b + "/RealOfficers"})
+        if shot:
+            handler["OfficerToDie"] = shot + ":Animation"
         kids += [mi.obj("DummyOfficers", children=dummy, comment="The officers of the opening scene."),
                  mi.obj("RealOfficers", children=real, active=False, comment="The officers after the opening scene.")]
     if rescue:
@@ -192,19 +194,19 @@ def level5():
              "explosion1Time": 2.5, "explosion2Time": 1.5, "explosion3Time": 8.0}
     return heist(5, "Level 5: a gang at the car park sets the cars off one after another; kill them all.", 8.0,
                  squad(t, posts, (76, 61), hunters=(0, 2, 4)), actors,
-                 ((lot[0] - 22, 9.0, lot[2] + 26), (lot[0] + 1, 0.8, lot[2] + 1), 55),
+                 ((lot[0] - 15, 5.5, lot[2] + 17), (lot[0] + 1, 0.8, lot[2]), 55),
                  extra=[*cars, *wrecks, *blasts], components=[chain])
 
 
 def level8():
     """The police station is under attack: an officer at the door is shot; kill the attackers, then
-    carry him to the ambulance at the junction east of the station."""
+    carry him on along the sidewalk to the ambulance waiting beyond the next crossing."""
     b = base(8)
     t = "GunmanRobber"
     door = (-140.0, 0.15, 8.0)
     posts = [(61, 24), (62, 27), (60, 29), (61, 31)]
-    start = cell(61, 41, 0.5)
-    POSES[8] = {"start": (start, -90), "pick": ((door[0], 0.3, door[2] - 2.3), 0)}
+    lying_at = (door[0], 0.0, door[2] - 0.6)
+    POSES[8] = {"start": (cell(59, 41, 0.5), -90), "pick": ((lying_at[0] + 2.3, 0.3, lying_at[2]), -90)}
     actors = [actor(f"Gunman{i}", t, en.cell(*rc, 0.2), yaw_to(en.cell(*rc), door),
                     "heistGunmanFiring" if i != 2 else "heistGunmanWatch") for i, rc in enumerate(posts)]
     shot = b + "/DummyOfficers/OfficerShot"
@@ -212,48 +214,177 @@ def level8():
              officer("Officer1", (door[0] + 5, 0.15, door[2] + 0.5), 190, "officerAim"),
              officer("OfficerShot", door, 180, components=[
                  {"type": "Animation", "clip": "GotShot", "clips": ["GotShot"], "playAutomatically": False}])]
-    wounded = mi.lying("WoundedOfficer", (door[0], 0.0, door[2] - 0.6), 180, "navy")
+    wounded = mi.lying("WoundedOfficer", lying_at, -90, "navy")
     real = [wounded, officer("Officer0", (door[0] - 5, 0.15, door[2] + 1.2), 200, "personWorry"),
             officer("Officer1", (door[0] + 5, 0.15, door[2] + 1.2), 160, "personWave")]
-    ambulance_at = cell(56, 41)
+    ambulance_at = (-178.0, 0.0, 3.5)
     return heist(8, "Level 8: the police station is attacked and an officer shot; kill the attackers, then carry "
                     "the officer to the ambulance.", 8.0,
                  squad(t, posts, (61, 41), hunters=(1, 3)), actors,
                  ((door[0] + 16, 5.0, door[2] - 16), (door[0] - 2, 1.5, door[2]), 55),
                  dual=True, officers=(dummy, real, shot),
-                 rescue=((door[0], 0.0, door[2] - 0.6), (ambulance_at[0] + 4.5, 0, ambulance_at[2]), "AMBULANCE",
-                         "OFFICER"),
+                 rescue=(lying_at, (ambulance_at[0], 0, door[2] - 0.5), "AMBULANCE", "OFFICER"),
                  extra=[police_car("PatrolCar0", (door[0] - 9, 0, door[2] - 6), 60),
                         police_car("PatrolCar1", (door[0] + 10, 0, door[2] - 7), -75),
-                        mi.ambulance("Ambulance", (ambulance_at[0], 0, ambulance_at[2]), 180)])
+                        mi.ambulance("Ambulance", ambulance_at, 90),
+                        mi.bystander("Paramedic", (ambulance_at[0] - 4, 0.15, door[2] + 0.5), 90, "white", "personWave")])
 
 
 def level9():
-    """Gunmen guard a wounded man on the avenue south of the hospital; his pick-up point is open from
-    the start, and the hospital door is a short flight north."""
-    b = base(9)
+    """Gunmen guard a wounded man on the sidewalk two blocks south of the hospital; his pick-up point
+    is open from the start, and the sidewalk leads straight on to the hospital's corner."""
     t = "GunmanGang"
-    man = cell(41, 85)
-    posts = [(40, 83), (42, 88), (39, 87), (43, 84)]
-    POSES[9] = {"start": (cell(51, 85, 0.5), 0), "pick": ((man[0], 0.3, man[2] - 2.3), 0)}
+    man = (88.0, 0.0, 96.0)
+    posts = [(36, 81), (38, 82), (34, 82), (39, 84)]
+    POSES[9] = {"start": (cell(51, 83, 0.5), 0), "pick": ((man[0], 0.3, man[2] - 2.3), 0)}
     actors = [actor(f"Gunman{i}", t, en.cell(*rc, 0.2), yaw_to(en.cell(*rc), man) + 180,
                     "heistGunmanFiring" if i in (0, 3) else "heistGunmanWatch") for i, rc in enumerate(posts)]
     return heist(9, "Level 9: gunmen guard a wounded man; kill them and carry him to the hospital.", 6.5,
-                 squad(t, posts, (51, 85), hunters=(0, 2)), actors,
-                 ((man[0] + 14, 6.0, man[2] - 14), (man[0], 0.8, man[2]), 55),
-                 dual=True, rescue=(man, mi.HOSPITAL_DOOR, "HOSPITAL", "INJURED"), pick_open=True,
+                 squad(t, posts, (51, 83), hunters=(0, 2)), actors,
+                 ((man[0] - 14, 5.0, man[2] - 13), (man[0] - 2, 0.8, man[2] + 2), 55),
+                 dual=True, rescue=(man, (88.0, 0.0, 129.0), "HOSPITAL", "INJURED"), pick_open=True,
                  extra=[mi.lying("WoundedMan", man, 60, "green"),
-                        mi.car("ShotUpCar", "Blue", (man[0] + 4, 0, man[2] + 2.5), 100)])
+                        mi.car("ShotUpCar", "Blue", (man[0] - 6.5, 0, man[2] + 3), 10)])
 
 
-HEISTS = {3: level3, 5: level5, 8: level8, 9: level9}
+def node_at(model, names):
+    """A node of a figure, found by its child names from the model's root."""
+    for name in names:
+        model = next(c for c in model["children"] if c["name"] == name)
+    return model
+
+
+def with_loot(a, kind):
+    """An actor carrying loot in the left hand: a sack of money or a framed painting."""
+    hand = node_at(a["children"][0], ["Hips", "Torso", "ArmL", "ForeArmL"])
+    if kind == "sack":
+        hand["children"].append(mi.mesh("Loot", "sphere", "heistLoot", (0, -0.42, 0.06), (0.34, 0.44, 0.3)))
+    else:
+        hand["children"].append(mi.mesh("Loot", "box", "heistPainting", (0, -0.42, 0.06), (0.08, 0.7, 0.9)))
+    return a
+
+
+def getaway_van(name, pos, yaw):
+    return mi.van(name, pos, yaw, "heistVan", "heistVanStripe", "heistVan")
+
+
+def materials():
+    for name, m in {"heistVan": {"color": "#2b2f36", "specular": 0.3},
+                    "heistVanStripe": {"color": "#8a1c1c", "specular": 0.2},
+                    "heistLoot": {"color": "#7a6a4a", "specular": 0.05},
+                    "heistPainting": {"color": "#c9a43a", "specular": 0.4},
+                    "heistAlarm": {"color": "#ff3020", "unlit": True},
+                    "heistStone": {"color": "#d8d2c4", "specular": 0.1}}.items():
+        mi.write(os.path.join(ROOT, "materials", name + ".json"), m, tool=__file__)
+
+
+def runners(b, t, starts, kind):
+    """Criminals running out of a door to the kerb with their loot, and their paths."""
+    actors, paths = [], []
+    for i, (points, speed) in enumerate(starts):
+        paths.append(mi.path(f"RunnerPath{i}", points))
+        actors.append(with_loot(actor(f"Runner{i}", t, points[0], 180, "heistGunmanRunning", path=f"{b}/RunnerPath{i}",
+                                      speed=speed), kind))
+    return actors, paths
+
+
+def level11():
+    """The bank south of the plaza: robbers carry the loot out of the front door to a van while two
+    of them fire down the street; then they spread round the building. No officers."""
+    b = base(11)
+    t = "GunmanRobber"
+    dx, _, dz = cell(69, 56)
+    road_z = cell(71, 56)[2]
+    posts = [(63, 55), (63, 57), (69, 54), (69, 58), (66, 53), (66, 59)]
+    POSES[11] = {"start": (cell(56, 61, 0.5), 200)}
+    actors, paths = runners(b, t, [([(dx - 1, 0.2, dz + 3), (dx - 1, 0.2, dz - 1), (dx + 2, 0.2, road_z + 2.5)], 3.2),
+                                   ([(dx + 1, 0.2, dz + 4), (dx + 1, 0.2, dz), (dx + 3.5, 0.2, road_z + 2.5)], 3.0)],
+                            "sack")
+    actors += [actor("Lookout0", t, (dx - 5, 0.2, dz - 1), 200, "heistGunmanFiring"),
+               actor("Lookout1", t, (dx + 6, 0.2, dz - 0.5), 150, "heistGunmanFiring")]
+    alarm = mi.obj("Alarm", (dx, 7.5, dz + 1.2), children=[
+        mi.mesh("LampL", "sphere", "heistAlarm", (-3, 0, 0), (0.5, 0.5, 0.3), shadows=False),
+        mi.mesh("LampR", "sphere", "heistAlarm", (3, 0, 0), (0.5, 0.5, 0.3), shadows=False)])
+    return heist(11, "Level 11: robbers break out of the bank; kill them all.", 6.0,
+                 squad(t, posts, (56, 61)), actors, ((dx - 7, 2.4, road_z - 1), (dx + 0.5, 1.6, dz + 1), 50),
+                 extra=[*paths, getaway_van("GetawayVan", (dx + 3, 0, road_z + 0.5), 90), alarm])
+
+
+def level12():
+    """The museum north-east of the start: thieves carry paintings out to a van past the guards,
+    who take cover and stay behind the pillars; a wounded guard lies at the kerb until the thieves
+    are dead, then goes to the ambulance at the next crossing east."""
+    b = base(12)
+    t = "GunmanRobber"
+    dx, _, dz = cell(49, 66)
+    road_z = cell(51, 66)[2]
+    guard = (dx - 3.0, 0.15, dz - 1.8)
+    safe = cell(50, 72)
+    posts = [(50, 63), (50, 69), (52, 65), (52, 67), (49, 71)]
+    POSES[12] = {"start": (cell(50, 55, 0.5), 90), "pick": ((guard[0] - 2.3, 0.45, guard[2]), 90)}
+    actors, paths = runners(b, t, [([(dx + 1, 0.2, dz + 2), (dx + 1, 0.2, dz - 1.5), (dx + 4, 0.2, road_z + 2.4)], 2.6),
+                                   ([(dx + 3, 0.2, dz + 3), (dx + 3, 0.2, dz - 1), (dx + 6, 0.2, road_z + 2.4)], 2.4)],
+                            "painting")
+    actors += [actor("Gunman0", t, (dx - 4, 0.2, road_z + 1), 240, "heistGunmanFiring"),
+               actor("Gunman1", t, (dx + 9, 0.2, dz - 1), 200, "heistGunmanFiring")]
+    dummy = [officer("GuardL", (dx - 6, 0.15, dz + 0.6), 120, "personWorry"),
+             officer("GuardR", (dx + 12, 0.15, dz + 0.4), 220, "officerAim")]
+    patrol = cell(51, 47)
+    real = [police_car("PatrolCar", (patrol[0], 0, road_z - 1.6), 90),
+            officer("Officer0", (patrol[0] - 1.5, 0.15, road_z - 4.2), 80, "personWave")]
+    pillars = mi.obj("Pillars", children=[mi.mesh(f"Pillar{i}", "cylinder", "heistStone", (dx - 8 + i * 4, 3.2, dz + 2.2),
+                                                  (0.9, 3.2, 0.9)) for i in range(5)])
+    return heist(12, "Level 12: thieves raid the museum; kill them, then carry the guard out.", 6.5,
+                 squad(t, posts, (51, 58)), actors, ((dx - 14, 3.0, road_z - 5), (dx + 2, 1.8, dz + 1), 50),
+                 dual=True, officers=(dummy, real, None),
+                 rescue=(guard, (safe[0], 0, safe[2]), "AMBULANCE", "GUARD"),
+                 extra=[*paths, pillars, getaway_van("GetawayVan", (dx + 6, 0, road_z + 0.5), 90),
+                        mi.lying("Guard", guard, 120, "navy"),
+                        mi.ambulance("Ambulance", (safe[0] + 8, 0, safe[2] - 3), -90),
+                        mi.bystander("Paramedic", (safe[0] + 6, 0.15, safe[2] + 1.5), -100, "white")])
+
+
+def level13():
+    """Street terror at the crossing north of the start: attackers fire on the street, people run and
+    a passer-by lies hit on the crossing; officers pinned behind their car come out once it ends.
+    The ambulance waits further north up the avenue."""
+    b = base(13)
+    t = "GunmanTerrorist"
+    jx, _, jz = cell(41, 61)
+    victim = (jx - 1.5, 0.02, jz - 6.5)
+    safe = (jx, 0, cell(35, 61)[2])
+    posts = [(39, 59), (39, 63), (42, 58), (42, 64), (36, 61), (44, 63)]
+    POSES[13] = {"start": (cell(51, 61, 0.5), 0), "pick": ((victim[0], 0.3, victim[2] - 2.3), 0)}
+    actors = [actor(f"Attacker{i}", t, (jx + x, 0.2, jz + z), yaw, "heistGunmanFiring")
+              for i, (x, z, yaw) in enumerate([(-4, 3, 160), (3, 4, 200), (-7, -1, 130), (6, 0, 230)])]
+    paths = []
+    for i, (x, z, shirt, speed) in enumerate([(-5, -6, "yellow", 4.2), (6, -4, "green", 4.6)]):
+        paths.append(mi.path(f"FleePath{i}", [(jx + x, 0.15, jz + z), (jx + x * 1.5, 0.15, jz - 40)]))
+        actors.append(mi.person(f"Fleeing{i}", (jx + x, 0.15, jz + z), 180, shirt, components=[
+            {"type": "PathFollower", "path": f"{b}/FleePath{i}", "speed": speed, "orientToPath": True,
+             "turnSpeed": 360, "followOnStart": True}, {"type": "Animation", "clip": "run"}]))
+    dummy = [officer("Officer0", (jx + 3, 0.0, jz - 15.5), 0, "officerAim"),
+             officer("Officer1", (jx + 6.5, 0.0, jz - 15.8), -10, "personWorry")]
+    real = [officer("Officer0", (jx + 3, 0.0, jz - 19.5), 0, "personWave"),
+            officer("Officer1", (jx + 7, 0.0, jz - 20), -10, "personWorry")]
+    return heist(13, "Level 13: terror in the streets; kill the attackers, then carry the victim.", 6.0,
+                 squad(t, posts, (51, 61)), actors, ((jx - 3, 2.6, jz - 24), (jx, 1.6, jz), 50),
+                 dual=True, officers=(dummy, real, None), rescue=(victim, safe, "AMBULANCE", "VICTIM"),
+                 extra=[*paths, police_car("PatrolCar", (jx + 4.5, 0, jz - 17.5), 80),
+                        mi.lying("Victim", victim, 40, "red"),
+                        mi.ambulance("Ambulance", (safe[0] + 1.5, 0, safe[2] + 8), 180),
+                        mi.bystander("Paramedic", (safe[0] + 4.5, 0.15, safe[2] + 5), 200, "white")])
+
+
+HEISTS = {3: level3, 5: level5, 8: level8, 9: level9, 11: level11, 12: level12, 13: level13}
 # The coordinator's hand-over of dual levels to the heist of the level (its table fields).
-COORDINATOR = {8: "policeHiestHandler"}
+COORDINATOR = {8: "policeHiestHandler", 12: "museumHiestHandler", 13: "streetTerrorHiestHandler"}
 
 
 def level_persons():
-    """The person switch's lying persons of the heist levels (level 8's is its field "level6")."""
-    return {"level6LyingPerson": base(8) + "/RealOfficers/WoundedOfficer"}
+    """The person switch's lying persons of the heist levels (the field numbers are not levels)."""
+    return {"level6LyingPerson": base(8) + "/RealOfficers/WoundedOfficer", "level8LyingPerson": base(12) + "/Guard",
+            "level9LyingPerson": base(13) + "/Victim"}
 
 
 def coordinator_handlers():
@@ -262,6 +393,7 @@ def coordinator_handlers():
 
 def main():
     clips()
+    materials()
     for n, build in HEISTS.items():
         mi.write(os.path.join(ROOT, "prefabs", f"Heist{n}.json"), build(), tool=__file__)
 

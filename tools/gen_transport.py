@@ -181,14 +181,14 @@ def level15():
 
 
 def level16():
-    """War dogs: the same on the avenue south of the plaza, with a harder pack in leather."""
-    layout = {"shot": 30, "drop": 96, "hideout": 150, "final": 206}
+    """War dogs: the same on the avenue south of the plaza; the pack charges the robot as soon as it shows."""
+    layout = {"shot": 30, "drop": 96, "hideout": 140, "final": 196}
     street = (-40.0, 0.0)
     return transport(16, "Level 16: the war dogs shoot a civilian and scatter; carry the civilian to the ambulance, "
                          "break the pack, carry its hostage out.", street, 1, layout,
-                     gunmen("GunmanRobber", [(140, -3.5), (143, 3), (149, -1), (153, 3.5)]), "AMBULANCE",
-                     [car("PackCarA", "Red", along(street, 1, 158, 5.5), 10),
-                      car("PackCarB", "White", along(street, 1, 160, -5.5), -170)])
+                     gunmen("GunmanRobberHunter", [(130, -3.5), (133, 3), (139, -1), (143, 3.5)]), "AMBULANCE",
+                     [car("PackCarA", "Red", along(street, 1, 148, 5.5), 10),
+                      car("PackCarB", "White", along(street, 1, 150, -5.5), -170)])
 
 
 def killing_spree_waves(b, at, yaw):
