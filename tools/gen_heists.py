@@ -221,7 +221,7 @@ def level8():
     return heist(8, "Level 8: the police station is attacked and an officer shot; kill the attackers, then carry "
                     "the officer to the ambulance.", 8.0,
                  squad(t, posts, (61, 41), hunters=(1, 3)), actors,
-                 ((door[0] + 16, 5.0, door[2] - 16), (door[0] - 2, 1.5, door[2]), 55),
+                 ((door[0] + 15, 4.2, door[2] - 12), (door[0] - 3, 1.3, door[2]), 55),
                  dual=True, officers=(dummy, real, shot),
                  rescue=(lying_at, (ambulance_at[0], 0, door[2] - 0.5), "AMBULANCE", "OFFICER"),
                  extra=[police_car("PatrolCar0", (door[0] - 9, 0, door[2] - 6), 60),
