@@ -110,8 +110,16 @@ int main(int argc, char** argv) {
     }
     // Through the loading panel and the level's announcements (12 s), then hand the controls over.
     auto started = std::chrono::steady_clock::now();
-    for (int i = 0; i < 12 * 60 && (!render || Ms(std::chrono::steady_clock::now() - started) < 12000); ++i)
+    // The frames that drew the shadow map of the still city (its first draw falls in the level's
+    // first frames): their wall time, and the frame's median for comparison.
+    std::vector<double> stillShadowFrames, loadingFrames;
+    for (int i = 0; i < 12 * 60 && (!render || Ms(std::chrono::steady_clock::now() - started) < 12000); ++i) {
+        auto t = std::chrono::steady_clock::now();
         app.Frame();
+        double ms = Ms(std::chrono::steady_clock::now() - t);
+        loadingFrames.push_back(ms);
+        if (render && render->stats().stillShadowRedraws > 0) stillShadowFrames.push_back(ms);
+    }
     Call("/LevelHandler", "LevelHandler", "SetObjectiveText");
     app.Frame();
     Call("/Hud/ObjectiveDialog", "ObjectiveDialogueHandler", "OkButtonClicked");
@@ -139,6 +147,9 @@ int main(int argc, char** argv) {
     if (render) {
         std::printf("window 1280x720, render scale %.2f, shadows %s, %d draw calls, %d triangles\n",
                     render->renderScale, shadows ? "on" : "off", render->stats().drawCalls, render->stats().triangles);
+        for (double ms : stillShadowFrames)
+            std::printf("city shadow map drawn in a frame of %.1f ms (frames before play: median %.1f ms)\n", ms,
+                        Median(loadingFrames));
         walkSplit.Print("walking in the city:");
         flySplit.Print("flying over it:");
         std::vector<double> all = walking;

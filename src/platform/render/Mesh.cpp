@@ -73,8 +73,7 @@ void Sphere(Mesh& m, float radius, int seg, int rings) {
     });
 }
 
-void Cylinder(Mesh& m) {
-    const int seg = 24;
+void Cylinder(Mesh& m, int seg) {
     Grid(m, seg, 1, [&](float u, float v, Vector3& p, Vector3& n) {
         float a = u * 2 * Mathf::PI;
         n = {std::cos(a), 0, std::sin(a)};
@@ -84,8 +83,7 @@ void Cylinder(Mesh& m) {
     Disc(m, -1, 0.5f, seg, -1);
 }
 
-void Capsule(Mesh& m) {
-    const int seg = 24, rings = 8;
+void Capsule(Mesh& m, int seg, int rings) {
     for (float side : {-1.0f, 1.0f})
         Grid(m, seg, rings, [&](float u, float v, Vector3& p, Vector3& n) {
             float theta = u * 2 * Mathf::PI, phi = side * v * Mathf::PI * 0.5f;
@@ -164,9 +162,14 @@ void Mesh::Clear() {
     ++version;
 }
 
-std::shared_ptr<Mesh> Mesh::Primitive(const std::string& kind) {
+std::shared_ptr<Mesh> Mesh::Primitive(const std::string& kind) { return Primitive(kind, false); }
+
+std::shared_ptr<Mesh> Mesh::Primitive(const std::string& kind, bool coarse) {
     auto m = std::make_shared<Mesh>();
-    m->name = kind;
+    m->name = coarse ? kind + " (coarse)" : kind;
+    // The round shapes at half the segments: below 48 pixels across their outline strays from
+    // the full one's by less than a pixel.
+    const int round = coarse ? 12 : 24;
     if (kind == "box") {
         Box(*m);
     } else if (kind == "plane") {
@@ -180,16 +183,17 @@ std::shared_ptr<Mesh> Mesh::Primitive(const std::string& kind) {
             n = Vec3::back;
         });
     } else if (kind == "sphere") {
-        Sphere(*m, 0.5f, 24, 16);
+        Sphere(*m, 0.5f, round, round * 2 / 3);
     } else if (kind == "cylinder") {
-        Cylinder(*m);
+        Cylinder(*m, round);
     } else if (kind == "capsule") {
-        Capsule(*m);
+        Capsule(*m, round, round / 3);
     } else {
         return nullptr;
     }
     OrientToNormals(*m);
     m->RecalculateBounds();
+    if (!coarse && (kind == "sphere" || kind == "cylinder" || kind == "capsule")) m->coarse = Primitive(kind, true);
     return m;
 }
 

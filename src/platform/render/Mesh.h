@@ -30,6 +30,9 @@ public:
     Bounds bounds;
     /// Bumped by whoever edits the arrays, so that the renderer uploads them again.
     uint32_t version = 1;
+    /// The same shape in fewer triangles, with as many sub-meshes, that the renderer draws while
+    /// the mesh looks small (the built-in round shapes have one); null: none.
+    std::shared_ptr<Mesh> coarse;
 
     size_t VertexCount() const { return positions.size(); }
     size_t TriangleCount() const { return indices.size() / 3; }
@@ -47,6 +50,8 @@ public:
     /// "sphere" (1 m across), "cylinder" and "capsule" (2 m tall, 1 m across, along y), "quad"
     /// (1 m square in x-y, facing -z). Null for other names.
     static std::shared_ptr<Mesh> Primitive(const std::string& kind);
+    /// The same, in fewer triangles when `coarse` (without a coarse version of its own).
+    static std::shared_ptr<Mesh> Primitive(const std::string& kind, bool coarse);
     /// Makes a mesh built in code loadable by name.
     static void Register(const std::string& name, std::shared_ptr<Mesh> mesh);
 

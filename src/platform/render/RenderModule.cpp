@@ -75,25 +75,32 @@ void main() {
 // The sun's shadow, from two maps: still things (the city) drawn once over all of them, and the
 // things that move, drawn each frame into a small map around what the camera looks at. Each is
 // one filtered compare: the hardware's 2x2 percentage-closer filter softens the edge enough, and
-// software rasterisers pay for every extra tap on every pixel.
+// software rasterisers pay for every extra tap on every pixel, so each draw is compiled with only
+// the maps it can fall into (SHADOWS, see ShadowMaps): a software rasteriser runs both sides of a
+// branch, so a test of a uniform would not spare the taps.
 const std::string kShadowFunction = R"(uniform sampler2DShadow uShadowMap;
 uniform sampler2DShadow uStillShadowMap;
-// 0: no shadow; 1: the moving map only (nothing still casts); 2: both maps.
-uniform int uShadowMode;
 // From the still map's coordinates to the moving map's.
 uniform vec4 uShadowWindow;
 float ShadowAt(vec3 p) {
-    if (uShadowMode == 0 || uReceiveShadows == 0 || p.z >= 1.0) return 1.0;
+#if SHADOWS == 0
+    return 1.0;
+#else
+    if (p.z >= 1.0) return 1.0;
     float s = 1.0;
-    if (uShadowMode == 2 && p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0) s = texture(uStillShadowMap, p);
+#if SHADOWS == 2 || SHADOWS == 3
+    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0) s = texture(uStillShadowMap, p);
+#endif
+#if SHADOWS == 1 || SHADOWS == 2
     vec2 q = p.xy * uShadowWindow.xy + uShadowWindow.zw;
     if (q.x > 0.0 && q.x < 1.0 && q.y > 0.0 && q.y < 1.0) s = min(s, texture(uShadowMap, vec3(q, p.z)));
+#endif
     return s;
+#endif
 }
 )";
 
-const std::string kLitFragment = R"(#version 330 core
-in vec3 vWorld;
+const std::string kLitFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
@@ -108,7 +115,6 @@ uniform float uShininess;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform int uReceiveShadows;
 uniform float uShadowStrength;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
@@ -195,15 +201,13 @@ void main() {
 }
 )";
 
-const std::string kVertexLitFragment = R"(#version 330 core
-in vec2 vUV;
+const std::string kVertexLitFragment = R"(in vec2 vUV;
 in vec4 vBase;
 in vec3 vSun;
 in vec3 vSpec;
 in vec4 vShadow;
 uniform sampler2D uTex;
 uniform vec3 uEmission;
-uniform int uReceiveShadows;
 uniform float uShadowStrength;
 uniform vec3 uFogColor;
 out vec4 fragColor;
@@ -361,6 +365,8 @@ public:
         return okFlag;
     }
     void Use() const { glUseProgram(id_); }
+    /// The pass whose frame uniforms it holds (see Impl::UseLit).
+    unsigned pass = 0;
     GLint operator[](const char* name) {
         auto it = locations_.find(name);
         if (it != locations_.end()) return it->second;
@@ -402,7 +408,31 @@ struct Item {
     Matrix4x4 model;
     Bounds bounds;
     int layer;
+    /// Its box reaches into the moving things' shadow map (set by the shadow pass).
+    bool inMovingMap = true;
 };
+
+// Which shadow maps a lit draw reads: the SHADOWS its shaders are compiled with.
+enum ShadowMaps : int { NoShadow = 0, MovingOnly = 1, BothMaps = 2, StillOnly = 3, ShadowVariants = 4 };
+
+// How big things look in a pass, for the coarse meshes and the culling of specks.
+struct Scale {
+    /// Pixels per metre at one metre's distance (perspective), or at any distance.
+    float pixelsPerMetre = 0;
+    bool perspective = true;
+    Vector3 eye{0};
+    float PixelsAcross(const Bounds& b) const {
+        float across = 2 * Vec3::Magnitude(b.extents) * pixelsPerMetre;
+        if (!perspective) return across;
+        return across / std::max(1e-3f, Vec3::Distance(eye, b.center) - Vec3::Magnitude(b.extents));
+    }
+};
+
+// A mesh that covers fewer pixels than this across is drawn with its coarse version, whose
+// outline then strays from the full one's by less than a pixel.
+constexpr float kCoarseBelowPixels = 48;
+// Things smaller than this across in the world's image are not drawn at all.
+constexpr float kSpeckPixels = 0.75f;
 
 struct Batch {
     Mesh* mesh;
@@ -412,7 +442,7 @@ struct Batch {
     size_t count;
     float nearest;
     bool large;
-    bool receiveShadows;
+    int shadows;
 };
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
@@ -442,10 +472,31 @@ int FogModeOf(const RenderSettings& s) { return s.fog ? static_cast<int>(s.fogMo
 }
 
 struct RenderModule::Impl {
-    Program litPixel, litVertex, depth, sky, sprite, ui;
-    // The lit program of this frame: per-pixel, or lit at the vertices on software rasterisers.
-    Program* lit = &litPixel;
+    // The lit programs for each ShadowMaps: per-pixel, and lit at the vertices for software
+    // rasterisers.
+    Program litPixel[ShadowVariants], litVertex[ShadowVariants];
+    Program depth, sky, sprite, ui;
+    // The lit program in use (null after another program was), and the family of this pass.
+    Program* lit = nullptr;
+    Program* litFamily = litPixel;
     bool vertexLighting = false;
+    // The shadow maps this frame's draws may read (ShadowMaps: 0, 1 or 2), and whether the moving
+    // map was drawn.
+    int frameShadows = 0;
+    bool movingMapDrawn = false;
+    // What every lit program of a pass gets, set once per pass and handed to each program the
+    // pass uses (UseLit).
+    struct PassUniforms {
+        Matrix4x4 viewProj{1.0f};
+        Vector3 camPos{0}, lightDir{0, -1, 0}, lightColor{0}, ambient{0}, fogColor{0};
+        Vector4 fogParams{0};
+        int fogMode = 0;
+        float shadowStrength = 0;
+        int pointCount = 0;
+        Vector4 pointPos[4];
+        Vector3 pointColor[4];
+    } passUniforms;
+    unsigned pass = 0;
     GLuint skyVao = 0, spriteVao = 0, spriteVbo = 0, uiVao = 0, uiVbo = 0, instanceVbo = 0;
     GLuint whiteTex = 0;
     std::vector<GpuMesh> meshes;
@@ -652,11 +703,11 @@ struct RenderModule::Impl {
         freeMeshes.push_back(id - 1);
     }
 
-    static void EnsureDepthMap(GLuint& fbo, GLuint& tex, int w, int h) {
+    static void EnsureDepthMap(GLuint& fbo, GLuint& tex, int w, int h, GLint format) {
         if (!fbo) glGenFramebuffers(1, &fbo);
         if (!tex) glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -671,7 +722,7 @@ struct RenderModule::Impl {
 
     void EnsureShadowMap(int size) {
         if (shadowSize == size && shadowFbo) return;
-        EnsureDepthMap(shadowFbo, shadowTex, size, size);
+        EnsureDepthMap(shadowFbo, shadowTex, size, size, GL_DEPTH_COMPONENT24);
         shadowSize = size;
     }
 
@@ -761,8 +812,9 @@ struct RenderModule::Impl {
     // Groups the visible opaque draws by mesh, sub-mesh and material so that each group is one
     // instanced call; their matrices go into one buffer upload. Software rasterisers skip hidden
     // pixels only when nearer ones are already drawn: instances go near to far, and batches by
-    // their nearest instance, with the ground and other screen-filling meshes last.
-    void BuildBatches(const std::vector<const Item*>& visible, bool depthOnly, const Vector3& eye) {
+    // their nearest instance, with the ground and other screen-filling meshes last. A mesh that
+    // looks small in the pass is drawn with its coarse version, and specks not at all.
+    void BuildBatches(const std::vector<const Item*>& visible, bool depthOnly, const Scale& scale) {
         OwnTime own(stats->engineMs);
         struct Key {
             Mesh* mesh;
@@ -771,32 +823,38 @@ struct RenderModule::Impl {
             const Item* item;
             float dist;
             bool large;
-            bool receive;
+            int shadows;
         };
         std::vector<Key> keys;
         keys.reserve(visible.size());
         for (const Item* it : visible) {
             Mesh* mesh = it->renderer->mesh.get();
+            float across = scale.PixelsAcross(it->bounds);
+            if (across < kSpeckPixels) continue;
+            if (mesh->coarse && mesh->coarse->SubMeshCount() == mesh->SubMeshCount() && across < kCoarseBelowPixels)
+                mesh = mesh->coarse.get();
+            int shadows = depthOnly ? NoShadow : ShadowsFor(*it);
             for (int s = 0; s < mesh->SubMeshCount(); ++s) {
                 Material* mat = it->renderer->MaterialFor(s).get();
-                float radius = Vec3::Magnitude(it->bounds.extents), centre = Vec3::Distance(eye, it->bounds.center);
+                float radius = Vec3::Magnitude(it->bounds.extents),
+                      centre = Vec3::Distance(scale.eye, it->bounds.center);
                 keys.push_back({mesh, depthOnly ? nullptr : mat, s, it, std::max(0.0f, centre - radius),
-                                radius > centre * 0.5f, depthOnly || it->renderer->receiveShadows});
+                                radius > centre * 0.5f, shadows});
             }
         }
         std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
             if (a.material != b.material) return a.material < b.material;
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
             if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
-            if (a.receive != b.receive) return a.receive;
+            if (a.shadows != b.shadows) return a.shadows < b.shadows;
             return a.dist < b.dist;
         });
         instances.clear();
         batches.clear();
         for (const Key& k : keys) {
             if (batches.empty() || batches.back().mesh != k.mesh || batches.back().material != k.material ||
-                batches.back().subMesh != k.subMesh || batches.back().receiveShadows != k.receive)
-                batches.push_back({k.mesh, k.material, k.subMesh, instances.size(), 0, k.dist, false, k.receive});
+                batches.back().subMesh != k.subMesh || batches.back().shadows != k.shadows)
+                batches.push_back({k.mesh, k.material, k.subMesh, instances.size(), 0, k.dist, false, k.shadows});
             instances.push_back(k.item->model);
             ++batches.back().count;
             batches.back().large = batches.back().large || k.large;
@@ -825,9 +883,10 @@ struct RenderModule::Impl {
     }
 
     // Draws casters into the bound depth map.
-    void DrawCasters(const std::vector<const Item*>& casters, const Matrix4x4& viewProj, const Vector3& eye) {
+    void DrawCasters(const std::vector<const Item*>& casters, const Matrix4x4& viewProj, const Vector3& eye,
+                     float texel) {
         if (casters.empty()) return;
-        BuildBatches(casters, true, eye);
+        BuildBatches(casters, true, {1.0f / texel, false, eye});
         depth.Use();
         glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
         glEnable(GL_DEPTH_TEST);
@@ -846,6 +905,7 @@ struct RenderModule::Impl {
     void ShadowPass(Light* sun, Camera* cam, int size, float distance, int stillSize) {
         shadowReady = false;
         shadowMode = 0;
+        movingMapDrawn = false;
         if (!sun || sun->shadows == LightShadows::None || !cam) return;
         Transform* ct = cam->transform();
         float radius = std::min(distance, cam->farClipPlane) * 0.5f;
@@ -913,14 +973,17 @@ struct RenderModule::Impl {
             stillViewProj = Camera::OrthographicProjection(0, width, 0, height, 0, extent.z) * view;
             mix(&stillViewProj, sizeof stillViewProj);
             if (key != stillKey || w != stillW || h != stillH || !stillFbo) {
-                if (w != stillW || h != stillH || !stillFbo) EnsureDepthMap(stillFbo, stillTex, w, h);
+                // 16 bits of depth over the city's few hundred metres are steps of a centimetre or
+                // two, well inside the polygon offset: half the memory of 24 (stored in 32).
+                if (w != stillW || h != stillH || !stillFbo)
+                    EnsureDepthMap(stillFbo, stillTex, w, h, GL_DEPTH_COMPONENT16);
                 stillW = w;
                 stillH = h;
                 glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
                 glViewport(0, 0, w, h);
                 glDepthMask(GL_TRUE);
                 glClear(GL_DEPTH_BUFFER_BIT);
-                DrawCasters(still, stillViewProj, Vector3(toLight * Vector4(lo, 1)));
+                DrawCasters(still, stillViewProj, Vector3(toLight * Vector4(lo, 1)), stillTexel);
                 stillKey = key;
                 stats->stillShadowRedraws++;
             }
@@ -942,8 +1005,10 @@ struct RenderModule::Impl {
         {
             OwnTime own(stats->engineMs);
             Frustum f = Frustum::FromMatrix(lightViewProj);
+            for (Item& it : items) it.inMovingMap = f.Intersects(it.bounds);
+            Scale texels{1.0f / (radius * 2 / size), false};
             for (const Item* it : moving)
-                if (f.Intersects(it->bounds)) near.push_back(it);
+                if (it->inMovingMap && texels.PixelsAcross(it->bounds) >= kSpeckPixels) near.push_back(it);
         }
         shadowReady = true;
         if (near.empty() && shadowMode == 2) {
@@ -951,16 +1016,62 @@ struct RenderModule::Impl {
             shadowWindow = {0, 0, -1, -1};
             return;
         }
+        movingMapDrawn = true;
         EnsureShadowMap(size);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, size, size);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
-        DrawCasters(near, lightViewProj, centre - dir * reachAbove);
+        DrawCasters(near, lightViewProj, centre - dir * reachAbove, texel);
     }
 
-    void SetMaterial(Material* m, bool receiveShadows) {
-        glUniform1i((*lit)["uReceiveShadows"], receiveShadows ? 1 : 0);
+    // The shadow maps an item's pixels can fall into this frame.
+    int ShadowsFor(const Item& it) const {
+        if (frameShadows == NoShadow || !it.renderer->receiveShadows) return NoShadow;
+        bool moving = movingMapDrawn && it.inMovingMap;
+        if (frameShadows == MovingOnly) return moving ? MovingOnly : NoShadow;
+        return moving ? BothMaps : StillOnly;
+    }
+
+    // Switches to the lit program for these shadow maps, handing it the pass's uniforms if it
+    // does not hold them yet.
+    void UseLit(int shadows) {
+        Program* p = &litFamily[shadows];
+        if (p != lit) {
+            lit = p;
+            lit->Use();
+        }
+        if (lit->pass == pass) return;
+        lit->pass = pass;
+        const PassUniforms& u = passUniforms;
+        glUniformMatrix4fv((*lit)["uViewProj"], 1, GL_FALSE, glm::value_ptr(u.viewProj));
+        glUniformMatrix4fv((*lit)["uLightViewProj"], 1, GL_FALSE, glm::value_ptr(receiverViewProj));
+        glUniform3f((*lit)["uCameraPos"], u.camPos.x, u.camPos.y, u.camPos.z);
+        glUniform3f((*lit)["uLightDir"], u.lightDir.x, u.lightDir.y, u.lightDir.z);
+        glUniform3f((*lit)["uLightColor"], u.lightColor.x, u.lightColor.y, u.lightColor.z);
+        glUniform3f((*lit)["uAmbient"], u.ambient.x, u.ambient.y, u.ambient.z);
+        glUniform4f((*lit)["uShadowWindow"], shadowWindow.x, shadowWindow.y, shadowWindow.z, shadowWindow.w);
+        glUniform1f((*lit)["uShadowStrength"], u.shadowStrength);
+        glUniform1f((*lit)["uNormalBias"], normalBias);
+        glUniform1i((*lit)["uTex"], 0);
+        glUniform1i((*lit)["uShadowMap"], 1);
+        glUniform1i((*lit)["uStillShadowMap"], 2);
+        glUniform1i((*lit)["uFogMode"], u.fogMode);
+        glUniform4f((*lit)["uFogParams"], u.fogParams.x, u.fogParams.y, u.fogParams.z, u.fogParams.w);
+        glUniform3f((*lit)["uFogColor"], u.fogColor.x, u.fogColor.y, u.fogColor.z);
+        static const char* const kPointPos[4] = {"uPointPos[0]", "uPointPos[1]", "uPointPos[2]", "uPointPos[3]"};
+        static const char* const kPointColor[4] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]",
+                                                   "uPointColor[3]"};
+        for (int i = 0; i < u.pointCount; ++i) {
+            const Vector4& pp = u.pointPos[i];
+            glUniform4f((*lit)[kPointPos[i]], pp.x, pp.y, pp.z, pp.w);
+            glUniform3f((*lit)[kPointColor[i]], u.pointColor[i].x, u.pointColor[i].y, u.pointColor[i].z);
+        }
+        glUniform1i((*lit)["uPointCount"], u.pointCount);
+    }
+
+    void SetMaterial(Material* m, int shadows) {
+        UseLit(shadows);
         static Material fallback;
         if (!m) m = &fallback;
         glUniform4f((*lit)["uColor"], m->color.r, m->color.g, m->color.b, m->color.a);
@@ -993,52 +1104,46 @@ struct RenderModule::Impl {
         }
     }
 
+    // Starts a pass of the lit programs: works out what they all get (UseLit hands it over).
     void SetFrameUniforms(Camera& cam, const Matrix4x4& viewProj, Light* sun, const RenderSettings& rs) {
-        Vector3 camPos = cam.transform()->position();
+        ++pass;
+        lit = nullptr;
+        PassUniforms& u = passUniforms;
+        u.viewProj = viewProj;
+        u.camPos = cam.transform()->position();
         // The few point lights nearest the camera.
         std::vector<Light*> points;
         for (Light* l : Light::All())
             if (l->type == LightType::Point && l->intensity > 0) points.push_back(l);
         // Point lights reach too little of a large face to be lit at its corners.
-        lit = vertexLighting && points.empty() ? &litVertex : &litPixel;
-        lit->Use();
-        glUniformMatrix4fv((*lit)["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv((*lit)["uLightViewProj"], 1, GL_FALSE, glm::value_ptr(receiverViewProj));
-        glUniform3f((*lit)["uCameraPos"], camPos.x, camPos.y, camPos.z);
-        Vector3 dir = sun ? sun->direction() : Vector3(0, -1, 0);
+        litFamily = vertexLighting && points.empty() ? litVertex : litPixel;
+        u.lightDir = sun ? sun->direction() : Vector3(0, -1, 0);
         Color lc = sun ? sun->color : Color{0, 0, 0, 1};
         float li = sun ? sun->intensity : 0.0f;
-        glUniform3f((*lit)["uLightDir"], dir.x, dir.y, dir.z);
-        glUniform3f((*lit)["uLightColor"], lc.r * li, lc.g * li, lc.b * li);
-        glUniform3f((*lit)["uAmbient"], rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
-        glUniform1i((*lit)["uShadowMode"], shadowReady && sun && sun->shadows != LightShadows::None ? shadowMode : 0);
-        glUniform4f((*lit)["uShadowWindow"], shadowWindow.x, shadowWindow.y, shadowWindow.z, shadowWindow.w);
-        glUniform1f((*lit)["uShadowStrength"], sun ? Mathf::Clamp01(sun->shadowStrength) : 0.0f);
-        glUniform1f((*lit)["uNormalBias"], normalBias);
-        glUniform1i((*lit)["uTex"], 0);
-        glUniform1i((*lit)["uShadowMap"], 1);
-        glUniform1i((*lit)["uStillShadowMap"], 2);
+        u.lightColor = {lc.r * li, lc.g * li, lc.b * li};
+        u.ambient = {rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b};
+        frameShadows = shadowReady && sun && sun->shadows != LightShadows::None ? shadowMode : NoShadow;
+        u.shadowStrength = sun ? Mathf::Clamp01(sun->shadowStrength) : 0.0f;
+        u.fogMode = FogModeOf(rs);
+        u.fogParams = {rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance, 0};
+        u.fogColor = {rs.fogColor.r, rs.fogColor.g, rs.fogColor.b};
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, stillTex);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glUniform1i((*lit)["uFogMode"], FogModeOf(rs));
-        glUniform4f((*lit)["uFogParams"], rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance, 0);
-        glUniform3f((*lit)["uFogColor"], rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+        Vector3 camPos = u.camPos;
         std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
             return Vec3::SqrMagnitude(a->transform()->position() - camPos) <
                    Vec3::SqrMagnitude(b->transform()->position() - camPos);
         });
-        int n = std::min<int>(4, static_cast<int>(points.size()));
-        for (int i = 0; i < n; ++i) {
+        u.pointCount = std::min<int>(4, static_cast<int>(points.size()));
+        for (int i = 0; i < u.pointCount; ++i) {
             Vector3 p = points[i]->transform()->position();
             Color c = points[i]->color;
             float k = points[i]->intensity;
-            std::string idx = "[" + std::to_string(i) + "]";
-            glUniform4f((*lit)[("uPointPos" + idx).c_str()], p.x, p.y, p.z, std::max(0.01f, points[i]->range));
-            glUniform3f((*lit)[("uPointColor" + idx).c_str()], c.r * k, c.g * k, c.b * k);
+            u.pointPos[i] = {p.x, p.y, p.z, std::max(0.01f, points[i]->range)};
+            u.pointColor[i] = {c.r * k, c.g * k, c.b * k};
         }
-        glUniform1i((*lit)["uPointCount"], n);
     }
 
     void DrawSky(const Matrix4x4& viewProj, const RenderSettings& rs) {
@@ -1209,25 +1314,31 @@ struct RenderModule::Impl {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         SetFrameUniforms(cam, viewProj, sun, rs);
+        Scale scale{0, !cam.orthographic, camPos};
+        if (cam.orthographic)
+            scale.pixelsPerMetre = h / (2 * std::max(1e-3f, cam.orthographicSize));
+        else
+            scale.pixelsPerMetre =
+                h * 0.5f / std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
         if (!opaque.empty()) {
-            BuildBatches(opaque, false, camPos);
+            BuildBatches(opaque, false, scale);
             for (const Batch& b : batches) {
-                SetMaterial(b.material, b.receiveShadows);
+                SetMaterial(b.material, b.shadows);
                 DrawBatch(b);
             }
         }
         // Drawn after the opaque meshes, the sky shades only the pixels they left uncovered.
         if (cam.clearFlags == CameraClearFlags::Skybox) {
             DrawSky(viewProj, rs);
-            lit->Use();
+            lit = nullptr;
         }
         if (!transparent.empty()) {
             std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
             glDepthMask(GL_FALSE);
             for (auto& [d, it] : transparent) {
-                BuildBatches({it}, false, camPos);
+                BuildBatches({it}, false, scale);
                 for (const Batch& b : batches) {
-                    SetMaterial(b.material, b.receiveShadows);
+                    SetMaterial(b.material, b.shadows);
                     SetBlend(b.material
                                  ? (b.material->blend == BlendMode::Opaque ? BlendMode::Transparent : b.material->blend)
                                  : BlendMode::Transparent);
@@ -1288,9 +1399,13 @@ RenderModule* RenderModule::Current() { return current; }
 RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
     impl_->stats = &stats_;
     msaaSamples = window.options().msaaSamples;
-    ok_ = impl_->litPixel.Build(kLitVertex.c_str(), kLitFragment.c_str(), "lit") &&
-          impl_->litVertex.Build(kVertexLitVertex.c_str(), kVertexLitFragment.c_str(), "vertex-lit") &&
-          impl_->depth.Build(kDepthVertex, kDepthFragment, "depth") &&
+    ok_ = true;
+    for (int i = 0; i < ShadowVariants && ok_; ++i) {
+        std::string head = "#version 330 core\n#define SHADOWS " + std::to_string(i) + "\n";
+        ok_ = impl_->litPixel[i].Build(kLitVertex.c_str(), (head + kLitFragment).c_str(), "lit") &&
+              impl_->litVertex[i].Build(kVertexLitVertex.c_str(), (head + kVertexLitFragment).c_str(), "vertex-lit");
+    }
+    ok_ = ok_ && impl_->depth.Build(kDepthVertex, kDepthFragment, "depth") &&
           impl_->sky.Build(kSkyVertex, kSkyFragment, "sky") &&
           impl_->sprite.Build(kSpriteVertex, kSpriteFragment, "sprite") &&
           impl_->ui.Build(kUiVertex, kUiFragment, "UI");

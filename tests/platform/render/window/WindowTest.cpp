@@ -251,3 +251,108 @@ TEST_F(WindowScene, LitShadowedBoxesParticlesAndUi) {
     EXPECT_GT(firePx.r, 200) << "particles glow";
     EXPECT_GT(firePx.r, firePx.b + 80);
 }
+
+// Shadows fall from the city's map (still casters, drawn once) and from the map of moving things
+// near the camera, onto receivers near the camera and far beyond the moving map; a renderer that
+// receives no shadow stays lit under both.
+TEST_F(WindowScene, StillAndMovingShadowsReachNearAndFarReceivers) {
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform()->localPosition = {0, 80, -40};
+    camGo->transform()->SetEulerAngles({45, 0, 0});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->fieldOfView = 60;
+    cam->farClipPlane = 400;
+    auto* sunGo = GameObject::Create("Sun");
+    sunGo->transform()->SetEulerAngles({50, 40, 0});
+    auto* sun = sunGo->AddComponent<Light>();
+    sun->shadowStrength = 0.8f;
+    GameObject::Create("Render Settings")->AddComponent<RenderSettings>()->fog = false;
+
+    auto plane = [&](const std::string& name, Vector3 pos, float scale, bool receive) {
+        auto* go = GameObject::Create(name);
+        go->transform()->localPosition = pos;
+        go->transform()->localScale = {scale, 1, scale};
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = AssetLoader<Mesh>::Load("plane");
+        r->material = Material::Create(name, {0.8f, 0.8f, 0.8f, 1});
+        r->receiveShadows = receive;
+        r->isStatic = true;
+        return go;
+    };
+    plane("Near", {0, 0, 0}, 4, true);
+    plane("Far", {0, 0, 150}, 6, true);
+    plane("Unshadowed", {-70, 0, 150}, 3, false);
+    struct Caster {
+        const char* name;
+        Vector3 pos;
+        bool still;
+    };
+    const Caster casters[] = {
+        {"Crate", {0, 3, 0}, false}, {"Tower", {0, 6, 140}, true}, {"Block", {-70, 6, 140}, true}};
+    std::vector<Vector3> shadowAt;
+    for (const Caster& c : casters) {
+        auto* go = Box(c.name, c.pos, {4, 12, 4}, {0.3f, 0.3f, 0.3f, 1});
+        go->GetComponent<MeshRenderer>()->isStatic = c.still;
+        Vector3 top = c.pos + Vector3(0, 5, 0), d = sun->direction();
+        shadowAt.push_back(top + d * (top.y / -d.y));
+    }
+    for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60);
+    ASSERT_EQ(renderer->stats().stillShadowRedraws, 0) << "drawn once, in the first frame";
+
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba = renderer->ReadPixels(w, h);
+    ASSERT_EQ(w, kW);
+    auto img = std::make_shared<Texture>();
+    img->width = w;
+    img->height = h;
+    img->pixels = rgba;
+    auto luma = [&](Vector3 p) {
+        auto [x, y] = Project(cam, p);
+        return Around(img, x, y).Luma();
+    };
+    struct Case {
+        const char* what;
+        Vector3 shadow, open;
+        bool darker;
+    };
+    const Case cases[] = {
+        {"moving crate on the near ground", shadowAt[0], {-10, 0, -5}, true},
+        {"still tower on the far ground", shadowAt[1], {15, 0, 160}, true},
+        {"still block on a receiver of no shadow", shadowAt[2], {-62, 0, 162}, false},
+    };
+    for (const Case& c : cases) {
+        int shaded = luma(c.shadow), open = luma(c.open);
+        if (c.darker)
+            EXPECT_LT(shaded + 30, open) << c.what;
+        else
+            EXPECT_NEAR(shaded, open, 8) << c.what;
+    }
+}
+
+// A round mesh that looks small is drawn with its coarse version, and a speck not at all.
+TEST_F(WindowScene, SmallThingsDrawFewerTrianglesOrNone) {
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->farClipPlane = 1000;
+    renderer->shadowsEnabled = false;
+    auto full = AssetLoader<Mesh>::Load("sphere");
+    ASSERT_TRUE(full->coarse);
+    EXPECT_LT(full->coarse->TriangleCount(), full->TriangleCount());
+    EXPECT_NEAR(full->coarse->bounds.extents.x, full->bounds.extents.x, 1e-4f);
+    auto* ball = GameObject::Create("Ball");
+    auto* r = ball->AddComponent<MeshRenderer>();
+    r->mesh = full;
+    struct Case {
+        float distance, size;
+        size_t triangles;
+    };
+    const Case cases[] = {{3, 1, full->TriangleCount()}, {60, 1, full->coarse->TriangleCount()}, {500, 0.05f, 0}};
+    for (const Case& c : cases) {
+        ball->transform()->localPosition = {0, 0, c.distance};
+        ball->transform()->localScale = Vector3(c.size);
+        engine.Frame(1.0 / 60);
+        EXPECT_EQ(renderer->stats().triangles, static_cast<int>(c.triangles)) << c.distance << " m";
+    }
+}
