@@ -1,8 +1,10 @@
 // Prints how long one start of the game takes in a 1280x720 window, from main() to the first
 // frame presented with the main menu up, or with `--level N` to the first frame presented in
-// play. Each run is one process, as a player's start is: run it several times and take the
-// median, pinned to two cores under xvfb-run. With a fresh `--data-dir` it is a first start
-// (no sound or navigation cache yet); run again with the same folder for a later start.
+// play that shows the level's world. Each run is one process, as a player's start is: run it several times and take the
+// median, pinned to two cores under xvfb-run. Without `--data-dir` it is a first start: a fresh
+// data folder (no sound or navigation cache yet) and a fresh shader cache for the GL driver
+// (Mesa's, which otherwise outlives the game's folder in ~/.cache). With a `--data-dir` it is a
+// later start when that folder was used before. START_STEPS says where the time went.
 //   start_time [--level N] [--data-dir DIR]
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "app/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/StartupTrace.h"
+#include "platform/render/RenderModule.h"
 #include "session/GameManager.h"
 
 namespace {
@@ -39,6 +42,8 @@ int main(int argc, char** argv) {
         char tmpl[] = "/tmp/skyguard-start-XXXXXX";
         if (!::mkdtemp(tmpl)) return 1;
         o.dataDir = tmpl;
+        // The driver's compiled shaders are part of what a first start lacks.
+        ::setenv("MESA_SHADER_CACHE_DIR", (o.dataDir + "/driver-shaders").c_str(), 0);
     }
     double initMs = 0, bootMs = 0;
     int frames = 0;
@@ -65,7 +70,10 @@ int main(int argc, char** argv) {
             frameMs += buf;
             auto* gm = Engine::Get().FindObjectOfType<GameManager>();
             GameObject* goal = !gm ? nullptr : o.level ? gm->character.get() : gm->mainMenu.get();
-            if (goal && goal->activeInHierarchy()) {
+            // A level's start ends with the first frame that shows its world.
+            RenderModule* render = RenderModule::Current();
+            bool drawn = !o.level || (render && render->stats().visibleRenderers > 0);
+            if (goal && goal->activeInHierarchy() && drawn) {
                 reached = true;
                 ++frames;
                 break;

@@ -41,8 +41,10 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/tween/TweenModule.h"
 #include "platform/ui/FrameTimeOverlay.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiModule.h"
+#include "platform/ui/UiStyle.h"
 #include "session/GameActions.h"
 #include "session/GameConstants.h"
 
@@ -131,11 +133,12 @@ bool App::Init(std::string& error, bool* badOption) {
         return false;
     }
     SceneFiles::SetAssetsRoot(assets);
-    // The scenes of the start are parsed on a second core while the window opens.
-    if (options_.scene.empty())
-        SceneFiles::ReadAhead({"Boot", "Loading", "GamePlay"});
-    else
-        SceneFiles::ReadAhead({options_.scene});
+    // The scenes of the start are parsed, and the UI's pictures drawn, on a second core while
+    // the window opens.
+    UiStyle::Get();
+    std::vector<std::string> first = {"Boot", "Loading", "GamePlay"};
+    if (!options_.scene.empty()) first = {options_.scene};
+    SceneFiles::ReadAhead(first, [] { Sprite::MakeGenerated(); });
 
     if (options_.dataDir.empty() && !options_.script.empty()) {
         // A scenario starts from a fresh install unless it names a data folder.

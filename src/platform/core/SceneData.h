@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -66,8 +67,8 @@ std::shared_ptr<const PrefabData> LoadPrefab(const std::string& name);
 std::shared_ptr<const SceneDesc> ParseScene(const std::string& text, const std::string& fileLabel);
 /// Starts reading the named scenes, and the prefabs in them, on a worker thread while the game
 /// does other things (opens its window); a load of one of them waits for the worker's copy.
-/// Errors are left for that load to report.
-void ReadAhead(const std::vector<std::string>& scenes);
+/// Errors are left for that load to report. `andThen`, when given, runs on the worker after.
+void ReadAhead(const std::vector<std::string>& scenes, std::function<void()> andThen = nullptr);
 /// Waits for the worker ReadAhead started.
 void FinishReadAhead();
 /// Forgets every parsed file (after FinishReadAhead).

@@ -361,9 +361,9 @@ std::shared_ptr<const SceneDesc> ParseScene(const std::string& text, const std::
     return Parser(fileLabel).Scene(text, std::filesystem::path(fileLabel).stem().string());
 }
 
-void ReadAhead(const std::vector<std::string>& scenes) {
+void ReadAhead(const std::vector<std::string>& scenes, std::function<void()> andThen) {
     FinishReadAhead();
-    Cache().readAhead = std::thread([scenes] {
+    Cache().readAhead = std::thread([scenes, andThen = std::move(andThen)] {
         for (const std::string& name : scenes) {
             try {
                 LoadScene(name);
@@ -371,6 +371,7 @@ void ReadAhead(const std::vector<std::string>& scenes) {
                 // The game's own load reads it again and reports what is wrong.
             }
         }
+        if (andThen) andThen();
     });
 }
 

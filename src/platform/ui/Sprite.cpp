@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <set>
 
 #include "platform/core/AssetName.h"
 #include "platform/core/Log.h"
@@ -300,10 +303,24 @@ std::shared_ptr<Sprite> LoadFile(const std::string& name) {
     return s;
 }
 
-std::map<std::string, std::shared_ptr<Sprite>>& Cache() {
-    static std::map<std::string, std::shared_ptr<Sprite>> cache;
+struct SpriteCache {
+    std::mutex mutex;
+    std::condition_variable made;
+    std::map<std::string, std::shared_ptr<Sprite>> sprites;
+    // Names some thread is making now: others wait for that one rather than make it again.
+    std::set<std::string> making;
+};
+SpriteCache& Cache() {
+    static SpriteCache cache;
     return cache;
 }
+
+const char* const kGenerated[] = {
+    "white",      "rounded",   "rounded_small", "rounded_large", "pill",      "button",    "button_pill",
+    "panel",      "field",     "shadow",        "circle",        "ring",      "knob",      "vignette",
+    "gradient",   "icon_play", "icon_pause",    "icon_close",    "icon_back", "icon_next", "icon_up",
+    "icon_down",  "icon_home", "icon_restart",  "icon_gear",     "icon_coin", "icon_lock", "icon_star",
+    "icon_check", "icon_plus", "icon_minus",    "icon_crosshair"};
 
 }
 
@@ -313,12 +330,26 @@ Vector2 Sprite::UV(float fx, float fy) const {
 }
 
 std::shared_ptr<Sprite> Sprite::Get(const std::string& name) {
-    auto& cache = Cache();
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    SpriteCache& cache = Cache();
+    std::unique_lock lock(cache.mutex);
+    for (;;) {
+        if (auto it = cache.sprites.find(name); it != cache.sprites.end()) return it->second;
+        if (!cache.making.count(name)) break;
+        cache.made.wait(lock);
+    }
+    cache.making.insert(name);
+    lock.unlock();
     std::shared_ptr<Sprite> s = Generate(name);
     if (!s) s = LoadFile(name);
-    if (s) cache[name] = s;
-    return s;
+    lock.lock();
+    cache.making.erase(name);
+    cache.made.notify_all();
+    if (!s) return nullptr;
+    return cache.sprites.emplace(name, std::move(s)).first->second;
+}
+
+void Sprite::MakeGenerated() {
+    for (const char* name : kGenerated) Get(name);
 }
 
 std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, const std::string& name) {
@@ -328,5 +359,6 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, co
 
 void Sprite::Register(const std::string& name, std::shared_ptr<Sprite> sprite) {
     sprite->name = name;
-    Cache()[name] = std::move(sprite);
+    std::lock_guard lock(Cache().mutex);
+    Cache().sprites[name] = std::move(sprite);
 }

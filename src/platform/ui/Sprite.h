@@ -37,8 +37,11 @@ public:
     /// The texture coordinates of a point given as fractions of the region (0,0 bottom-left).
     Vector2 UV(float fx, float fy) const;
 
-    /// A sprite by name (see above); null when there is none. One name gives one sprite.
+    /// A sprite by name (see above); null when there is none. One name gives one sprite. Any
+    /// thread may ask, once the UI style is loaded (UiStyle::Get on the game's thread).
     static std::shared_ptr<Sprite> Get(const std::string& name);
+    /// Makes every generated sprite now: a start does it on a second core while the window opens.
+    static void MakeGenerated();
     /// A whole texture as a sprite.
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, const std::string& name = "");
     /// Makes a sprite built in code loadable by name.
