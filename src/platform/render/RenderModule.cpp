@@ -342,12 +342,20 @@ GLuint Compile(GLenum kind, const char* source, std::string& log) {
     return s;
 }
 
-// A linked program and the locations of its uniforms, looked up once.
+// A linked program and the locations of its uniforms, looked up once. It is compiled and
+// linked on first use: a start pays only for the programs its first frames draw with (a
+// software driver spends tens of milliseconds on each).
 class Program {
 public:
-    bool Build(const char* vs, const char* fs, const char* label) {
+    void Define(std::string vs, std::string fs, const char* label) {
+        vs_ = std::move(vs);
+        fs_ = std::move(fs);
+        label_ = label;
+    }
+    bool Build() {
+        built_ = true;
         std::string log;
-        GLuint v = Compile(GL_VERTEX_SHADER, vs, log), f = Compile(GL_FRAGMENT_SHADER, fs, log);
+        GLuint v = Compile(GL_VERTEX_SHADER, vs_.c_str(), log), f = Compile(GL_FRAGMENT_SHADER, fs_.c_str(), log);
         id_ = glCreateProgram();
         glAttachShader(id_, v);
         glAttachShader(id_, f);
@@ -361,13 +369,17 @@ public:
             glGetProgramInfoLog(id_, sizeof buf, nullptr, buf);
             log += buf;
         }
-        if (!log.empty()) Debug::Log(std::string("Renderer: the ") + label + " shader does not build: " + log);
+        if (!log.empty()) Debug::Log(std::string("Renderer: the ") + label_ + " shader does not build: " + log);
         return okFlag;
     }
-    void Use() const { glUseProgram(id_); }
+    void Use() {
+        if (!built_) Build();
+        glUseProgram(id_);
+    }
     /// The pass whose frame uniforms it holds (see Impl::UseLit).
     unsigned pass = 0;
     GLint operator[](const char* name) {
+        if (!built_) Build();
         auto it = locations_.find(name);
         if (it != locations_.end()) return it->second;
         GLint loc = glGetUniformLocation(id_, name);
@@ -380,6 +392,9 @@ public:
 
 private:
     GLuint id_ = 0;
+    bool built_ = false;
+    std::string vs_, fs_;
+    const char* label_ = "";
     std::unordered_map<std::string, GLint> locations_;
 };
 
@@ -1399,16 +1414,17 @@ RenderModule* RenderModule::Current() { return current; }
 RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
     impl_->stats = &stats_;
     msaaSamples = window.options().msaaSamples;
-    ok_ = true;
-    for (int i = 0; i < ShadowVariants && ok_; ++i) {
+    for (int i = 0; i < ShadowVariants; ++i) {
         std::string head = "#version 330 core\n#define SHADOWS " + std::to_string(i) + "\n";
-        ok_ = impl_->litPixel[i].Build(kLitVertex.c_str(), (head + kLitFragment).c_str(), "lit") &&
-              impl_->litVertex[i].Build(kVertexLitVertex.c_str(), (head + kVertexLitFragment).c_str(), "vertex-lit");
+        impl_->litPixel[i].Define(kLitVertex, head + kLitFragment, "lit");
+        impl_->litVertex[i].Define(kVertexLitVertex, head + kVertexLitFragment, "vertex-lit");
     }
-    ok_ = ok_ && impl_->depth.Build(kDepthVertex, kDepthFragment, "depth") &&
-          impl_->sky.Build(kSkyVertex, kSkyFragment, "sky") &&
-          impl_->sprite.Build(kSpriteVertex, kSpriteFragment, "sprite") &&
-          impl_->ui.Build(kUiVertex, kUiFragment, "UI");
+    impl_->depth.Define(kDepthVertex, kDepthFragment, "depth");
+    impl_->sky.Define(kSkyVertex, kSkyFragment, "sky");
+    impl_->sprite.Define(kSpriteVertex, kSpriteFragment, "sprite");
+    impl_->ui.Define(kUiVertex, kUiFragment, "UI");
+    // Every frame draws the UI: a driver that cannot build that program cannot show the game.
+    ok_ = impl_->ui.Build();
     impl_->CreateFixed();
     current = this;
     Texture::onDestroy = [](uint32_t id) {
