@@ -376,15 +376,50 @@ def level13():
                         mi.bystander("Paramedic", (safe[0] + 4.5, 0.15, safe[2] + 5), 200, "white")])
 
 
-HEISTS = {3: level3, 5: level5, 8: level8, 9: level9, 11: level11, 12: level12, 13: level13}
+def level14():
+    """A gang holds the low roofs on both sides of a street in the north: from up there it shoots a
+    patrolling officer; a hostage lies on the north roof. Fly up to the gang or shoot it down, then
+    lift the hostage off the roof to the ambulance in the street."""
+    b = base(14)
+    t = "GunmanGang"
+    roof = 12.0
+    x, street_z = cell(22, 65)[0], cell(21, 65)[2]
+    hostage = (x, roof, cell(18, 65)[2] + 3.5)
+    posts = [(14, 65, 18.2), (16, 64, 18.2), (16, 68, roof + 0.2), (18, 68, roof + 0.2), (24, 65, roof + 0.2),
+             (24, 68, roof + 0.2)]
+    POSES[14] = {"start": (cell(22, 65, 0.5), 0), "pick": ((hostage[0], roof + 0.3, hostage[2] - 2.3), 0)}
+    actors = [actor(f"Gunman{i}", t, en.cell(r, c, y), yaw_to(en.cell(r, c), (x, 0, street_z)),
+                    "heistGunmanFiring" if i % 2 == 0 else "heistGunmanWatch")
+              for i, (r, c, y) in enumerate(posts[:4])]
+    shot = b + "/DummyOfficers/OfficerShot"
+    dummy = [officer("Officer0", (x - 10, 0.0, street_z - 2), 20, "officerAim"),
+             officer("OfficerShot", (x - 5, 0.0, street_z + 1), 10, components=[
+                 {"type": "Animation", "clip": "GotShot", "clips": ["GotShot"], "playAutomatically": False}])]
+    real = [mi.lying("WoundedOfficer", (x - 5, 0.0, street_z + 0.4), 10, "navy"),
+            officer("Officer0", (x - 7, 0.0, street_z - 1), 60, "personWorry")]
+    safe = (x, 0, street_z - 6)
+    criminals = squad(t, [(r, c) for r, c, _ in posts], (22, 65))
+    for man, (_, _, y) in zip(criminals["children"], posts):
+        man["transform"]["position"][1] = y
+    return heist(14, "Level 14: a gang holds the rooftops; clear the roofs, then carry the hostage down.", 7.0,
+                 criminals, actors, ((x - 8, 20.0, street_z - 22), (x - 2, 5.0, street_z + 12), 60),
+                 dual=True, officers=(dummy, real, shot), rescue=(hostage, safe, "AMBULANCE", "HOSTAGE"),
+                 extra=[police_car("PatrolCar", (x - 12, 0, street_z + 2.5), 80),
+                        mi.lying("Hostage", hostage, 150, "yellow"),
+                        mi.ambulance("Ambulance", (x + 9, 0, safe[2]), -90),
+                        mi.bystander("Paramedic", (x + 6, 0.15, safe[2] - 3.5), -120, "white")])
+
+
+HEISTS = {3: level3, 5: level5, 8: level8, 9: level9, 11: level11, 12: level12, 13: level13, 14: level14}
 # The coordinator's hand-over of dual levels to the heist of the level (its table fields).
-COORDINATOR = {8: "policeHiestHandler", 12: "museumHiestHandler", 13: "streetTerrorHiestHandler"}
+COORDINATOR = {8: "policeHiestHandler", 12: "museumHiestHandler", 13: "streetTerrorHiestHandler",
+               14: "roofTopHiestHandler"}
 
 
 def level_persons():
     """The person switch's lying persons of the heist levels (the field numbers are not levels)."""
     return {"level6LyingPerson": base(8) + "/RealOfficers/WoundedOfficer", "level8LyingPerson": base(12) + "/Guard",
-            "level9LyingPerson": base(13) + "/Victim"}
+            "level9LyingPerson": base(13) + "/Victim", "level13LyingPerson": base(14) + "/Hostage"}
 
 
 def coordinator_handlers():

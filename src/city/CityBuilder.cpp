@@ -389,6 +389,18 @@ void CityBuilder::BuildWalkable() {
             c = end;
         }
     }
+    // Roofs are walkable islands the ground cannot reach, so that gunmen posted on a roof can
+    // move and fight there. Landmarks are left out: their roofs carry their own furniture.
+    const float inset = 0.3f + 0.6f;
+    for (const CityBuilding& b : buildings_) {
+        if (!b.landmark.empty() || b.height <= 0) continue;
+        float x0 = b.x0 + inset, x1 = b.x1 - inset, zs = b.z0 + inset, zn = b.z1 - inset;
+        if (x1 <= x0 || zn <= zs) continue;
+        int base = static_cast<int>(walkPositions_.size());
+        walkPositions_.insert(walkPositions_.end(),
+                              {{x0, b.height, zs}, {x0, b.height, zn}, {x1, b.height, zn}, {x1, b.height, zs}});
+        walkIndices_.insert(walkIndices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
 }
 
 void CityBuilder::PlacePoints() {

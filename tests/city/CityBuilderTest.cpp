@@ -100,7 +100,7 @@ TEST_F(CityBuilderTest, RoofsSidewalksAndRoadsCollideAtTheirHeights) {
     EXPECT_NEAR(this->Probe((h.x0 + h.x1) / 2, (h.z0 + h.z1) / 2), 18, 0.01f);
 }
 
-TEST_F(CityBuilderTest, ChunksHoldMergedMeshesAndTheNavigationGetsOnlyOpenGround) {
+TEST_F(CityBuilderTest, ChunksHoldMergedMeshesAndTheNavigationGetsOpenGroundAndRoofs) {
     const int rows = 7, cols = 7;
     EXPECT_EQ(builder->chunkCount, 9);
     int triangles = 0, colliders = 0;
@@ -117,6 +117,7 @@ TEST_F(CityBuilderTest, ChunksHoldMergedMeshesAndTheNavigationGetsOnlyOpenGround
     const auto& pos = builder->walkPositions();
     const auto& idx = builder->walkIndices();
     ASSERT_FALSE(idx.empty());
+    int roofTriangles = 0;
     for (size_t t = 0; t < idx.size(); t += 3) {
         Vector3 a = pos[idx[t]], b = pos[idx[t + 1]], c = pos[idx[t + 2]];
         EXPECT_GT(glm::cross(b - a, c - a).y, 0) << "triangle " << t / 3 << " faces down";
@@ -124,8 +125,17 @@ TEST_F(CityBuilderTest, ChunksHoldMergedMeshesAndTheNavigationGetsOnlyOpenGround
         int r = m.RowAt(centre.z), col = m.ColumnAt(centre.x);
         ASSERT_TRUE(m.Inside(r, col));
         CellKind kind = m.TypeAt(r, col).kind;
-        EXPECT_TRUE(kind != CellKind::Building && kind != CellKind::Landmark) << "row " << r << ", column " << col;
+        if (kind != CellKind::Building && kind != CellKind::Landmark) continue;
+        // Over a lot only an ordinary building's roof is walkable, at the roof's height.
+        const CityBuilding* on = nullptr;
+        for (const CityBuilding& bl : builder->buildings())
+            if (r >= bl.row0 && r <= bl.row1 && col >= bl.column0 && col <= bl.column1) on = &bl;
+        ASSERT_NE(on, nullptr) << "row " << r << ", column " << col;
+        EXPECT_TRUE(on->landmark.empty()) << "row " << r << ", column " << col;
+        EXPECT_FLOAT_EQ(centre.y, on->height) << "row " << r << ", column " << col;
+        ++roofTriangles;
     }
+    EXPECT_EQ(roofTriangles, 2 * 2);
     // Every open cell is walkable: its centre lies in some triangle's rectangle.
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
