@@ -1,7 +1,9 @@
-// Prints how long GamePlay.json takes to build from disk, how long a full reload takes (as the
-// game does on every screen change), and what memory is held after 100 reloads.
+// Prints how long every scene and prefab file takes to parse, how long GamePlay.json takes to
+// build from disk, how long a full reload takes (as the game does on every screen change), and
+// what memory is held after 100 reloads.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -34,6 +36,27 @@ int main(int argc, char** argv) {
     auto s0 = Clock::now();
     for (const auto& name : AudioClip::AvailableNames()) AudioClip::Load(name);
     std::printf("sound clips made from recipes (once per run, one core): %.1f ms\n", Ms(Clock::now() - s0));
+
+    // The data reader alone: every scene and prefab file read and parsed afresh, ten passes.
+    namespace fs = std::filesystem;
+    size_t files = 0;
+    auto r0 = Clock::now();
+    for (int pass = 0; pass < 10; ++pass) {
+        SceneFiles::ClearCache();
+        files = 0;
+        for (const char* kind : {"prefabs", "scenes"})
+            for (auto& e : fs::directory_iterator(assets + "/" + kind)) {
+                if (e.path().extension() != ".json") continue;
+                ++files;
+                if (kind[0] == 'p')
+                    SceneFiles::LoadPrefab(e.path().stem().string());
+                else
+                    SceneFiles::LoadScene(e.path().stem().string());
+            }
+    }
+    std::printf("every scene and prefab file parsed, no cache (%zu files): %.2f ms a pass\n", files,
+                Ms(Clock::now() - r0) / 10);
+    SceneFiles::ClearCache();
 
     auto t0 = Clock::now();
     engine.LoadSceneNow("GamePlay");

@@ -99,7 +99,8 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
                     "no member numbered " + v.ToString() +
                     (names.empty() ? "" : " (0 to " + std::to_string(names.size() - 1) + ": " + members + ")"));
             }
-            out = static_cast<E>(static_cast<int>(n));
+            // An enumeration without names takes any number its type holds.
+            out = static_cast<E>(DataValues::Whole<std::underlying_type_t<E>>(v));
             return;
         }
         if (v.IsString()) {
