@@ -44,6 +44,8 @@ struct Options {
     bool checkPaths = false;
     bool window = false;
     bool recast = false;
+    /// With --window: a PNG of the last frame.
+    std::string screenshot;
 };
 
 Options Parse(int argc, char** argv) {
@@ -70,6 +72,8 @@ Options Parse(int argc, char** argv) {
             o.window = true;
         else if (a == "--nav=recast")
             o.recast = true;
+        else if (auto v = value("--screenshot="))
+            o.screenshot = v;
         else
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
     }
@@ -371,6 +375,8 @@ int main(int argc, char** argv) {
             "render: 1280x720, %d triangles in the scene, %d draw calls and %d triangles in the last frame, "
             "the static shadow map drawn %d time(s) in the last frame\n",
             look.triangles, render->stats().drawCalls, render->stats().triangles, render->stats().stillShadowRedraws);
+    if (render && !opt.screenshot.empty() && render->Screenshot(opt.screenshot))
+        std::printf("screenshot: %s\n", opt.screenshot.c_str());
     std::printf(
         "BENCH_SUMMARY engine=skyguard driver=%s enemies=%d nav=%s nav_polys=%d "
         "layers=boxes_on_their_own frames=%d build_ms=%.1f frame_ms_med=%.3f frame_ms_p95=%.3f physics_ms_med=%.3f "

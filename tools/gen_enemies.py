@@ -5,9 +5,9 @@ robot of the waves, their materials and their legacy animation clips "idle", "wa
 
 Every enemy has the same node tree (Model/Hips/Torso/...), so one pose function serves both
 kinds; the robot's clips are slower and heavier and scaled to its height."""
-import json
 import math
 import os
+from datafile import write_data
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 ANIM = os.path.join(ROOT, "assets", "anim")
@@ -38,9 +38,7 @@ def r(x):
 
 
 def write_json(path, data):
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+    write_data(path, data, tool=__file__)
 
 
 def smooth(k):

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the gameplay part of assets/scenes/GamePlay.json: the level descriptions under
-/LevelHandler, the in-play HUD with its dialogs and result panels under /Hud, and the coordinator
-/GamePlayManager. Every other object of the scene is kept as it is; the router's levelEndHandler
-is pointed at the level-end dialog. Run from the repository root: python3 tools/gen_gameplay_scene.py
+"""Writes the gameplay prefabs that assets/scenes/GamePlay.json places, one line each: the level
+descriptions (LevelHandler, placed as /LevelHandler), the in-play HUD with its dialogs and result
+panels (GamePlayHud, placed as /Hud) and the coordinator (GamePlayManager, placed as
+/GamePlayManager), after the missions of tools/gen_missions.py. References between them are scene
+paths, so they hold only in GamePlay.json. Run from the repository root:
+python3 tools/gen_gameplay_scene.py
 """
 import json
 import os
@@ -10,11 +12,11 @@ import os
 import gen_heists
 import gen_missions
 import gen_transport
+from datafile import write_data
 
 SCENE = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "GamePlay.json")
 HUD = "/Hud"
 TORSO = "/Robot/Model/RootBone/Hips/Pelvis/Torso"
-SIGHT = HUD + "/MiniGunSight/Marks"
 UI = HUD + ":GpUiManager"
 LEVEL_END = HUD + "/LevelEnd:LevelEndHandler"
 # The desktop options screen (prefab written by tools/gen_options_screen.py), shown over any screen.
@@ -472,68 +474,22 @@ def coordinator():
         **gen_transport.level_persons()}]}
 
 
-def world():
-    """The city, its daylight, the player's camera rig, the robot and the enemies' registry, from their prefabs."""
-    start = {"position": [-12, 0.5, 40], "rotation": [0, 180, 0]}
-    return {
-        "CityDaylight": {"prefab": "CityDaylight", "name": "CityDaylight"},
-        "City": {"prefab": "City", "name": "City", "active": False},
-        "MainCamera": {"name": "MainCamera", "active": False,
-                       "transform": {"position": [-12, 3.1, 46.5], "rotation": [8, 180, 0]},
-                       "children": [{"name": "Camera", "tag": "MainCamera", "components": [
-                           {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.2, "farClipPlane": 700},
-                           {"type": "ShakeCamera", "shakePosition": True, "shakeRotation": False}]},
-                          {"prefab": "RocketDistraction"}]},
-        "Robot": {"prefab": "Robot", "name": "Robot", "active": False, "transform": start, "components": [
-            {"type": "HeroCamera", "cam": "/MainCamera", "collisionLayers": -257, "heroHeight": 2.6,
-             "heroDistance": 6.5, "minDistance": 2, "maxDistance": 10}],
-            "overrides": {TORSO[len("/Robot/"):] + "/MiniGun": {"components": [{
-                "type": "MiniGun_FireScript_Handler", "cam": "/MainCamera/Camera",
-                "scanner": SIGHT + "/Scanner", "targetLocked": SIGHT + "/TargetLocked",
-                "greenCrossHair": SIGHT + "/GreenCrossHair", "redCrossHair": SIGHT + "/RedCrossHair"}]}}},
-        "RobotWreck": {"prefab": "RobotWreck", "name": "RobotWreck", "active": False},
-        "NPC Manager": {"name": "NPC Manager", "active": False, "components": [{"type": "NPCRegistry"}],
-                        "children": [{"prefab": "RobotBattleArena", "name": "RobotBattle", "active": False}]},
-    }
-
-
-def consent_in_main_menu(menu):
-    """The consent dialog asks on the main menu, the first screen of a new player (the menu's own
-    prefab holds it once the menu is one)."""
-    if "prefab" in menu:
-        return
-    children = menu.setdefault("children", [])
-    if not any(c.get("name") == "ConsentDialog" for c in children):
-        children.append({"prefab": "ConsentDialog", "name": "ConsentDialog"})
+PREFABS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "prefabs")
+# The prefabs this writes, each placed in GamePlay.json by one line under the object's name.
+PLACED = {"LevelHandler": "LevelHandler", "GamePlayHud": "Hud", "GamePlayManager": "GamePlayManager"}
 
 
 def main():
     gen_missions.main()
     gen_transport.main()
     gen_heists.main()
+    for prefab, made in (("LevelHandler", levels()), ("GamePlayHud", hud()), ("GamePlayManager", coordinator())):
+        write_data(os.path.join(PREFABS, prefab + ".json"), made, tool=__file__)
     with open(SCENE) as f:
-        scene = json.load(f)
-    made = {"LevelHandler": levels(), "Hud": hud(), "GamePlayManager": coordinator(),
-            "OptionsScreen": {"prefab": "OptionsScreen", "name": "OptionsScreen", "active": False}}
-    made.update(world())
-    objects = []
-    for obj in scene["objects"]:
-        name = obj.get("name")
-        if name in made:
-            objects.append(made.pop(name))
-        else:
-            objects.append(obj)
-        if name == "MainMenu":
-            consent_in_main_menu(obj)
-        if name == "GameManager":
-            for c in obj["components"]:
-                if c["type"] == "GameManager":
-                    c["levelEndHandler"] = LEVEL_END
-    objects.extend(made.values())
-    scene["objects"] = objects
-    with open(SCENE, "w") as f:
-        json.dump(scene, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+        placed = {(o.get("prefab"), o.get("name")) for o in json.load(f)["objects"]}
+    for prefab, name in PLACED.items():
+        if (prefab, name) not in placed:
+            raise SystemExit(f"{SCENE}: place the prefab with {{\"prefab\": \"{prefab}\", \"name\": \"{name}\"}}")
 
 
 if __name__ == "__main__":

@@ -53,7 +53,7 @@ def pose_clip(file, name, length, pose, samples, comment, flashes=()):
     out.append({"path": MUZZLE, "scale": flash + [[length, 0, 0, 0]]})
     mi.write(os.path.join(ROOT, "anim", file + ".clip.json"),
              {"name": name, "length": length, "wrapMode": "Loop", "interpolation": "Smooth", "comment": comment,
-              "tracks": out})
+              "tracks": out}, tool=__file__)
 
 
 def clips():
@@ -73,7 +73,7 @@ def clips():
                       {"path": "Model/ArmL", "euler": [[0, -84, 0, -14], [0.1, -96, 0, -14], [0.3, -84, 0, -14],
                                                        [0.7, -96, 0, -14], [0.9, -84, 0, -14], [1.2, -84, 0, -14]]},
                       {"path": "Model/Body", "euler": [[0, 6, 0, 0], [0.6, 8, 0, 0], [1.2, 6, 0, 0]]}]}
-    mi.write(os.path.join(ROOT, "anim", "officerAim.clip.json"), aim)
+    mi.write(os.path.join(ROOT, "anim", "officerAim.clip.json"), aim, tool=__file__)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -275,7 +275,7 @@ def materials():
                     "heistPainting": {"color": "#c9a43a", "specular": 0.4},
                     "heistAlarm": {"color": "#ff3020", "unlit": True},
                     "heistStone": {"color": "#d8d2c4", "specular": 0.1}}.items():
-        mi.write(os.path.join(ROOT, "materials", name + ".json"), m)
+        mi.write(os.path.join(ROOT, "materials", name + ".json"), m, tool=__file__)
 
 
 def runners(b, t, starts, kind):
@@ -430,7 +430,7 @@ def main():
     clips()
     materials()
     for n, build in HEISTS.items():
-        mi.write(os.path.join(ROOT, "prefabs", f"Heist{n}.json"), build())
+        mi.write(os.path.join(ROOT, "prefabs", f"Heist{n}.json"), build(), tool=__file__)
 
 
 if __name__ == "__main__":

@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
 """Writes the menu screens: the prefabs MainMenu, LevelSelection, RobotSelection, SelectionCamera
-and DailyAward, their animation clips, the star pictures, and the few lines of
-assets/scenes/GamePlay.json that place them. Level kinds come from the level plan of
+and DailyAward, their animation clips and the star pictures (assets/scenes/GamePlay.json places
+them, one line each). Level kinds come from the level plan of
 tools/gen_gameplay_scene.py. Run from the repository root: python3 tools/gen_menus.py
 """
-import json
 import math
 import os
 import sys
@@ -13,12 +12,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_gameplay_scene import LEVELS, rt, stretch, image, text, node, call, button, icon, label, dim, hint_strip, \
     key_plates  # noqa: E402
 from gen_robot import png  # noqa: E402
+from datafile import write_data  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 PREFABS = os.path.join(ROOT, "assets", "prefabs")
 ANIM = os.path.join(ROOT, "assets", "anim")
 SPRITES = os.path.join(ROOT, "assets", "ui", "sprites")
-SCENE = os.path.join(ROOT, "assets", "scenes", "GamePlay.json")
 
 MM = "/MainMenu"
 MENU = MM + ":MainMenuHandler"
@@ -60,9 +59,7 @@ STAGE = [0, -400, 0]
 
 
 def write_json(path, data):
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_data(path, data, tool=__file__)
 
 
 def show(path, on):
@@ -640,41 +637,6 @@ def stars():
     png(os.path.join(SPRITES, "star_empty.png"), size, size, empty)
 
 
-# The scene ---------------------------------------------------------------------------------------
-
-def place_in_scene():
-    with open(SCENE) as f:
-        scene = json.load(f)
-    refs = {"MainMenu": {"prefab": "MainMenu", "name": "MainMenu", "active": False},
-            "LevelSelection": {"prefab": "LevelSelection", "name": "LevelSelection", "active": False},
-            "SelectionCamera": {"prefab": "SelectionCamera", "name": "SelectionCamera", "active": False},
-            "RobotSelection": {"prefab": "RobotSelection", "name": "RobotSelection", "active": False},
-            "DailyAward": {"prefab": "DailyAward", "name": "DailyAward", "active": False}}
-    objects = []
-    for obj in scene["objects"]:
-        name = obj.get("name")
-        if name in refs:
-            objects.append(refs.pop(name))
-        elif name == "DailyRewardManager":
-            continue
-        else:
-            objects.append(obj)
-        if name == "GameManager":
-            for c in obj["components"]:
-                if c["type"] == "GameManager":
-                    c["levelSelectionScript"] = LSS
-                    c["robotSelectionHandler"] = RSH
-                    c["dailyAwardDialogue"] = "/DailyAward"
-    # New objects go after the selection camera, before the city.
-    at = next(i for i, o in enumerate(objects) if o.get("name") == "SelectionCamera") + 1
-    for name in ("RobotSelection", "DailyAward"):
-        if name in refs:
-            objects.insert(at, refs.pop(name))
-            at += 1
-    scene["objects"] = objects
-    write_json(SCENE, scene)
-
-
 def main():
     write_json(os.path.join(PREFABS, "MainMenu.json"), key_plates(main_menu()))
     write_json(os.path.join(PREFABS, "LevelSelection.json"), key_plates(level_selection()))
@@ -683,7 +645,6 @@ def main():
     write_json(os.path.join(PREFABS, "DailyAward.json"), key_plates(daily_award()))
     clips()
     stars()
-    place_in_scene()
 
 
 if __name__ == "__main__":

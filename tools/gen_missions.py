@@ -5,9 +5,9 @@ and one prefab per mission level (assets/prefabs/MissionN.json) that tools/gen_g
 puts under the level's description. Also holds the robot's start and pick-up poses per level,
 which the gameplay generator reads. Run from the repository root: python3 tools/gen_missions.py
 """
-import json
 import math
 import os
+from datafile import write_data
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "assets")
 ROBOT = "/Robot"
@@ -65,10 +65,9 @@ def mesh(name, kind, mat, pos, scale, rot=None, renderer="MeshRenderer", shadows
     return obj(name, pos, rot, scale, [c])
 
 
-def write(path, data):
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+def write(path, data, tool=__file__):
+    """Writes a data file; generators that build on this one pass their own file as `tool`."""
+    write_data(path, data, tool=tool)
 
 
 # ---------------------------------------------------------------------------------------------

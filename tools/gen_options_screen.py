@@ -6,12 +6,12 @@ The rows are named after what they set, as src/menus/OptionsScreen.cpp looks the
 assets/prefabs/FrameTimes.json: the frame-time overlay that F3 shows in the top left corner.
 Run from anywhere: python3 tools/gen_options_screen.py
 """
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_gameplay_scene import button, hint_strip, image, label, node, rt, stretch, text  # noqa: E402
+from datafile import write_data  # noqa: E402
 
 PREFABS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "prefabs")
 SELF = ".:OptionsScreen"
@@ -123,9 +123,7 @@ def frame_times():
 
 
 def write(name, prefab):
-    with open(os.path.join(PREFABS, name + ".json"), "w") as f:
-        json.dump(prefab, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_data(os.path.join(PREFABS, name + ".json"), prefab, tool=__file__)
 
 
 if __name__ == "__main__":

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Writes the robot's content: animation clips and controllers, its avatar, skins, materials and
 the Robot prefab, all from primitives. Run from the repository root: tools/gen_robot.py"""
-import json
 import math
 import os
 import struct
 import zlib
+from datafile import write_data
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 ANIM = os.path.join(ROOT, "assets", "anim")
@@ -38,9 +38,7 @@ def r(x):
 
 
 def write_json(path, data):
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+    write_data(path, data, tool=__file__)
 
 
 def clip(name, length, pose, loop=True, samples=16, root_motion=None, events=None, comment=None):

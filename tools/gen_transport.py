@@ -31,7 +31,7 @@ def materials():
         "transportHoodie": {"color": "#1d1f24", "specular": 0.05},
         "transportLeather": {"color": "#3a2618", "specular": 0.25},
     }.items():
-        write(os.path.join(ROOT, "materials", name + ".json"), m)
+        write(os.path.join(ROOT, "materials", name + ".json"), m, tool=__file__)
 
 
 def clips():
@@ -45,7 +45,7 @@ def clips():
                        [SHOT_AT + 0.25, -88, 0, 0]]},
             {"path": "Model/ArmL", "euler": [[0, 0, 0, 0], [SHOT_AT - 1.2, -60, 0, 20]]},
         ],
-        "events": [{"time": round(SHOT_AT - 0.05, 2), "operation": "Play"}]})
+        "events": [{"time": round(SHOT_AT - 0.05, 2), "operation": "Play"}]}, tool=__file__)
 
 
 def armed(model):
@@ -231,7 +231,7 @@ def main():
     materials()
     clips()
     for n, build in MISSIONS.items():
-        write(os.path.join(ROOT, "prefabs", f"Mission{n}.json"), build())
+        write(os.path.join(ROOT, "prefabs", f"Mission{n}.json"), build(), tool=__file__)
 
 
 if __name__ == "__main__":

@@ -2,8 +2,8 @@
 """Writes the robot's weapon content: the empty shell, the homing missile with its smoke trail,
 the rocket explosion, the rocket distraction and the HUD's crosshair with its scan and lock
 indicators, plus their materials. Run from the repository root: tools/gen_weapons.py"""
-import json
 import os
+from datafile import write_data
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 MAT = os.path.join(ROOT, "assets", "materials")
@@ -25,9 +25,7 @@ MATERIALS = {
 
 
 def write_json(path, data):
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+    write_data(path, data, tool=__file__)
 
 
 def mesh(name, kind, mat, pos, scale, rot=None):

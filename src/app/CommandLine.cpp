@@ -39,6 +39,7 @@ std::string Usage() {
            "  --fly-cam            free-flying camera to look around the city\n"
            "  --scene NAME         start in assets/scenes/NAME.json instead of the boot scene\n"
            "  --version            print the version and exit\n"
+           "  --dump-defaults      print the default of every field scene data can set, and exit\n"
            "  --help               this text\n";
 }
 
@@ -71,6 +72,8 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             o.help = true;
         } else if (arg == "--version") {
             o.version = true;
+        } else if (arg == "--dump-defaults") {
+            o.dumpDefaults = true;
         } else if (arg == "--data-dir") {
             if (!value(o.dataDir)) return false;
         } else if (arg == "--settings") {

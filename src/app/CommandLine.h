@@ -27,6 +27,8 @@ struct Options {
     std::string scene;
     bool help = false;
     bool version = false;
+    /// Print the defaults of every registered field (for the content generators) and exit.
+    bool dumpDefaults = false;
 
     /// A scenario runs headless unless --window (or --offscreen) asks for rendering.
     bool IsHeadless() const { return headless || (!script.empty() && !window && !offscreen); }

@@ -12,6 +12,7 @@
 #include "platform/audio/SoundSynth.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneData.h"
+#include "platform/core/TextFile.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -174,4 +175,43 @@ TEST_F(DataFiles, ALightsTypeFieldAndFlagCombinationsLoadFromSceneData) {
               RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
     EXPECT_EQ(b->GetComponent<Rigidbody>()->constraints(),
               RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
+}
+
+TEST_F(DataFiles, EveryCommittedDataFileReads) {
+    namespace fs = std::filesystem;
+    // Reads every file of a folder whose name ends with `suffix`; "" when it reads.
+    auto each = [](const std::string& dir, const std::string& suffix, auto read) {
+        int files = 0;
+        for (auto& e : fs::directory_iterator(dir)) {
+            const std::string path = e.path().string();
+            if (!path.ends_with(suffix)) continue;
+            std::string text, why;
+            ASSERT_TRUE(TextFile::Read(path, TextFile::kMaxDataBytes, text, why)) << path << ": " << why;
+            const std::string stem =
+                e.path().filename().string().substr(0, e.path().filename().string().size() - suffix.size());
+            EXPECT_EQ(read(text, path, stem), "") << path;
+            ++files;
+        }
+        EXPECT_GT(files, 0) << dir << "/*" << suffix;
+    };
+    each("assets/scenes", ".json",
+         [](auto& text, auto& path, auto&) { return Error([&] { SceneFiles::ParseScene(text, path); }); });
+    each("assets/prefabs", ".json",
+         [](auto&, auto&, auto& stem) { return Error([&] { SceneFiles::LoadPrefab(stem); }); });
+    each("assets/materials", ".json", [](auto& text, auto& path, auto& stem) {
+        std::string why;
+        return Material::Parse(stem, text, &why, path) ? "" : why;
+    });
+    each("assets/anim", ".clip.json",
+         [](auto& text, auto& path, auto&) { return Error([&] { AnimFiles::ParseClip(text, path); }); });
+    each("assets/anim", ".controller.json",
+         [](auto& text, auto& path, auto&) { return Error([&] { AnimFiles::ParseController(text, path); }); });
+    each("assets/anim", ".avatar.json",
+         [](auto& text, auto& path, auto&) { return Error([&] { AnimFiles::ParseAvatar(text, path); }); });
+    each("assets/sounds", ".json", [](auto& text, auto& path, auto& stem) {
+        std::string why;
+        return SoundSynth::Synthesize(text, stem, why, path) ? "" : why;
+    });
+    each("assets/ui", "style.json",
+         [](auto& text, auto& path, auto&) { return Error([&] { UiStyle::Parse(text, path); }); });
 }

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Reruns every content generator of tools/ on a copy of the tree and fails, naming the files,
 when what they write differs from what is committed: generated content is changed through its
-generator, never by hand. Usage: reproduce_generators.py REPO_ROOT"""
+generator, never by hand. Given the game's program, it first checks that the defaults the
+generators leave out (tools/registered_defaults.json) are still the engine's: a default that moved
+would silently change every file that left it out.
+Usage: reproduce_generators.py REPO_ROOT [SKYGUARD]"""
 import filecmp
+import json
 import os
 import shutil
 import subprocess
@@ -16,8 +20,42 @@ NEEDS = {"gen_icons.py": "rsvg-convert"}
 COPIED = ["tools", "assets", "packaging"]
 
 
+def stale_defaults(root, program):
+    """What tools/registered_defaults.json says that the engine no longer does. Fields the table
+    does not name yet are fine: the generators write them out."""
+    with open(os.path.join(root, "tools", "registered_defaults.json")) as f:
+        table = json.load(f)
+    run = subprocess.run([program, "--dump-defaults"], capture_output=True, text=True)
+    if run.returncode != 0:
+        return [f"{program} --dump-defaults failed: {run.stderr.strip()}"]
+    engine = json.loads(run.stdout)
+    stale = []
+    if table["object"] != engine["object"]:
+        stale.append(f"object keys: {table['object']} in the table, {engine['object']} in the engine")
+    for type_name, fields in table["types"].items():
+        now = engine["types"].get(type_name)
+        if now is None:
+            stale.append(f"{type_name}: no longer a registered type")
+            continue
+        for field, value in fields.items():
+            if field not in now:
+                stale.append(f"{type_name}.{field}: no longer a field")
+            elif now[field] != value:
+                stale.append(f"{type_name}.{field}: {json.dumps(value)} in the table, {json.dumps(now[field])} in the engine")
+    return stale
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else ".")
+    if len(sys.argv) > 2:
+        stale = stale_defaults(root, sys.argv[2])
+        if stale:
+            print("tools/registered_defaults.json is out of date; write it again with")
+            print("  skyguard --dump-defaults > tools/registered_defaults.json")
+            print("then rerun the generators and commit what they write:")
+            for s in stale:
+                print("  " + s)
+            return 1
     gens = sorted(g for g in os.listdir(os.path.join(root, "tools")) if g.startswith("gen_") and g.endswith(".py"))
     gens = [g for g in gens if g not in LAST] + [g for g in LAST if g in gens]
     with tempfile.TemporaryDirectory(prefix="skyguard-gen-") as tmp:

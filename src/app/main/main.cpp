@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/Registration.h"
 #include "app/ScenarioRunner.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
     }
     if (options.version) {
         std::printf("%s", VersionLine().c_str());
+        return 0;
+    }
+    if (options.dumpDefaults) {
+        std::printf("%s", RegisteredDefaults().c_str());
         return 0;
     }
     if (options.help) {

@@ -52,6 +52,12 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
+std::vector<const TypeInfo*> TypeRegistry::Types() const {
+    std::vector<const TypeInfo*> out;
+    for (auto& [name, info] : byName_) out.push_back(info.get());
+    return out;
+}
+
 const TypeInfo* TypeRegistry::TypeOf(const Component& c) const { return Find(std::type_index(typeid(c))); }
 
 const std::vector<StaticFieldInfo>* TypeRegistry::FindStatics(const std::string& className) const {

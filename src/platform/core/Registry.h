@@ -523,6 +523,8 @@ public:
 
     const TypeInfo* Find(const std::string& name) const;
     const TypeInfo* Find(std::type_index type) const;
+    /// Every registered type, by name.
+    std::vector<const TypeInfo*> Types() const;
     const std::vector<StaticFieldInfo>* FindStatics(const std::string& className) const;
     const StaticFieldInfo* FindStatic(const std::string& className, const std::string& field) const;
     /// The registered type of a component, walking up to the nearest registered base.

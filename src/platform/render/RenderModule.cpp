@@ -737,7 +737,7 @@ struct RenderModule::Impl {
 
     void EnsureShadowMap(int size) {
         if (shadowSize == size && shadowFbo) return;
-        EnsureDepthMap(shadowFbo, shadowTex, size, size, GL_DEPTH_COMPONENT24);
+        EnsureDepthMap(shadowFbo, shadowTex, size, size, GL_DEPTH_COMPONENT16);
         shadowSize = size;
     }
 
@@ -913,6 +913,17 @@ struct RenderModule::Impl {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
+    // Widens a light-space box to hold a world box.
+    static void LightBox(const Bounds& b, const Matrix4x4& toLight, Vector3& lo, Vector3& hi) {
+        Vector3 c = b.center, e = b.extents;
+        for (int k = 0; k < 8; ++k) {
+            Vector3 corner(c.x + (k & 1 ? e.x : -e.x), c.y + (k & 2 ? e.y : -e.y), c.z + (k & 4 ? e.z : -e.z));
+            Vector3 l = Vector3(toLight * Vector4(corner, 1));
+            lo = glm::min(lo, l);
+            hi = glm::max(hi, l);
+        }
+    }
+
     // The sun's shadows. Still casters (Renderer::isStatic) go into one map over all of them,
     // drawn again only when one of them or the sun changes; the others into a small map around
     // the point the camera looks at, every frame. Both share the light's frame and depth range,
@@ -952,13 +963,7 @@ struct RenderModule::Impl {
                 mix(&r, sizeof r);
                 mix(&version, sizeof version);
                 mix(&it.model, sizeof it.model);
-                Vector3 c = it.bounds.center, e = it.bounds.extents;
-                for (int k = 0; k < 8; ++k) {
-                    Vector3 corner(c.x + (k & 1 ? e.x : -e.x), c.y + (k & 2 ? e.y : -e.y), c.z + (k & 4 ? e.z : -e.z));
-                    Vector3 l = Vector3(toLight * Vector4(corner, 1));
-                    lo = glm::min(lo, l);
-                    hi = glm::max(hi, l);
-                }
+                LightBox(it.bounds, toLight, lo, hi);
             }
         }
         // Room above the still casters for things flying over them, and below for the ground.
@@ -989,7 +994,8 @@ struct RenderModule::Impl {
             mix(&stillViewProj, sizeof stillViewProj);
             if (key != stillKey || w != stillW || h != stillH || !stillFbo) {
                 // 16 bits of depth over the city's few hundred metres are steps of a centimetre or
-                // two, well inside the polygon offset: half the memory of 24 (stored in 32).
+                // two, well inside the polygon offset: half the memory of 24 (stored in 32), and
+                // half the clearing. The moving map shares the depth range, and the format.
                 if (w != stillW || h != stillH || !stillFbo)
                     EnsureDepthMap(stillFbo, stillTex, w, h, GL_DEPTH_COMPONENT16);
                 stillW = w;
@@ -1024,6 +1030,23 @@ struct RenderModule::Impl {
             Scale texels{1.0f / (radius * 2 / size), false};
             for (const Item* it : moving)
                 if (it->inMovingMap && texels.PixelsAcross(it->bounds) >= kSpeckPixels) near.push_back(it);
+            // A receiver reads the moving map only where the shadow of a moving caster can fall on
+            // it: behind one of them along the light.
+            std::vector<std::pair<Vector3, Vector3>> casterBoxes;
+            for (const Item* it : near) {
+                Vector3 clo(INFINITY), chi(-INFINITY);
+                LightBox(it->bounds, toLight, clo, chi);
+                casterBoxes.push_back({clo, chi});
+            }
+            for (Item& it : items) {
+                if (!it.inMovingMap) continue;
+                Vector3 rlo(INFINITY), rhi(-INFINITY);
+                LightBox(it.bounds, toLight, rlo, rhi);
+                it.inMovingMap = std::any_of(casterBoxes.begin(), casterBoxes.end(), [&](const auto& c) {
+                    return rlo.x <= c.second.x && rhi.x >= c.first.x && rlo.y <= c.second.y && rhi.y >= c.first.y &&
+                           rhi.z >= c.first.z;
+                });
+            }
         }
         shadowReady = true;
         if (near.empty() && shadowMode == 2) {
