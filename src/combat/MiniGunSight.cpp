@@ -10,9 +10,11 @@ void MiniGunSight::LateUpdate() {
     Camera* view = Camera::main();
     auto* rect = GetComponent<RectTransform>();
     Canvas* canvas = gameObject()->GetComponentInParent<Canvas>();
-    const bool mounted = gun && gun->isActiveAndEnabled();
-    if (GameObject* m = marks.get(); m && m->activeSelf() != mounted) m->SetActive(mounted);
-    if (!mounted || !view || !rect || !canvas) return;
+    // An opening scene's camera films the world over the robot's: the sight has nothing to aim
+    // at on that picture, so it waits until the robot's camera is the one drawn again.
+    const bool shown = gun && gun->isActiveAndEnabled() && view && Camera::WorldCamera() == view;
+    if (GameObject* m = marks.get(); m && m->activeSelf() != shown) m->SetActive(shown);
+    if (!shown || !rect || !canvas) return;
     Vector3 v = view->WorldToViewportPoint(gun->aimPoint);
     // Behind the camera the projection means nothing: keep the sight where it was.
     if (v.z <= 0) return;

@@ -5,7 +5,7 @@ class MiniGun_FireScript_Handler;
 
 /// Keeps the HUD's minigun sight over the point the gun aims at: where its aiming line struck
 /// this frame, or the line's end in open sky. Its marks (the crosshairs and indicators that the
-/// gun switches) show only while the gun is mounted.
+/// gun switches) show only while the gun is mounted and the robot's camera draws the world.
 class MiniGunSight : public Behaviour {
 public:
     Ref<MiniGun_FireScript_Handler> miniGun;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "session/SoundManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PlayerPrefs.h"
+#include "session/SoundManager.h"
 
 namespace {
 class SoundManagerTest : public ::testing::Test {
