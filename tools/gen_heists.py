@@ -418,7 +418,7 @@ COORDINATOR = {8: "policeHiestHandler", 12: "museumHiestHandler", 13: "streetTer
 
 def level_persons():
     """The person switch's lying persons of the heist levels (the field numbers are not levels)."""
-    return {"level6LyingPerson": base(8) + "/RealOfficers/WoundedOfficer", "level8LyingPerson": base(12) + "/Guard",
+    return {"level6LyingPerson": base(8) + "/RealOfficers/WoundedOfficer", "level7LyingPerson": base(9) + "/WoundedMan", "level8LyingPerson": base(12) + "/Guard",
             "level9LyingPerson": base(13) + "/Victim", "level13LyingPerson": base(14) + "/Hostage"}
 
 

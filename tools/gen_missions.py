@@ -673,7 +673,7 @@ def level_persons():
     return {"level2LyingPerson": base(2) + "/Injured", "level5LyingPerson": base(4) + "/Driver",
             "level3LyingPerson": base(6) + "/Victim", "level4LyingPerson": base(7) + "/Patient",
             "level1LyingPerson": base(10) + "/Trapped",
-            **{f"level{i}PersonInHand": HAND for i in (1, 2, 3, 4, 5, 6, 8, 9, 13, 14, 15, 16)}}
+            **{f"level{i}PersonInHand": HAND for i in (1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 16)}}
 
 
 MISSIONS = {0: level0, 2: level2, 4: level4, 6: level6, 7: level7, 10: level10}

@@ -47,6 +47,8 @@ void RegisterRescue(TypeRegistry& r) {
         .Field("level5PersonInHand", &P::level5PersonInHand)
         .Field("level6LyingPerson", &P::level6LyingPerson)
         .Field("level6PersonInHand", &P::level6PersonInHand)
+        .Field("level7LyingPerson", &P::level7LyingPerson)
+        .Field("level7PersonInHand", &P::level7PersonInHand)
         .Field("level8LyingPerson", &P::level8LyingPerson)
         .Field("level8PersonInHand", &P::level8PersonInHand)
         .Field("level9LyingPerson", &P::level9LyingPerson)

@@ -17,6 +17,8 @@ P::Slots P::SlotsOf(int level) {
             return {{&P::level4LyingPerson}, &P::level4PersonInHand};
         case 8:
             return {{&P::level6LyingPerson}, &P::level6PersonInHand};
+        case 9:
+            return {{&P::level7LyingPerson}, &P::level7PersonInHand};
         case 10:
             return {{&P::level1LyingPerson}, &P::level1PersonInHand};
         case 12:

@@ -14,6 +14,8 @@ public:
     Ref<GameObject> level4LyingPerson, level4PersonInHand;
     Ref<GameObject> level5LyingPerson, level5PersonInHand;
     Ref<GameObject> level6LyingPerson, level6PersonInHand;
+    /// Level 9's guarded man: a slot of our own, so that his pick-up puts him in the hand too.
+    Ref<GameObject> level7LyingPerson, level7PersonInHand;
     Ref<GameObject> level8LyingPerson, level8PersonInHand;
     Ref<GameObject> level9LyingPerson, level9PersonInHand;
     Ref<GameObject> level13LyingPerson, level13PersonInHand;

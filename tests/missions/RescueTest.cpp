@@ -181,10 +181,11 @@ protected:
         "level1LyingPerson",   "level1PersonInHand",  "level2LyingPerson",   "level2PersonInHand",
         "level3LyingPerson",   "level3PersonInHand",  "level4LyingPerson",   "level4PersonInHand",
         "level5LyingPerson",   "level5PersonInHand",  "level6LyingPerson",   "level6PersonInHand",
-        "level8LyingPerson",   "level8PersonInHand",  "level9LyingPerson",   "level9PersonInHand",
-        "level13LyingPerson",  "level13PersonInHand", "level14LyingPerson1", "level14LyingPerson2",
-        "level14PersonInHand", "level15LyingPerson1", "level15LyingPerson2", "level15PersonInHand",
-        "level16LyingPerson1", "level16LyingPerson2", "level16PersonInHand"};
+        "level7LyingPerson",   "level7PersonInHand",  "level8LyingPerson",   "level8PersonInHand",
+        "level9LyingPerson",   "level9PersonInHand",  "level13LyingPerson",  "level13PersonInHand",
+        "level14LyingPerson1", "level14LyingPerson2", "level14PersonInHand", "level15LyingPerson1",
+        "level15LyingPerson2", "level15PersonInHand", "level16LyingPerson1", "level16LyingPerson2",
+        "level16PersonInHand"};
     Engine engine;
     PersonSwitchingHandler* handler = nullptr;
     int saved = 0;
@@ -198,6 +199,7 @@ TEST_F(SwitchTest, EachLevelSwapsItsOwnPersons) {
         {6, "level3LyingPerson", "level3PersonInHand"},
         {7, "level4LyingPerson", "level4PersonInHand"},
         {8, "level6LyingPerson", "level6PersonInHand"},
+        {9, "level7LyingPerson", "level7PersonInHand"},
         {10, "level1LyingPerson", "level1PersonInHand"},
         {12, "level8LyingPerson", "level8PersonInHand"},
         {13, "level9LyingPerson", "level9PersonInHand"},
@@ -216,7 +218,7 @@ TEST_F(SwitchTest, EachLevelSwapsItsOwnPersons) {
         // Changed() lists in field order; every carried field follows its lying ones.
         EXPECT_EQ(Changed(), expected + " " + c.shown);
     }
-    for (int level : {0, 1, 3, 5, 9, 11, 18, 21}) {
+    for (int level : {0, 1, 3, 5, 11, 18, 21}) {
         SCOPED_TRACE(level);
         Reset();
         GameConstants::currentLevel = level;

@@ -202,6 +202,21 @@ TEST_F(PhysicsTest, MovedBoxEntersStaysAndLeavesATriggerOnce) {
     }
 }
 
+TEST_F(PhysicsTest, ATriggerSwitchedOnAroundABodyAtRestReportsItsEntry) {
+    // A marker that lights up round a robot standing still: the robot never moves into it.
+    Box("Ground", {0, 0, 0}, {10, 1, 10});
+    GameObject* crate = Box("Crate", {0, 1.0f, 0}, {1, 1, 1});
+    Body(crate);
+    Step(400);
+    GameObject* zone = Box("Zone", {0, 1.5f, 0}, {3, 3, 3});
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    zone->SetActive(false);
+    auto* log = zone->AddComponent<ContactLog>();
+    zone->SetActive(true);
+    Step(3);
+    EXPECT_EQ(log->Count("enter Crate"), 1);
+}
+
 TEST_F(PhysicsTest, LayersEightAndNinePassThroughEachOtherOnceIgnored) {
     for (bool ignore : {false, true}) {
         SCOPED_TRACE(ignore ? "ignored" : "colliding");
