@@ -155,7 +155,9 @@ TEST_F(DataFiles, AGeneratedStampIsAcceptedAtTheTopOfAFileOnly) {
     for (const Case& c : cases) {
         EXPECT_EQ(Read(c.kind, fill(c.top, stamp)), "") << c.top;
         EXPECT_NE(Read(c.kind, fill(c.top, R"(, "generated": 3)")), "") << c.top << ": the stamp is text";
-        if (c.nested) EXPECT_NE(Read(c.kind, fill(c.nested, stamp)), "") << c.nested << ": a stamp inside the file";
+        if (c.nested) {
+            EXPECT_NE(Read(c.kind, fill(c.nested, stamp)), "") << c.nested << ": a stamp inside the file";
+        }
     }
 }
 

@@ -174,7 +174,9 @@ TEST_F(AudioSourceTest, AClipTheWorkerIsStillMakingStartsOnceItIsInUnlessStopped
     stopped->Stop();
     EXPECT_TRUE(source->isPlaying());
     EXPECT_FALSE(stopped->isPlaying());
-    if (!click->ready()) EXPECT_TRUE(null->Voices().empty());
+    if (!click->ready()) {
+        EXPECT_TRUE(null->Voices().empty());
+    }
 
     AudioClip::Load("buttonClick");
     Frames(1);
