@@ -159,9 +159,7 @@ bool App::Init(std::string& error, bool* badOption) {
     Application::dataPath = dataDir_;
     Debug::OpenFile(dataDir_ + "/log.txt");
     // For the log file only: where the data came from is worth knowing when a report comes in.
-    Debug::SetEcho(false);
-    Debug::Log("Assets: " + assets);
-    Debug::SetEcho(true);
+    Debug::LogQuietly("Assets: " + assets);
 
     if (!options_.settingsFile.empty()) {
         std::string text, why;
@@ -235,9 +233,7 @@ bool App::Init(std::string& error, bool* badOption) {
     Input::SetWindowSize(Screen::width(), Screen::height());
     engine_->onSceneLoadFailed = [this](const SceneLoadError& e) {
         fatal_ = e.what();
-        Debug::SetEcho(false);  // the app prints it once on its way out; the log file keeps it
-        Debug::Log(fatal_);
-        Debug::SetEcho(true);
+        Debug::LogQuietly(fatal_);  // the app prints it once on its way out; the log file keeps it
     };
     Application::allowLaunch = !Headless();
     frameCap_ = stored.frameCap;
@@ -314,9 +310,7 @@ void App::Frame() {
         const std::string& first = engine_->sceneName();
         if (!first.empty() && first != "Boot" && first != "Loading") {
             startupLogged_ = true;
-            Debug::SetEcho(false);  // for the log file: where a slow start spent its time
-            Debug::Log("Start-up (ms): " + StartupTrace::Summary());
-            Debug::SetEcho(true);
+            Debug::LogQuietly("Start-up (ms): " + StartupTrace::Summary());  // where a slow start went
             if (!Headless()) AudioClip::PreloadInBackground(AudioClip::AvailableNames());
         }
     }

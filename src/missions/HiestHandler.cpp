@@ -5,7 +5,12 @@
 
 using MissionSteps::Show;
 
-void HiestHandler::OnEnable() { StartRoutine(PoliceStationHandling()); }
+void HiestHandler::OnEnable() {
+    // As with the transports: hiding and showing the level again does not replay the opening.
+    if (openingStarted_) return;
+    openingStarted_ = true;
+    StartRoutine(PoliceStationHandling());
+}
 
 void HiestHandler::ShowPickingPosition() { Show(pickingPosition, true); }
 

@@ -37,10 +37,13 @@ public:
     /// The officer shot in the opening scene; plays "GotShot".
     Ref<Animation> OfficerToDie;
 
-    /// Starts the opening scene.
+    /// Starts the opening scene, once per scene load.
     void OnEnable() override;
     void ShowPickingPosition();
     /// Starts (true) or stops (false) the opening-scene sound of the current level.
     void SetSound(bool check);
     Routine PoliceStationHandling();
+
+private:
+    bool openingStarted_ = false;
 };

@@ -18,10 +18,11 @@ LogState& State() {
 }
 }
 
-void Debug::Log(std::string_view line) {
+namespace {
+void Write(std::string_view line, bool echo) {
     auto& s = State();
     std::string text(line);
-    if (s.echo) {
+    if (echo) {
         std::fprintf(stderr, "%s\n", text.c_str());
     }
     if (s.file) {
@@ -34,6 +35,11 @@ void Debug::Log(std::string_view line) {
         fn(text);
     }
 }
+}
+
+void Debug::Log(std::string_view line) { Write(line, State().echo); }
+
+void Debug::LogQuietly(std::string_view line) { Write(line, false); }
 
 void Debug::OpenFile(const std::string& path) {
     CloseFile();

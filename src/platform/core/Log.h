@@ -9,6 +9,8 @@ class Debug {
 public:
     /// Writes one line.
     static void Log(std::string_view line);
+    /// Writes one line to the log file and the listeners only, whatever the echo setting.
+    static void LogQuietly(std::string_view line);
     /// Opens (appends to) the log file; lines written before are not repeated there.
     static void OpenFile(const std::string& path);
     static void CloseFile();

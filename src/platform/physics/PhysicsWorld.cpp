@@ -394,7 +394,18 @@ Actor* PhysicsWorld::NewActor() {
 }
 
 namespace {
-void WakeBodiesIn(btCollisionWorld& world, btCollisionObject* o);
+void WakeBodiesIn(btCollisionWorld& world, btCollisionObject* o) {
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (other && other->getActivationState() == ISLAND_SLEEPING) other->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    world.getBroadphase()->aabbTest(lo, hi, waker);
+}
 }
 
 void PhysicsWorld::AddToWorld(Actor* a) {
@@ -412,21 +423,6 @@ void PhysicsWorld::AddToWorld(Actor* a) {
     // Bullet skips pairs of a static object and a sleeping body: a trigger that appears round a
     // body at rest would never see it. Wake whatever its bounds touch so the entry is reported.
     if (a->trigger) WakeBodiesIn(*world_, o);
-}
-
-namespace {
-void WakeBodiesIn(btCollisionWorld& world, btCollisionObject* o) {
-    struct Waker : btBroadphaseAabbCallback {
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (other && other->getActivationState() == ISLAND_SLEEPING) other->activate(true);
-            return true;
-        }
-    } waker;
-    btVector3 lo, hi;
-    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-    world.getBroadphase()->aabbTest(lo, hi, waker);
-}
 }
 
 void PhysicsWorld::RemoveFromWorld(Actor* a) {
