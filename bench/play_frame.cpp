@@ -2,10 +2,11 @@
 // traffic and people, the robot walking and then flying.
 //   play_frame [ASSETS]                  headless: every behaviour, physics, navigation, animation,
 //                                        particles, UI layout and audio bookkeeping, no drawing
-//   play_frame --window [--scale S] [--no-shadows] [--frames N]
+//   play_frame --window [--scale S] [--no-shadows] [--frames N] [--phases]
 //                                        in a 1280x720 window (run it under xvfb-run, pinned to two
 //                                        cores): frames a second, and where the frame goes: the
-//                                        engine's own work beside the GL driver's
+//                                        engine's own work beside the GL driver's; --phases also
+//                                        times each pass (finishing it first, which slows the frame)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -57,7 +58,13 @@ void Report(const char* what, std::vector<double>& t) {
 /// Per-frame figures of a windowed run.
 struct Split {
     std::vector<double> frame, engine, renderOwn, driverCpu, driverWait;
+    std::vector<double> shadow, world, scaleUp, ui, present;
     void Add(double frameMs, double renderMs, const RenderStats& s) {
+        shadow.push_back(s.shadowMs);
+        world.push_back(s.worldMs);
+        scaleUp.push_back(s.scaleUpMs);
+        ui.push_back(s.uiMs);
+        present.push_back(s.presentMs);
         frame.push_back(frameMs);
         engine.push_back(frameMs - renderMs + s.engineMs);
         renderOwn.push_back(s.engineMs);
@@ -73,6 +80,12 @@ struct Split {
             what, 1000.0 * static_cast<double>(frame.size()) / sum, Median(frame), Median(engine), Median(renderOwn),
             Median(driverCpu), Median(driverWait));
     }
+    void PrintPhases() const {
+        std::printf(
+            "  passes (medians, each finished before the next): shadow_ms=%.2f world_ms=%.2f "
+            "scale_up_ms=%.2f ui_ms=%.2f present_ms=%.2f\n",
+            Median(shadow), Median(world), Median(scaleUp), Median(ui), Median(present));
+    }
 };
 }
 
@@ -83,7 +96,7 @@ int main(int argc, char** argv) {
     o.assetsDir = SKYGUARD_SOURCE_DIR "/assets";
     int frames = 600;
     float scale = -1;
-    bool shadows = true;
+    bool shadows = true, phases = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--window"))
             o.headless = false;
@@ -93,6 +106,8 @@ int main(int argc, char** argv) {
             frames = std::max(10, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--no-shadows"))
             shadows = false;
+        else if (!std::strcmp(argv[i], "--phases"))
+            phases = true;
         else
             o.assetsDir = argv[i];
     }
@@ -107,22 +122,35 @@ int main(int argc, char** argv) {
     if (render) {
         if (scale > 0) render->renderScale = scale;
         render->shadowsEnabled = shadows;
+        render->timePhases = phases;
     }
-    // Through the loading panel and the level's announcements (12 s), then hand the controls over.
-    auto started = std::chrono::steady_clock::now();
+    // Through the loading panel and the level's opening scene until the mission dialog is up,
+    // then close it and hand the controls over: what is measured is the game in play, with the
+    // in-play HUD and the robot's own camera.
     // The frames that drew the shadow map of the still city (its first draw falls in the level's
     // first frames): their wall time, and the frame's median for comparison.
     std::vector<double> stillShadowFrames, loadingFrames;
-    for (int i = 0; i < 12 * 60 && (!render || Ms(std::chrono::steady_clock::now() - started) < 12000); ++i) {
+    auto dialogUp = [] {
+        GameObject* dialog = Engine::Get().FindByPath("/Hud/ObjectiveDialog");
+        return dialog && dialog->activeInHierarchy();
+    };
+    for (int i = 0; i < 60 * 60 && !dialogUp(); ++i) {
         auto t = std::chrono::steady_clock::now();
         app.Frame();
         double ms = Ms(std::chrono::steady_clock::now() - t);
         loadingFrames.push_back(ms);
         if (render && render->stats().stillShadowRedraws > 0) stillShadowFrames.push_back(ms);
     }
-    Call("/LevelHandler", "LevelHandler", "SetObjectiveText");
-    app.Frame();
+    if (!dialogUp()) {
+        std::fprintf(stderr, "play_frame: the mission dialog did not come up within 60 s\n");
+        return 1;
+    }
     Call("/Hud/ObjectiveDialog", "ObjectiveDialogueHandler", "OkButtonClicked");
+    for (int i = 0; i < 30; ++i) app.Frame();
+    if (dialogUp()) {
+        std::fprintf(stderr, "play_frame: the mission dialog did not close\n");
+        return 1;
+    }
 
     std::vector<double> walking, flying;
     Split walkSplit, flySplit;
@@ -151,7 +179,9 @@ int main(int argc, char** argv) {
             std::printf("city shadow map drawn in a frame of %.1f ms (frames before play: median %.1f ms)\n", ms,
                         Median(loadingFrames));
         walkSplit.Print("walking in the city:");
+        if (phases) walkSplit.PrintPhases();
         flySplit.Print("flying over it:");
+        if (phases) flySplit.PrintPhases();
         std::vector<double> all = walking;
         all.insert(all.end(), flying.begin(), flying.end());
         double sum = 0;

@@ -302,6 +302,23 @@ void main() {
 }
 )";
 
+// The world's image scaled up to the window: one triangle over the whole target.
+const char* kScaleUpVertex = R"(#version 330 core
+out vec2 vUV;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vUV = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kScaleUpFragment = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUV); }
+)";
+
 const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
@@ -490,7 +507,7 @@ struct RenderModule::Impl {
     // The lit programs for each ShadowMaps: per-pixel, and lit at the vertices for software
     // rasterisers.
     Program litPixel[ShadowVariants], litVertex[ShadowVariants];
-    Program depth, sky, sprite, ui;
+    Program depth, sky, sprite, ui, scaleUp;
     // The lit program in use (null after another program was), and the family of this pass.
     Program* lit = nullptr;
     Program* litFamily = litPixel;
@@ -535,7 +552,7 @@ struct RenderModule::Impl {
     float normalBias = 0;
     bool shadowReady = false;
 
-    GLuint worldFbo = 0, worldColor = 0, worldDepth = 0;
+    GLuint worldFbo = 0, worldColor = 0, worldDepth = 0, worldTex = 0;
     GLuint resolveFbo = 0, resolveTex = 0;
     // Screenshots only: the window's image is not readable after presenting.
     GLuint frameFbo = 0, frameTex = 0, frameDepth = 0;
@@ -569,8 +586,8 @@ struct RenderModule::Impl {
         glDeleteBuffers(3, buffers);
         GLuint vaos[] = {skyVao, spriteVao, uiVao};
         glDeleteVertexArrays(3, vaos);
-        GLuint texs[] = {whiteTex, shadowTex, stillTex, resolveTex, frameTex};
-        glDeleteTextures(5, texs);
+        GLuint texs[] = {whiteTex, shadowTex, stillTex, resolveTex, frameTex, worldTex};
+        glDeleteTextures(6, texs);
         GLuint fbos[] = {shadowFbo, stillFbo, worldFbo, resolveFbo, frameFbo};
         glDeleteFramebuffers(5, fbos);
         GLuint rbs[] = {worldColor, worldDepth, frameDepth};
@@ -764,12 +781,24 @@ struct RenderModule::Impl {
         if (!worldFbo) glGenFramebuffers(1, &worldFbo);
         if (!worldColor) glGenRenderbuffers(1, &worldColor);
         if (!worldDepth) glGenRenderbuffers(1, &worldDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, worldColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, ww, wh);
         glBindRenderbuffer(GL_RENDERBUFFER, worldDepth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, ww, wh);
         glBindFramebuffer(GL_FRAMEBUFFER, worldFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, worldColor);
+        if (samples > 0) {
+            glBindRenderbuffer(GL_RENDERBUFFER, worldColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, ww, wh);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, worldColor);
+        } else {
+            // Drawn into a texture that the scale-up reads.
+            if (!worldTex) glGenTextures(1, &worldTex);
+            glBindTexture(GL_TEXTURE_2D, worldTex);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ww, wh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worldTex, 0);
+        }
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth);
         if (samples > 0) {
             if (!resolveFbo) glGenFramebuffers(1, &resolveFbo);
@@ -1391,6 +1420,27 @@ struct RenderModule::Impl {
         glFrontFace(GL_CW);
     }
 
+    // Draws the world's image over the whole bound target, filtered: a program of our own rather
+    // than a framebuffer blit, for which a software driver builds shaders of its own in the
+    // level's first frame.
+    void ScaleUp(GLuint tex, int w, int h) {
+        glViewport(0, 0, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        scaleUp.Use();
+        glUniform1i(scaleUp["uTex"], 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        stats->drawCalls++;
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+    }
+
     void DrawUi(int w, int h) {
         const auto& list = DrawList2D::Main().batches();
         if (list.empty()) return;
@@ -1446,6 +1496,7 @@ RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), wi
     impl_->sky.Define(kSkyVertex, kSkyFragment, "sky");
     impl_->sprite.Define(kSpriteVertex, kSpriteFragment, "sprite");
     impl_->ui.Define(kUiVertex, kUiFragment, "UI");
+    impl_->scaleUp.Define(kScaleUpVertex, kScaleUpFragment, "scale-up");
     // Every frame draws the UI: a driver that cannot build that program cannot show the game.
     ok_ = impl_->ui.Build();
     impl_->CreateFixed();
@@ -1493,8 +1544,10 @@ void RenderModule::Render() {
     stats_ = {};
     DrawFrame(0);
     drawn_ = true;
-    if (finishBeforePresent) glFinish();
+    if (finishBeforePresent || timePhases) glFinish();
+    auto p0 = std::chrono::steady_clock::now();
     window_.Present();
+    if (timePhases) stats_.presentMs = Ms(p0, std::chrono::steady_clock::now());
     // The driver blocks inside some calls (blits, reads, present) until its rasteriser threads
     // are done: wall time this thread did not spend on the CPU is waiting.
     stats_.cpuMs = ThreadCpuMs() - cpu0;
@@ -1519,6 +1572,19 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
     bool direct = ww == w && wh == h && samples == 0;
     if (!direct) d.EnsureWorldTarget(ww, wh, samples);
 
+    // Pass times for benchmarks (timePhases): the driver finishes each pass before the next.
+    auto mark = std::chrono::steady_clock::now();
+    auto phase = [&](double& into) {
+        if (!timePhases) return;
+        glFinish();
+        auto now = std::chrono::steady_clock::now();
+        into = Ms(mark, now);
+        mark = now;
+    };
+    if (timePhases) {
+        glFinish();
+        mark = std::chrono::steady_clock::now();
+    }
     d.GatherItems();
     d.vertexLighting = vertexLighting < 0 ? softwareGl_ : vertexLighting > 0;
     Light* sun = Light::Sun();
@@ -1531,6 +1597,7 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
     } else {
         d.shadowReady = false;
     }
+    phase(stats_.shadowMs);
 
     std::vector<Camera*> targets;
     for (Camera* c : Camera::All())
@@ -1546,18 +1613,20 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
     if (worldCam && direct) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         d.RenderWorld(*worldCam, w, h, sun, rs, true);
+        phase(stats_.worldMs);
     } else if (worldCam) {
         glBindFramebuffer(GL_FRAMEBUFFER, d.worldFbo);
         d.RenderWorld(*worldCam, ww, wh, sun, rs, true);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.worldFbo);
+        phase(stats_.worldMs);
         if (samples > 0) {
             // A multisampled image resolves only at its own size: resolve, then scale up.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, d.worldFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
             glBlitFramebuffer(0, 0, ww, wh, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
         }
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-        glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, ww == w && wh == h ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        d.ScaleUp(samples > 0 ? d.resolveTex : d.worldTex, w, h);
+        phase(stats_.scaleUpMs);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, w, h);
@@ -1567,7 +1636,9 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
 
     // The UI goes straight over the world in the target.
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    mark = std::chrono::steady_clock::now();
     d.DrawUi(w, h);
+    phase(stats_.uiMs);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
 }

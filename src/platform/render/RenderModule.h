@@ -29,6 +29,10 @@ struct RenderStats {
     double engineMs = 0;
     /// Wall-clock milliseconds of the whole Render call.
     double frameMs = 0;
+    /// With RenderModule::timePhases: wall-clock milliseconds of each pass, the driver finishing
+    /// each before the next starts (shadow maps, the world with cameras into textures, the scale-up
+    /// to the window, the UI, presenting).
+    double shadowMs = 0, worldMs = 0, scaleUpMs = 0, uiMs = 0, presentMs = 0;
 };
 
 /// Draws the world and the UI into the window in the Draw phase, after the UI's draw list: shadow map of the sun,
@@ -74,6 +78,9 @@ public:
     /// Wait for the driver before presenting, so that waitMs holds all of the GPU's work
     /// (benchmarks); otherwise the driver overlaps it with the next frame.
     bool finishBeforePresent = false;
+    /// Wait for the driver after every pass and fill RenderStats' pass times (benchmarks: the
+    /// waits cost the overlap of passes, so the frame itself gets slower).
+    bool timePhases = false;
 
     const RenderStats& stats() const { return stats_; }
     /// The module drawing now, or null.
