@@ -32,6 +32,14 @@ struct DrawBatch2D {
     std::vector<DrawVertex2D> vertices;
 };
 
+/// What a draw list costs to draw: its batches, its vertices and the pixels its triangles cover
+/// (each clipped to its scissor and the target), every one of them blended.
+struct DrawListCost {
+    size_t batches = 0;
+    size_t vertices = 0;
+    double pixels = 0;
+};
+
 /// Filled by the UI each frame (after LateUpdate), drawn by the renderer over the world.
 class DrawList2D {
 public:
@@ -40,6 +48,8 @@ public:
     void AddTriangles(const std::shared_ptr<Texture>& texture, bool alphaOnly, const Vector4& scissor,
                       const std::vector<DrawVertex2D>& vertices);
     const std::vector<DrawBatch2D>& batches() const { return batches_; }
+    /// The cost of drawing the list on a target of `width` x `height` pixels.
+    DrawListCost Cost(float width, float height) const;
     /// The one list the renderer draws.
     static DrawList2D& Main();
 
