@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/Screen.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextLayout.h"
@@ -81,6 +82,20 @@ float Wrap2Pi(float a) {
 }
 }
 
+bool UiPainter::Visible(const Vector2* points, size_t count) const {
+    if (count == 0) return false;
+    Vector2 lo = points[0], hi = points[0];
+    for (size_t i = 1; i < count; ++i) {
+        lo = glm::min(lo, points[i]);
+        hi = glm::max(hi, points[i]);
+    }
+    // What covers no area, or falls wholly outside the clip rectangle or the screen, shows nothing.
+    float x0 = std::max(clip_.x, 0.0f), y0 = std::max(clip_.y, 0.0f);
+    float x1 = std::min(clip_.x + clip_.z, static_cast<float>(Screen::width()));
+    float y1 = std::min(clip_.y + clip_.w, static_cast<float>(Screen::height()));
+    return hi.x > lo.x && hi.y > lo.y && hi.x > x0 && lo.x < x1 && hi.y > y0 && lo.y < y1;
+}
+
 void UiPainter::Begin(const UiFrame& frame, const Vector4& clip, float alpha, bool greyed) {
     frame_ = frame;
     clip_ = clip;
@@ -126,6 +141,8 @@ void UiPainter::Quad(float x0, float y0, float x1, float y1, Vector2 uvMin, Vect
     q.uv3 = {uvMin.x, uvMin.y};
     q.color = Shade(c);
     if (q.color.a <= 0) return;
+    const Vector2 corners[4] = {q.p0, q.p1, q.p2, q.p3};
+    if (!Visible(corners, 4)) return;
     q.texture = texture;
     q.alphaOnly = alphaOnly;
     q.scissor = clip_;
@@ -255,6 +272,8 @@ void UiPainter::Glyphs(const TextLayoutResult& layout, Vector2 topLeft, float un
             q.p2 += d;
             q.p3 += d;
         }
+        const Vector2 corners[4] = {q.p0, q.p1, q.p2, q.p3};
+        if (!Visible(corners, 4)) continue;
         q.uv0 = g.uv0;
         q.uv1 = {g.uv1.x, g.uv0.y};
         q.uv2 = g.uv1;
@@ -289,7 +308,15 @@ void UiPainter::Triangles(const std::vector<UiVertex>& vertices, const std::shar
                           bool alphaOnly) {
     if (vertices.empty()) return;
     std::vector<DrawVertex2D> out;
+    std::vector<Vector2> points;
     out.reserve(vertices.size());
-    for (const UiVertex& v : vertices) out.push_back({frame_.ToWindow(v.position), v.uv, Shade(v.color)});
+    points.reserve(vertices.size());
+    bool seen = false;
+    for (const UiVertex& v : vertices) {
+        out.push_back({frame_.ToWindow(v.position), v.uv, Shade(v.color)});
+        points.push_back(out.back().pos);
+        seen = seen || out.back().color.a > 0;
+    }
+    if (!seen || !Visible(points.data(), points.size())) return;
     list_.AddTriangles(texture, alphaOnly, clip_, out);
 }

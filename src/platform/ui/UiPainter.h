@@ -66,6 +66,10 @@ public:
               const std::shared_ptr<Texture>& texture, bool alphaOnly = false);
 
 private:
+    /// Whether a shape with these window-pixel points can show: it has an area and its bounds
+    /// reach into the clip rectangle and the screen.
+    bool Visible(const Vector2* points, size_t count) const;
+
     DrawList2D& list_;
     UiFrame frame_;
     Vector4 clip_{0, 0, 1e9f, 1e9f};

@@ -230,4 +230,92 @@ TEST_F(DrawTest, AMaskClipsTheDrawingAndThePointerOfItsChildren) {
     EXPECT_EQ(ui.HitTest({640, 430}).element, nullptr);  // on the card, outside the mask
 }
 
+TEST_F(DrawTest, WhatCannotBeSeenAddsNothingToTheDrawList) {
+    // Each case builds one element in its own colour under a parent of its own: either nothing
+    // of it reaches the list or it is drawn.
+    GameObject* mask = Element("Mask", canvas, {-300, 0}, {100, 100});
+    mask->AddComponent<RectMask2D>();
+    struct Case {
+        const char* what;
+        GameObject* parent;
+        Vector2 position, size;
+        float groupAlpha;  // of a canvas group on the element; negative: none
+        float colourAlpha;
+        bool radial, text;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"faded out by its group", canvas, {0, 0}, {100, 100}, 0.0f, 1, false, false, false},
+        {"text faded out by its group", canvas, {0, 0}, {100, 40}, 0.0f, 1, false, true, false},
+        {"transparent colour", canvas, {0, 0}, {100, 100}, -1, 0, false, false, false},
+        {"no width", canvas, {0, 0}, {0, 100}, -1, 1, false, false, false},
+        {"no height, radial", canvas, {0, 0}, {100, 0}, -1, 1, true, false, false},
+        {"outside its mask", mask, {0, -200}, {80, 80}, -1, 1, false, false, false},
+        {"radial outside its mask", mask, {200, 0}, {80, 80}, -1, 1, true, false, false},
+        {"text outside its mask", mask, {0, 150}, {100, 40}, -1, 1, false, true, false},
+        {"off the screen", canvas, {900, 0}, {100, 100}, -1, 1, false, false, false},
+        {"text off the screen", canvas, {0, -500}, {100, 40}, -1, 1, false, true, false},
+        {"half in its mask", mask, {0, -60}, {80, 80}, -1, 1, false, false, true},
+        {"half on the screen", canvas, {640, 0}, {100, 100}, -1, 1, false, false, true},
+        {"faint but there", canvas, {0, 0}, {100, 100}, 0.01f, 1, true, false, true},
+        {"text in view", canvas, {0, 100}, {200, 40}, -1, 1, false, true, true},
+    };
+    std::vector<Color> colours;
+    int n = 0;
+    for (const Case& c : cases) {
+        ++n;
+        Color colour{n / 16.0f, 1 - n / 16.0f, 0.5f, c.colourAlpha};
+        GameObject* go = Element(c.what, c.parent, c.position, c.size);
+        if (c.groupAlpha >= 0) go->AddComponent<CanvasGroup>()->alpha = c.groupAlpha;
+        if (c.text) {
+            auto* t = go->AddComponent<Text>();
+            t->text = "Seen";
+            t->color = colour;
+        } else {
+            auto* img = go->AddComponent<Image>();
+            img->color = colour;
+            if (c.radial) {
+                img->fillMethod = FillMethod::Radial360;
+                img->fillAmount = 0.6f;
+            }
+        }
+        if (c.groupAlpha >= 0) colour.a *= c.groupAlpha;
+        colours.push_back(colour);
+    }
+    Frame();
+    for (size_t i = 0; i < colours.size(); ++i) {
+        size_t vertices = 0;
+        for (const DrawBatch2D& b : DrawList2D::Main().batches())
+            for (const DrawVertex2D& v : b.vertices)
+                if (Same(v.color, colours[i])) ++vertices;
+        EXPECT_EQ(vertices > 0, cases[i].drawn) << cases[i].what;
+    }
+    for (const DrawBatch2D& b : DrawList2D::Main().batches()) EXPECT_FALSE(b.vertices.empty());
+}
+
+TEST(DrawListCostTest, CountsBatchesVerticesAndThePixelsLeftInsideScissorAndTarget) {
+    DrawList2D list;
+    auto quad = [](float x0, float y0, float x1, float y1, Vector4 scissor, std::shared_ptr<Texture> tex = nullptr) {
+        DrawQuad2D q;
+        q.p0 = {x0, y0};
+        q.p1 = {x1, y0};
+        q.p2 = {x1, y1};
+        q.p3 = {x0, y1};
+        q.scissor = scissor;
+        q.texture = std::move(tex);
+        return q;
+    };
+    const Vector4 all{0, 0, 1e9f, 1e9f};
+    list.AddQuad(quad(10, 10, 30, 20, all));              // 200 pixels
+    list.AddQuad(quad(90, 40, 110, 60, all));             // a quarter on the target, past its corner: 100
+    list.AddQuad(quad(0, 0, 40, 40, {20, 20, 10, 100}));  // cut by its scissor to 10 x 20
+    list.AddQuad(quad(200, 0, 300, 40, all));             // wholly off the target
+    auto tex = std::make_shared<Texture>();
+    list.AddTriangles(tex, false, all, {{{0, 0}, {}, {}}, {{20, 0}, {}, {}}, {{0, 20}, {}, {}}});  // 200
+    DrawListCost c = list.Cost(100, 50);
+    EXPECT_EQ(c.batches, 4u);  // the first two quads share one
+    EXPECT_EQ(c.vertices, 4 * 6u + 3u);
+    EXPECT_NEAR(c.pixels, 200 + 100 + 200 + 200, 1e-3);
+}
+
 }
