@@ -97,8 +97,9 @@ void Dropdown::PaintList(UiPainter& painter) {
     const UiStyle& st = UiStyle::Get();
     const UiFrame& f = painter.frame();
     UiRect list = ListRect(f);
-    painter.DropShadow(list, 1.0f);
-    painter.DrawSprite(Sprite::Get("rounded").get(), list, st.Palette("listBackground"));
+    auto rounded = Sprite::Get("rounded");
+    painter.DropShadow(list, 1.0f, rounded.get(), st.Palette("listBackground"));
+    painter.DrawSprite(rounded.get(), list, st.Palette("listBackground"));
     items_.resize(options.size());
     for (int i = 0; i < static_cast<int>(options.size()); ++i) {
         UiRect item = ItemRect(f, i);

@@ -14,6 +14,6 @@ void Image::Paint(UiPainter& painter) {
             r.height = h;
         }
     }
-    if (shadow) painter.DropShadow(r, color.a);
+    if (shadow) painter.DropShadow(r, color.a, sprite.get(), color);
     painter.FillSprite(sprite.get(), r, color, sliced, fillMethod, fillOrigin, fillAmount, fillClockwise);
 }

@@ -121,7 +121,7 @@ void Slider::Paint(UiPainter& painter) {
         float k = isPressed() ? 1.08f : 1.0f;
         float kr = radius * 0.92f * k;
         UiRect handle{cx - kr, r.center().y - kr, 2 * kr, 2 * kr};
-        painter.DropShadow({handle.x + kr * 0.3f, handle.y + kr * 0.3f, kr * 1.4f, kr * 1.4f}, 0.8f);
+        painter.DropShadow(handle, 0.8f, knob.get(), st.Palette("handle"));
         painter.DrawSprite(knob.get(), handle, st.Palette("handle"));
     } else {
         float radius = std::min(r.width * 0.5f, r.height * 0.25f);

@@ -103,6 +103,8 @@ std::shared_ptr<Sprite> Box(const std::string& name, const BoxLook& look) {
     float b = std::ceil(r + 2);
     s->border = {b, b, b, b};
     s->pixelsPerUnit = kSupersample;
+    s->cornerRadius = look.radius;
+    s->solid = true;
     return s;
 }
 
@@ -156,7 +158,11 @@ float Star(Vector2 p, float outer, float inner) {
 
 std::shared_ptr<Sprite> Generate(const std::string& name) {
     const UiStyle& st = UiStyle::Get();
-    if (name == "white") return Whole(name, Texture::Solid(4, 4, 255, 255, 255, 255), 1);
+    if (name == "white") {
+        auto s = Whole(name, Texture::Solid(4, 4, 255, 255, 255, 255), 1);
+        s->solid = true;
+        return s;
+    }
     if (name == "rounded") return Box(name, {st.roundedRadius});
     if (name == "rounded_small") return Box(name, {st.roundedSmallRadius});
     if (name == "rounded_large") return Box(name, {st.roundedLargeRadius});
@@ -166,29 +172,24 @@ std::shared_ptr<Sprite> Generate(const std::string& name) {
     if (name == "button_pill") return Box(name, {36, st.buttonGradient, st.buttonRim, st.buttonRimShade, 1});
     if (name == "panel") return Box(name, {st.panelRadius, st.panelGradient, 0, 1, 1});
     if (name == "field") return Box(name, {10, 0, 1.5f, 1.0f, 0.5f});
-    if (name == "shadow") {
-        float blur = st.shadowBlur * kSupersample;
-        int n = static_cast<int>(std::ceil(blur * 4 + 8));
-        auto tex = Paint(name, n, n, [&](float x, float y) {
-            Vector2 p(x - n * 0.5f, y - n * 0.5f);
-            float d = RoundedBox(p, Vector2(n * 0.5f - blur, n * 0.5f - blur), blur * 0.5f);
-            float t = Mathf::Clamp01((d + blur) / (2 * blur));
-            float a = 1 - t * t * (3 - 2 * t);
-            return Rgba{0, 0, 0, a};
-        });
-        return Whole(name, tex, kSupersample, std::ceil(blur * 2 + 2));
-    }
-    if (name == "circle") return Icon(name, [](Vector2 p) { return glm::length(p) - 0.98f; });
-    if (name == "ring") return Icon(name, [](Vector2 p) { return Ring(p, 0.9f, 0.08f); });
+    // Round shapes: their edges fade out within half a texel (1/128 of the radius) of the line.
+    auto round = [](std::shared_ptr<Sprite> s, float hole = 0) {
+        s->shape = Sprite::Shape::Round;
+        s->hole = hole;
+        s->solid = hole == 0;
+        return s;
+    };
+    if (name == "circle") return round(Icon(name, [](Vector2 p) { return glm::length(p) - 0.98f; }));
+    if (name == "ring") return round(Icon(name, [](Vector2 p) { return Ring(p, 0.9f, 0.08f); }), 0.81f);
     if (name == "knob")
-        return Icon(
+        return round(Icon(
             name, [](Vector2 p) { return glm::length(p) - 0.98f; },
             [](Vector2 p) {
                 float r = glm::length(p);
                 float rim = Mathf::Clamp01((r - 0.86f) / 0.04f);
                 float light = 1.0f - 0.16f * Mathf::Clamp01(glm::length(p - Vector2(-0.25f, 0.35f)));
                 return light * (1 - 0.3f * rim);
-            });
+            }));
     if (name == "vignette") {
         const int n = 256;
         auto tex = Paint(name, n, n, [&](float x, float y) {
@@ -316,11 +317,11 @@ SpriteCache& Cache() {
 }
 
 const char* const kGenerated[] = {
-    "white",      "rounded",   "rounded_small", "rounded_large", "pill",      "button",    "button_pill",
-    "panel",      "field",     "shadow",        "circle",        "ring",      "knob",      "vignette",
-    "gradient",   "icon_play", "icon_pause",    "icon_close",    "icon_back", "icon_next", "icon_up",
-    "icon_down",  "icon_home", "icon_restart",  "icon_gear",     "icon_coin", "icon_lock", "icon_star",
-    "icon_check", "icon_plus", "icon_minus",    "icon_crosshair"};
+    "white",     "rounded",      "rounded_small", "rounded_large", "pill",      "button",    "button_pill",
+    "panel",     "field",        "circle",        "ring",          "knob",      "vignette",  "gradient",
+    "icon_play", "icon_pause",   "icon_close",    "icon_back",     "icon_next", "icon_up",   "icon_down",
+    "icon_home", "icon_restart", "icon_gear",     "icon_coin",     "icon_lock", "icon_star", "icon_check",
+    "icon_plus", "icon_minus",   "icon_crosshair"};
 
 }
 

@@ -15,7 +15,7 @@
 ///   "button"         rounded, with a soft top-to-bottom gradient and a darker rim ("button_pill")
 ///   "panel"          large rounded rectangle with a faint gradient (dialogs, cards)
 ///   "field"          rounded rectangle with an inset rim (input fields, dropdowns, slider tracks)
-///   "circle", "ring", "knob", "shadow", "vignette", "gradient"
+///   "circle", "ring", "knob", "vignette", "gradient"
 ///   icons: "icon_play", "icon_pause", "icon_close", "icon_back", "icon_next", "icon_up",
 ///          "icon_down", "icon_home", "icon_restart", "icon_gear", "icon_coin", "icon_lock",
 ///          "icon_star", "icon_check", "icon_plus", "icon_minus", "icon_crosshair"
@@ -30,6 +30,18 @@ public:
     Vector4 border{0, 0, 0, 0};
     /// Texture pixels per reference unit (generated sprites are drawn at twice their size).
     float pixelsPerUnit = 1.0f;
+
+    /// Where the region shows, so that no more is drawn than can be seen and shadows take the
+    /// shape of what casts them. Box: a rectangle whose corners are rounded by `cornerRadius`
+    /// reference units; Round: an ellipse filling the region, with no hole when `hole` is 0, or a
+    /// ring with nothing inside `hole` (a fraction of the half size).
+    enum class Shape { Box, Round };
+    Shape shape = Shape::Box;
+    float cornerRadius = 0;
+    float hole = 0;
+    /// Whether the shape is opaque all over where it shows (a white shape tinted by the colour),
+    /// so that what lies under it cannot be seen.
+    bool solid = false;
 
     bool hasBorder() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
     /// The natural size in reference units.

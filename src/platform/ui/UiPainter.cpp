@@ -219,6 +219,10 @@ void UiPainter::FillSprite(const Sprite* sprite, const UiRect& r, const Color& c
         for (const LocalQuad& q : quads) Quad(q.x0, q.y0, q.x1, q.y1, q.uvMin, q.uvMax, c, tex);
         return;
     }
+    if (amount >= 1 && sprite && sprite->shape == Sprite::Shape::Round) {
+        RoundSprite(*sprite, r, c);
+        return;
+    }
     SpriteQuads(sprite, r, sliced, quads);
     if (amount < 1) {
         if (method == FillMethod::Horizontal) {
@@ -240,12 +244,86 @@ void UiPainter::FillSprite(const Sprite* sprite, const UiRect& r, const Color& c
     for (const LocalQuad& q : quads) Quad(q.x0, q.y0, q.x1, q.y1, q.uvMin, q.uvMax, c, tex);
 }
 
-void UiPainter::DropShadow(const UiRect& r, float opacity) {
+void UiPainter::DropShadow(const UiRect& r, float opacity, const Sprite* caster, const Color& casterColor) {
     const UiStyle& st = UiStyle::Get();
-    auto shadow = Sprite::Get("shadow");
-    float blur = st.shadowBlur;
-    UiRect s{r.x - blur, r.y - blur - st.shadowOffset, r.width + 2 * blur, r.height + 2 * blur};
-    DrawSprite(shadow.get(), s, Color{0, 0, 0, st.shadowAlpha * opacity}, true);
+    float hw = r.width * 0.5f, hh = r.height * 0.5f;
+    if (hw <= 0 || hh <= 0 || st.shadowBlur <= 0) return;
+    // A few units of falloff for a button, up to the style's blur for a dialog; the shadow sits
+    // lower than its caster by a share of that.
+    float blur = std::clamp(std::min(r.width, r.height) * 0.06f, std::min(3.0f, st.shadowBlur), st.shadowBlur);
+    float drop = st.shadowOffset * blur / st.shadowBlur;
+    float radius = 0;
+    if (caster) radius = caster->shape == Sprite::Shape::Round ? std::min(hw, hh) : caster->cornerRadius;
+    radius = std::min(radius, std::min(hw, hh));
+    Vector2 ctr = r.center() - Vector2(0, drop);
+    int steps = std::clamp(static_cast<int>(std::ceil((radius + blur) * pixelScale() / 8)), 1, 6);
+    // The caster's outline grown by `d` (shrunk when negative), a point per corner step.
+    auto outline = [&](float d) {
+        std::vector<Vector2> pts;
+        float ex = std::max(0.0f, hw + d), ey = std::max(0.0f, hh + d);
+        float rr = std::clamp(radius + d, 0.0f, std::min(ex, ey));
+        const Vector2 sign[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+        for (int q = 0; q < 4; ++q) {
+            Vector2 corner = ctr + Vector2((ex - rr) * sign[q].x, (ey - rr) * sign[q].y);
+            for (int i = 0; i <= steps; ++i) {
+                float a = (q + static_cast<float>(i) / steps) * Mathf::PI * 0.5f;
+                pts.push_back(corner + Vector2(std::cos(a), std::sin(a)) * rr);
+            }
+        }
+        return pts;
+    };
+    // Full strength well inside the outline, fading to nothing `blur` outside it.
+    const float at[3] = {-0.6f * blur, 0.3f * blur, blur};
+    const float strength[3] = {1.0f, 0.45f, 0.0f};
+    std::vector<Vector2> rings[3] = {outline(at[0]), outline(at[1]), outline(at[2])};
+    float a = st.shadowAlpha * opacity;
+    auto shade = [&](int k) { return Color{0, 0, 0, a * strength[k]}; };
+    std::vector<UiVertex> v;
+    const size_t n = rings[0].size();
+    for (int k = 0; k < 2; ++k) {
+        for (size_t i = 0; i < n; ++i) {
+            size_t j = (i + 1) % n;
+            UiVertex i0{rings[k][i], {0, 0}, shade(k)}, i1{rings[k][j], {0, 0}, shade(k)};
+            UiVertex o0{rings[k + 1][i], {0, 0}, shade(k + 1)}, o1{rings[k + 1][j], {0, 0}, shade(k + 1)};
+            v.insert(v.end(), {i0, o0, o1, i0, o1, i1});
+        }
+    }
+    // The middle lies wholly under the caster: drawn only when the caster lets it show.
+    bool covered = caster && caster->solid && Shade(casterColor).a >= 0.999f;
+    if (!covered) {
+        for (size_t i = 0; i < n; ++i)
+            v.insert(
+                v.end(),
+                {{ctr, {0, 0}, shade(0)}, {rings[0][i], {0, 0}, shade(0)}, {rings[0][(i + 1) % n], {0, 0}, shade(0)}});
+    }
+    Triangles(v, nullptr);
+}
+
+void UiPainter::RoundSprite(const Sprite& sprite, const UiRect& r, const Color& c) {
+    Vector2 ctr = r.center();
+    float hw = r.width * 0.5f, hh = r.height * 0.5f;
+    // Sides in fours, turned half a side, so that the polygon touches the rectangle's edges in
+    // their middles and stays inside it while it holds the whole ellipse.
+    float px = std::max(hw, hh) * pixelScale();
+    int sides = 4 * std::clamp(static_cast<int>(std::ceil(std::sqrt(std::max(px, 0.0f)) * 0.75f)), 3, 12);
+    float outer = 1.0f / std::cos(Mathf::PI / sides);
+    auto at = [&](int i, float k) {
+        float a = (i + 0.5f) * 2 * Mathf::PI / sides;
+        return Vector2(ctr.x + std::cos(a) * hw * k, ctr.y + std::sin(a) * hh * k);
+    };
+    auto vertex = [&](Vector2 p) { return UiVertex{p, sprite.UV((p.x - r.x) / r.width, (p.y - r.y) / r.height), c}; };
+    std::vector<UiVertex> v;
+    for (int i = 0; i < sides; ++i) {
+        UiVertex o0 = vertex(at(i, outer)), o1 = vertex(at(i + 1, outer));
+        if (sprite.hole > 0) {
+            // The inner polygon's corners lie on the hole's edge, its sides inside the hole.
+            UiVertex i0 = vertex(at(i, sprite.hole)), i1 = vertex(at(i + 1, sprite.hole));
+            v.insert(v.end(), {o0, o1, i1, o0, i1, i0});
+        } else {
+            v.insert(v.end(), {vertex(ctr), o0, o1});
+        }
+    }
+    Triangles(v, sprite.texture);
 }
 
 void UiPainter::Glyphs(const TextLayoutResult& layout, Vector2 topLeft, float unitsPerPixel, const Color& c) {

@@ -49,8 +49,10 @@ public:
     /// rounded ends).
     void FillSprite(const Sprite* sprite, const UiRect& r, const Color& c, bool sliced, FillMethod method, int origin,
                     float amount, bool clockwise);
-    /// A soft drop shadow under a rectangle.
-    void DropShadow(const UiRect& r, float opacity);
+    /// A soft drop shadow under what is drawn next over `r` with `caster` (null: a plain
+    /// rectangle) in `casterColor`: it takes the caster's shape, and leaves out the part that the
+    /// caster covers when the caster is opaque.
+    void DropShadow(const UiRect& r, float opacity, const Sprite* caster, const Color& casterColor);
     /// Laid-out text whose pixel box's top-left corner is `topLeft` (local), `unitsPerPixel`
     /// local units per layout pixel.
     void Glyphs(const TextLayoutResult& layout, Vector2 topLeft, float unitsPerPixel, const Color& c);
@@ -69,6 +71,9 @@ private:
     /// Whether a shape with these window-pixel points can show: it has an area and its bounds
     /// reach into the clip rectangle and the screen.
     bool Visible(const Vector2* points, size_t count) const;
+    /// A round sprite over `r`: a polygon around its ellipse, or a band around its ring, so that
+    /// its transparent corners and hole are not drawn.
+    void RoundSprite(const Sprite& sprite, const UiRect& r, const Color& c);
 
     DrawList2D& list_;
     UiFrame frame_;
