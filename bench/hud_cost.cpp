@@ -1,8 +1,9 @@
 // The in-play HUD's draw list in level 3 at 1280x720, after the mission dialog is closed, as the
 // renderer gets it: batches, vertices and the blended pixels they cover, walking and then flying.
 // Headless: it measures what the UI asks the rasteriser to do, not how fast the driver does it.
-//   hud_cost [ASSETS]
+//   hud_cost [--batches] [ASSETS]    --batches lists every batch: its texture, vertices and pixels
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "app/App.h"
@@ -19,9 +20,18 @@ void Call(const char* path, const char* type, const char* operation) {
     if (Component* c = go ? go->GetComponent(type) : nullptr) CallOperation(*c, operation);
 }
 
-void Print(const char* what) {
-    DrawListCost c = DrawList2D::Main().Cost(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+void Print(const char* what, bool batches) {
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    DrawListCost c = DrawList2D::Main().Cost(w, h);
     std::printf("%-10s batches=%zu vertices=%zu pixels=%.0f\n", what, c.batches, c.vertices, c.pixels);
+    if (!batches) return;
+    for (const DrawBatch2D& b : DrawList2D::Main().batches()) {
+        DrawList2D one;
+        one.AddTriangles(b.texture, b.alphaOnly, b.scissor, b.vertices);
+        DrawListCost bc = one.Cost(w, h);
+        std::printf("  %-16s vertices=%5zu pixels=%7.0f\n", b.texture ? b.texture->name.c_str() : "(plain)",
+                    bc.vertices, bc.pixels);
+    }
 }
 }
 
@@ -29,7 +39,14 @@ int main(int argc, char** argv) {
     Options o;
     o.headless = true;
     o.level = 3;
-    o.assetsDir = argc > 1 ? argv[1] : SKYGUARD_SOURCE_DIR "/assets";
+    o.assetsDir = SKYGUARD_SOURCE_DIR "/assets";
+    bool batches = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--batches"))
+            batches = true;
+        else
+            o.assetsDir = argv[i];
+    }
     o.dataDir = (std::filesystem::temp_directory_path() / "skyguard-hud-cost").string();
     App app(o);
     std::string error;
@@ -51,9 +68,9 @@ int main(int argc, char** argv) {
     std::printf("level 3 in play, %dx%d\n", Screen::width(), Screen::height());
     Input::SetAxis("Vertical", 1.0f);
     for (int i = 0; i < 60; ++i) app.Frame();
-    Print("walking:");
+    Print("walking:", batches);
     Input::TapKey("Space");
     for (int i = 0; i < 60; ++i) app.Frame();
-    Print("flying:");
+    Print("flying:", batches);
     return 0;
 }

@@ -108,6 +108,30 @@ std::shared_ptr<Sprite> Box(const std::string& name, const BoxLook& look) {
     return s;
 }
 
+/// The bounds of a texture's texels that are not fully transparent, grown by a texel for the
+/// filtering, as fractions (x, y from the bottom-left); the whole texture when it has no pixels.
+Vector4 VisiblePart(const Texture& t) {
+    const int w = t.width, h = t.height;
+    if (w <= 0 || h <= 0 || t.pixels.size() < static_cast<size_t>(w) * h * 4) return {0, 0, 1, 1};
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (t.pixels[(static_cast<size_t>(y) * w + x) * 4 + 3] > 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {0, 0, 0, 0};
+    x0 = std::max(0, x0 - 1);
+    y0 = std::max(0, y0 - 1);
+    x1 = std::min(w, x1 + 2);
+    y1 = std::min(h, y1 + 2);
+    // Rows count from the top in the texture, from the bottom in the fractions.
+    return {static_cast<float>(x0) / w, static_cast<float>(h - y1) / h, static_cast<float>(x1 - x0) / w,
+            static_cast<float>(y1 - y0) / h};
+}
+
 std::shared_ptr<Sprite> Whole(const std::string& name, std::shared_ptr<Texture> tex, float ppu, float border = 0) {
     auto s = std::make_shared<Sprite>();
     s->name = name;
@@ -115,6 +139,7 @@ std::shared_ptr<Sprite> Whole(const std::string& name, std::shared_ptr<Texture> 
     s->region = {0, 0, static_cast<float>(s->texture->width), static_cast<float>(s->texture->height)};
     s->border = {border, border, border, border};
     s->pixelsPerUnit = ppu;
+    s->visible = VisiblePart(*s->texture);
     return s;
 }
 

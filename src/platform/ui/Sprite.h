@@ -39,6 +39,10 @@ public:
     Shape shape = Shape::Box;
     float cornerRadius = 0;
     float hole = 0;
+    /// The part of the region outside which every texel is fully transparent, as fractions of
+    /// the region: x, y from the bottom-left corner, width, height. An image stretched over its
+    /// rectangle draws only that part.
+    Vector4 visible{0, 0, 1, 1};
     /// Whether the shape is opaque all over where it shows (a white shape tinted by the colour),
     /// so that what lies under it cannot be seen.
     bool solid = false;

@@ -23,7 +23,11 @@ void SpriteQuads(const Sprite* s, const UiRect& r, bool sliced, std::vector<Loca
         return;
     }
     if (!sliced || !s->hasBorder()) {
-        out.push_back({r.x, r.y, r.xMax(), r.yMax(), s->UV(0, 0), s->UV(1, 1)});
+        // Only the part of the picture that is not transparent.
+        const Vector4& v = s->visible;
+        if (v.z <= 0 || v.w <= 0) return;
+        float x0 = r.x + v.x * r.width, y0 = r.y + v.y * r.height;
+        out.push_back({x0, y0, x0 + v.z * r.width, y0 + v.w * r.height, s->UV(v.x, v.y), s->UV(v.x + v.z, v.y + v.w)});
         return;
     }
     float l = s->border.x / s->pixelsPerUnit, b = s->border.y / s->pixelsPerUnit;
@@ -256,7 +260,7 @@ void UiPainter::DropShadow(const UiRect& r, float opacity, const Sprite* caster,
     if (caster) radius = caster->shape == Sprite::Shape::Round ? std::min(hw, hh) : caster->cornerRadius;
     radius = std::min(radius, std::min(hw, hh));
     Vector2 ctr = r.center() - Vector2(0, drop);
-    int steps = std::clamp(static_cast<int>(std::ceil((radius + blur) * pixelScale() / 8)), 1, 6);
+    int steps = std::clamp(static_cast<int>(std::ceil((radius + blur) * pixelScale() / 10)), 1, 5);
     // The caster's outline grown by `d` (shrunk when negative), a point per corner step.
     auto outline = [&](float d) {
         std::vector<Vector2> pts;
@@ -305,7 +309,7 @@ void UiPainter::RoundSprite(const Sprite& sprite, const UiRect& r, const Color& 
     // Sides in fours, turned half a side, so that the polygon touches the rectangle's edges in
     // their middles and stays inside it while it holds the whole ellipse.
     float px = std::max(hw, hh) * pixelScale();
-    int sides = 4 * std::clamp(static_cast<int>(std::ceil(std::sqrt(std::max(px, 0.0f)) * 0.75f)), 3, 12);
+    int sides = 4 * std::clamp(static_cast<int>(std::ceil(std::sqrt(std::max(px, 0.0f)) * 0.5f)), 3, 8);
     float outer = 1.0f / std::cos(Mathf::PI / sides);
     auto at = [&](int i, float k) {
         float a = (i + 0.5f) * 2 * Mathf::PI / sides;
