@@ -293,6 +293,87 @@ TEST_F(DrawTest, WhatCannotBeSeenAddsNothingToTheDrawList) {
     for (const DrawBatch2D& b : DrawList2D::Main().batches()) EXPECT_FALSE(b.vertices.empty());
 }
 
+TEST_F(DrawTest, RoundPicturesAndTheirShadowsCoverTheirShapeAndNoMore) {
+    // A 200-unit element in the middle of the window (540..740 x 260..460); each case draws one
+    // image and looks at what covers its centre, a point on its ring, the rectangle's corners
+    // and a point just below its bottom edge, where a shadow falls.
+    struct Case {
+        const char* sprite;
+        float alpha;
+        bool shadow;
+        bool centre, ring, corner, below;  // covered by the image or its shadow
+    };
+    const Case cases[] = {
+        {"circle", 1, false, true, true, false, false},
+        {"ring", 1, false, false, true, false, false},
+        {"knob", 1, false, true, true, false, false},
+        {"circle", 1, true, true, true, false, true},     // the shadow hugs the disc
+        {"circle", 0.5f, true, true, true, false, true},  // and fills under a see-through one
+        {"button", 1, true, true, true, true, true},      // a rounded box's shadow is one too
+    };
+    const Vector2 centre{640, 360}, ring{640 + 90, 360}, corner{541, 261}, below{640, 463};
+    auto covers = [](const std::vector<Tri>& tris, Vector2 p) {
+        for (const Tri& t : tris) {
+            if (t.Area() < 1e-3f) continue;
+            auto side = [&](Vector2 a, Vector2 b) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+            float d0 = side(t.v[0].pos, t.v[1].pos), d1 = side(t.v[1].pos, t.v[2].pos),
+                  d2 = side(t.v[2].pos, t.v[0].pos);
+            if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) return true;
+        }
+        return false;
+    };
+    for (const Case& c : cases) {
+        GameObject* go = Element(c.sprite, canvas, {0, 0}, {200, 200});
+        auto* img = go->AddComponent<Image>();
+        img->sprite = Sprite::Get(c.sprite);
+        img->color = Color{0.3f, 0.6f, 0.9f, c.alpha};
+        img->shadow = c.shadow;
+        Frame();
+        std::vector<Tri> image, shadow;
+        for (const DrawBatch2D& b : DrawList2D::Main().batches())
+            for (size_t i = 0; i + 2 < b.vertices.size(); i += 3)
+                (b.texture == img->sprite->texture ? image : shadow)
+                    .push_back({{b.vertices[i], b.vertices[i + 1], b.vertices[i + 2]}, &b});
+        ASSERT_FALSE(image.empty()) << c.sprite;
+        UiRect bounds = Bounds(image);
+        EXPECT_GE(bounds.x, 540 - 1e-3) << c.sprite;  // never outside its rectangle
+        EXPECT_LE(bounds.xMax(), 740 + 1e-3) << c.sprite;
+        EXPECT_EQ(covers(image, centre) || covers(shadow, centre), c.centre) << c.sprite << " " << c.alpha;
+        EXPECT_EQ(covers(image, ring), c.ring) << c.sprite;
+        EXPECT_EQ(covers(image, corner) || covers(shadow, corner), c.corner) << c.sprite;
+        EXPECT_EQ(covers(shadow, below), c.below) << c.sprite;
+        if (c.shadow && c.alpha >= 1) {
+            // Under an opaque caster the shadow leaves its middle out.
+            EXPECT_FALSE(covers(shadow, centre)) << c.sprite;
+            EXPECT_LT(Bounds(shadow).width, 200 + 2 * UiStyle::Get().shadowBlur + 1e-3) << c.sprite;
+        }
+        if (c.shadow && c.alpha < 1) EXPECT_TRUE(covers(shadow, centre)) << c.sprite;
+        go->SetActive(false);
+    }
+}
+
+TEST_F(DrawTest, APictureWithTransparentMarginsDrawsOnlyItsVisiblePart) {
+    // An icon's shape lies well inside its square; what is drawn keeps the same texture
+    // coordinates at the same places, so the picture does not move or stretch.
+    GameObject* go = Element("Icon", canvas, {0, 0}, {200, 200});
+    auto* img = go->AddComponent<Image>();
+    img->sprite = Sprite::Get("icon_minus");
+    img->color = Color{1, 1, 1, 1};
+    Frame();
+    auto tris = Drawn(img->color);
+    ASSERT_EQ(tris.size(), 2u);
+    UiRect b = Bounds(tris);
+    EXPECT_LT(b.height, 60);  // a bar across the middle
+    EXPECT_GT(b.width, 120);
+    EXPECT_GE(b.x, 540);
+    EXPECT_LE(b.xMax(), 740);
+    for (const DrawVertex2D& v : tris[0].v) {
+        Vector2 expected = img->sprite->UV((v.pos.x - 540) / 200, 1 - (v.pos.y - 260) / 200);
+        EXPECT_NEAR(v.uv.x, expected.x, 1e-4);
+        EXPECT_NEAR(v.uv.y, expected.y, 1e-4);
+    }
+}
+
 TEST(DrawListCostTest, CountsBatchesVerticesAndThePixelsLeftInsideScissorAndTarget) {
     DrawList2D list;
     auto quad = [](float x0, float y0, float x1, float y1, Vector4 scissor, std::shared_ptr<Texture> tex = nullptr) {
