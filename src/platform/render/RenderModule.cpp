@@ -1449,7 +1449,9 @@ struct RenderModule::Impl {
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // Nothing reads the target's alpha (screenshots make it opaque), so one blend function
+        // serves colour and alpha: the rasteriser's simpler path.
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_SCISSOR_TEST);
         ui.Use();
         glUniform2f(ui["uScreen"], static_cast<float>(w), static_cast<float>(h));
