@@ -1441,6 +1441,7 @@ struct RenderModule::Impl {
         glEnable(GL_CULL_FACE);
     }
 
+    std::vector<DrawVertex2D> uiVertices;
     void DrawUi(int w, int h) {
         const auto& list = DrawList2D::Main().batches();
         if (list.empty()) return;
@@ -1458,14 +1459,14 @@ struct RenderModule::Impl {
         glUniform1i(ui["uTex"], 0);
         glBindVertexArray(uiVao);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-        size_t total = 0;
-        for (auto& b : list) total += b.vertices.size();
-        glBufferData(GL_ARRAY_BUFFER, total * sizeof(DrawVertex2D), nullptr, GL_STREAM_DRAW);
+        // Every batch's vertices go up in one upload before the first draw: writing into a buffer
+        // that queued draws still read makes the driver finish them or copy the buffer first.
+        uiVertices.clear();
+        for (auto& b : list) uiVertices.insert(uiVertices.end(), b.vertices.begin(), b.vertices.end());
+        glBufferData(GL_ARRAY_BUFFER, uiVertices.size() * sizeof(DrawVertex2D), uiVertices.data(), GL_STREAM_DRAW);
         size_t offset = 0;
         for (auto& b : list) {
             if (b.vertices.empty()) continue;
-            glBufferSubData(GL_ARRAY_BUFFER, offset * sizeof(DrawVertex2D), b.vertices.size() * sizeof(DrawVertex2D),
-                            b.vertices.data());
             int sx = std::max(0, static_cast<int>(std::floor(b.scissor.x)));
             int sy = std::max(0, static_cast<int>(std::floor(b.scissor.y)));
             int sw = static_cast<int>(std::min<float>(b.scissor.z, static_cast<float>(w) * 2));
