@@ -297,8 +297,8 @@ def hud():
     children = [
         node("LookPad", stretch(), {"type": "TouchPad", "sensitivity": 0.12}),
         node("Glow", stretch(), image("#EB4D4BB0", "vignette", raycastTarget=False), active=False),
-        node("Status", rt((0, 1), (20, -18), (380, 98), pivot=(0, 1)), image("#0E1824B8", "panel", raycastTarget=False),
-             active=False, children=[
+        # The bars stand on their own dark tracks: no pad behind them.
+        node("Status", rt((0, 1), (20, -18), (380, 98), pivot=(0, 1)), active=False, children=[
                  bar("HealthBar", (14, -14), 352, "#3DDC84", "icon_plus", "#EB4D4B"),
                  bar("StaminaBar", (14, -54), 352, "#38BDF8", "icon_up", "#2F80ED"),
              ]),
@@ -320,7 +320,7 @@ def hud():
              ]),
         button("PauseButton", rt((1, 1), (-20, -18), (72, 72), pivot=(1, 1)), image("#24344A", "circle", shadow=True),
                "Escape|Pad Start", [icon("Icon", "icon_pause", 32)], click=call(UI, "ShowPauseDialogue"), active=False, hint=(0, -48)),
-        node("Map", rt((1, 1), (-20, -102), (190, 190), pivot=(1, 1)), image("#0B1722D0", "rounded_large", raycastTarget=False),
+        node("Map", rt((1, 1), (-20, -102), (190, 190), pivot=(1, 1)), image("#0B1722D0", "circle", raycastTarget=False),
              active=False, children=[
                  node("Radar", rt((0.5, 0.5), (0, 0), (170, 170)), image("#38BDF840", "ring", raycastTarget=False)),
                  node("RadarInner", rt((0.5, 0.5), (0, 0), (90, 90)), image("#38BDF830", "ring", raycastTarget=False)),
