@@ -254,7 +254,7 @@ void UiPainter::DropShadow(const UiRect& r, float opacity, const Sprite* caster,
     if (hw <= 0 || hh <= 0 || st.shadowBlur <= 0) return;
     // A few units of falloff for a button, up to the style's blur for a dialog; the shadow sits
     // lower than its caster by a share of that.
-    float blur = std::clamp(std::min(r.width, r.height) * 0.06f, std::min(3.0f, st.shadowBlur), st.shadowBlur);
+    float blur = std::clamp(std::min(r.width, r.height) * 0.08f, std::min(4.0f, st.shadowBlur), st.shadowBlur);
     float drop = st.shadowOffset * blur / st.shadowBlur;
     float radius = 0;
     if (caster) radius = caster->shape == Sprite::Shape::Round ? std::min(hw, hh) : caster->cornerRadius;
