@@ -461,8 +461,10 @@ struct Scale {
 };
 
 // A mesh that covers fewer pixels than this across is drawn with its coarse version, whose
-// outline then strays from the full one's by less than a pixel.
+// outline then strays from the full one's by less than a pixel; and with the coarse version's own
+// coarse version below the second figure (half the segments again: a ball of 12 pixels in six).
 constexpr float kCoarseBelowPixels = 48;
+constexpr float kCoarserBelowPixels = 12;
 // Things smaller than this across in the world's image are not drawn at all.
 constexpr float kSpeckPixels = 0.75f;
 
@@ -875,8 +877,9 @@ struct RenderModule::Impl {
             Mesh* mesh = it->renderer->mesh.get();
             float across = scale.PixelsAcross(it->bounds);
             if (across < kSpeckPixels) continue;
-            if (mesh->coarse && mesh->coarse->SubMeshCount() == mesh->SubMeshCount() && across < kCoarseBelowPixels)
-                mesh = mesh->coarse.get();
+            for (float below : {kCoarseBelowPixels, kCoarserBelowPixels})
+                if (mesh->coarse && mesh->coarse->SubMeshCount() == mesh->SubMeshCount() && across < below)
+                    mesh = mesh->coarse.get();
             int shadows = depthOnly ? NoShadow : ShadowsFor(*it);
             for (int s = 0; s < mesh->SubMeshCount(); ++s) {
                 Material* mat = it->renderer->MaterialFor(s).get();
