@@ -106,6 +106,10 @@ int main(int argc, char** argv) {
             reached ? "" : " NOT_REACHED");
         std::printf("START_STEPS %s\n", StartupTrace::Summary().c_str());
     }
-    if (!scratch.empty()) std::filesystem::remove_all(scratch);
+    std::fflush(stdout);
+    // The form that reports instead of throwing: a file still being written as the game closes
+    // must not cost the figures printed above.
+    std::error_code ec;
+    if (!scratch.empty()) std::filesystem::remove_all(scratch, ec);
     return reached ? 0 : 1;
 }
