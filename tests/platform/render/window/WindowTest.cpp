@@ -354,8 +354,8 @@ TEST_F(WindowScene, SmallThingsDrawFewerTrianglesOrNone) {
         size_t triangles;
     };
     const Case cases[] = {{3, 1, full->TriangleCount()},
-                          {60, 1, full->coarse->TriangleCount()},
-                          {200, 1, tiny.TriangleCount()},
+                          {15, 1, full->coarse->TriangleCount()},
+                          {60, 1, tiny.TriangleCount()},
                           {500, 0.05f, 0}};
     for (const Case& c : cases) {
         ball->transform()->localPosition = {0, 0, c.distance};
