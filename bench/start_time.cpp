@@ -1,11 +1,17 @@
 // Prints how long one start of the game takes in a 1280x720 window, from main() to the first
 // frame presented with the main menu up, or with `--level N` to the first frame presented in
-// play that shows the level's world. Each run is one process, as a player's start is: run it several times and take the
-// median, pinned to two cores under xvfb-run. Without `--data-dir` it is a first start: a fresh
-// data folder (no sound or navigation cache yet) and a fresh shader cache for the GL driver
-// (Mesa's, which otherwise outlives the game's folder in ~/.cache). With a `--data-dir` it is a
-// later start when that folder was used before. START_STEPS says where the time went.
-//   start_time [--level N] [--data-dir DIR]
+// play that shows the level's world. Each run is one process, as a player's start is: run it
+// several times and take the median, pinned to two cores under xvfb-run.
+// Two caches decide how long a start takes, and the summary line names both:
+// - the game's own (sound, navigation) in its data folder: without `--data-dir` the run gets a
+//   fresh folder (data=fresh), with one it is a later start when that folder was used before
+//   (data=kept);
+// - the GL driver's compiled shaders (Mesa's, in ~/.cache or MESA_SHADER_CACHE_DIR), which
+//   outlive the game's folder: `--driver-cache kept` (the default) leaves it as the machine has
+//   it, which after one run is what a player sees on every start after the first;
+//   `--driver-cache fresh` points the driver at an empty folder, a player's very first start.
+// START_STEPS says where the time went.
+//   start_time [--level N] [--data-dir DIR] [--driver-cache fresh|kept]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,20 +37,32 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     Options o;
     o.assetsDir = SKYGUARD_SOURCE_DIR "/assets";
+    bool freshDriverCache = false;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--level"))
+        if (!std::strcmp(argv[i], "--level")) {
             o.level = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--data-dir"))
+        } else if (!std::strcmp(argv[i], "--data-dir")) {
             o.dataDir = argv[i + 1];
+        } else if (!std::strcmp(argv[i], "--driver-cache")) {
+            std::string way = argv[i + 1];
+            if (way != "fresh" && way != "kept") {
+                std::fprintf(stderr, "start_time: --driver-cache is fresh or kept, not %s\n", way.c_str());
+                return 2;
+            }
+            freshDriverCache = way == "fresh";
+        }
     }
     bool fresh = o.dataDir.empty();
-    if (fresh) {
+    std::string scratch;
+    if (fresh || freshDriverCache) {
         char tmpl[] = "/tmp/skyguard-start-XXXXXX";
         if (!::mkdtemp(tmpl)) return 1;
-        o.dataDir = tmpl;
-        // The driver's compiled shaders are part of what a first start lacks.
-        ::setenv("MESA_SHADER_CACHE_DIR", (o.dataDir + "/driver-shaders").c_str(), 0);
+        scratch = tmpl;
     }
+    if (fresh) o.dataDir = scratch + "/data";
+    // An empty folder of the driver's own: every shader variant is compiled again, as on a
+    // machine that never ran the game. It replaces whatever folder the caller set.
+    if (freshDriverCache) ::setenv("MESA_SHADER_CACHE_DIR", (scratch + "/driver-shaders").c_str(), 1);
     double initMs = 0, bootMs = 0;
     int frames = 0;
     bool reached = false;
@@ -81,11 +99,17 @@ int main(int argc, char** argv) {
         }
         double ms = Ms(t0);
         std::printf(
-            "START_SUMMARY target=%s cache=%s start_ms=%.1f init_ms=%.1f boot_ms=%.1f frames=%d frame_ms=%s%s\n",
-            o.level ? ("level" + std::to_string(*o.level)).c_str() : "main_menu", fresh ? "none" : "warm", ms, initMs,
-            bootMs, frames, frameMs.c_str(), reached ? "" : " NOT_REACHED");
+            "START_SUMMARY target=%s data=%s driver_cache=%s start_ms=%.1f init_ms=%.1f boot_ms=%.1f frames=%d "
+            "frame_ms=%s%s\n",
+            o.level ? ("level" + std::to_string(*o.level)).c_str() : "main_menu", fresh ? "fresh" : "kept",
+            freshDriverCache ? "fresh" : "kept", ms, initMs, bootMs, frames, frameMs.c_str(),
+            reached ? "" : " NOT_REACHED");
         std::printf("START_STEPS %s\n", StartupTrace::Summary().c_str());
     }
-    if (fresh) std::filesystem::remove_all(o.dataDir);
+    std::fflush(stdout);
+    // The form that reports instead of throwing: a file still being written as the game closes
+    // must not cost the figures printed above.
+    std::error_code ec;
+    if (!scratch.empty()) std::filesystem::remove_all(scratch, ec);
     return reached ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -162,14 +163,16 @@ void Mesh::Clear() {
     ++version;
 }
 
-std::shared_ptr<Mesh> Mesh::Primitive(const std::string& kind) { return Primitive(kind, false); }
+std::shared_ptr<Mesh> Mesh::Primitive(const std::string& kind) { return Primitive(kind, 0); }
 
-std::shared_ptr<Mesh> Mesh::Primitive(const std::string& kind, bool coarse) {
+std::shared_ptr<Mesh> Mesh::Primitive(const std::string& kind, int coarseness) {
     auto m = std::make_shared<Mesh>();
-    m->name = coarse ? kind + " (coarse)" : kind;
-    // The round shapes at half the segments: below 48 pixels across their outline strays from
-    // the full one's by less than a pixel.
-    const int round = coarse ? 12 : 24;
+    static const char* const kSuffix[] = {"", " (coarse)", " (tiny)"};
+    coarseness = std::clamp(coarseness, 0, 2);
+    m->name = kind + kSuffix[coarseness];
+    // The round shapes at half the segments for each step: the renderer switches to the next one
+    // where its outline strays from the finer one's by under a pixel (see Mesh::coarse).
+    const int round = 24 >> coarseness;
     if (kind == "box") {
         Box(*m);
     } else if (kind == "plane") {
@@ -187,13 +190,14 @@ std::shared_ptr<Mesh> Mesh::Primitive(const std::string& kind, bool coarse) {
     } else if (kind == "cylinder") {
         Cylinder(*m, round);
     } else if (kind == "capsule") {
-        Capsule(*m, round, round / 3);
+        Capsule(*m, round, std::max(2, round / 3));
     } else {
         return nullptr;
     }
     OrientToNormals(*m);
     m->RecalculateBounds();
-    if (!coarse && (kind == "sphere" || kind == "cylinder" || kind == "capsule")) m->coarse = Primitive(kind, true);
+    if (coarseness < 2 && (kind == "sphere" || kind == "cylinder" || kind == "capsule"))
+        m->coarse = Primitive(kind, coarseness + 1);
     return m;
 }
 

@@ -31,7 +31,8 @@ public:
     /// Bumped by whoever edits the arrays, so that the renderer uploads them again.
     uint32_t version = 1;
     /// The same shape in fewer triangles, with as many sub-meshes, that the renderer draws while
-    /// the mesh looks small (the built-in round shapes have one); null: none.
+    /// the mesh looks small: under 48 pixels across, and its own coarse version under 12 (the
+    /// built-in round shapes have two steps); null: none.
     std::shared_ptr<Mesh> coarse;
 
     size_t VertexCount() const { return positions.size(); }
@@ -50,8 +51,9 @@ public:
     /// "sphere" (1 m across), "cylinder" and "capsule" (2 m tall, 1 m across, along y), "quad"
     /// (1 m square in x-y, facing -z). Null for other names.
     static std::shared_ptr<Mesh> Primitive(const std::string& kind);
-    /// The same, in fewer triangles when `coarse` (without a coarse version of its own).
-    static std::shared_ptr<Mesh> Primitive(const std::string& kind, bool coarse);
+    /// The same with half the segments for each step of `coarseness` (0 to 2), each with the
+    /// next step as its coarse version.
+    static std::shared_ptr<Mesh> Primitive(const std::string& kind, int coarseness);
     /// Makes a mesh built in code loadable by name.
     static void Register(const std::string& name, std::shared_ptr<Mesh> mesh);
 

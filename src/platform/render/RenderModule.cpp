@@ -461,8 +461,10 @@ struct Scale {
 };
 
 // A mesh that covers fewer pixels than this across is drawn with its coarse version, whose
-// outline then strays from the full one's by less than a pixel.
+// outline then strays from the full one's by less than a pixel; and with the coarse version's own
+// coarse version below the second figure (half the segments again: a ball of 12 pixels in six).
 constexpr float kCoarseBelowPixels = 48;
+constexpr float kCoarserBelowPixels = 12;
 // Things smaller than this across in the world's image are not drawn at all.
 constexpr float kSpeckPixels = 0.75f;
 
@@ -530,7 +532,11 @@ struct RenderModule::Impl {
     } passUniforms;
     unsigned pass = 0;
     GLuint skyVao = 0, spriteVao = 0, spriteVbo = 0, uiVao = 0, uiVbo = 0, instanceVbo = 0;
-    GLuint whiteTex = 0;
+    // What a draw without a texture samples: one white for world materials, sampled as world
+    // textures are (repeat, mipmaps), one for the UI and sprites, sampled as their images are.
+    // A software driver builds a program variant for each sampler state a draw binds, so a
+    // white with a state of its own would cost a variant of every program it is drawn with.
+    std::shared_ptr<Texture> worldWhite, flatWhite;
     std::vector<GpuMesh> meshes;
     std::vector<uint32_t> freeMeshes;
     std::unordered_map<GLuint, Texture*> textures;
@@ -586,8 +592,8 @@ struct RenderModule::Impl {
         glDeleteBuffers(3, buffers);
         GLuint vaos[] = {skyVao, spriteVao, uiVao};
         glDeleteVertexArrays(3, vaos);
-        GLuint texs[] = {whiteTex, shadowTex, stillTex, resolveTex, frameTex, worldTex};
-        glDeleteTextures(6, texs);
+        GLuint texs[] = {shadowTex, stillTex, resolveTex, frameTex, worldTex};
+        glDeleteTextures(5, texs);
         GLuint fbos[] = {shadowFbo, stillFbo, worldFbo, resolveFbo, frameFbo};
         glDeleteFramebuffers(5, fbos);
         GLuint rbs[] = {worldColor, worldDepth, frameDepth};
@@ -621,17 +627,20 @@ struct RenderModule::Impl {
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DrawVertex2D), (void*)offsetof(DrawVertex2D, color));
         glBindVertexArray(0);
 
-        glGenTextures(1, &whiteTex);
-        glBindTexture(GL_TEXTURE_2D, whiteTex);
-        uint32_t white = 0xffffffffu;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        // 4x4 rather than 1x1: a single-level texture is a sampler state of its own too.
+        worldWhite = Texture::Solid(4, 4, 255, 255, 255, 255);
+        worldWhite->name = "world_white";
+        worldWhite->repeat = true;
+        worldWhite->mipmaps = true;
+        flatWhite = Texture::Solid(4, 4, 255, 255, 255, 255);
+        flatWhite->name = "flat_white";
     }
 
-    GLuint Bind(Texture* t) {
-        if (!t) return whiteTex;
-        if (t->pixels.empty()) return t->gpuId ? t->gpuId : whiteTex;
+    /// The GL texture for `t`, uploaded first if it is new or changed; `fallback` (worldWhite or
+    /// flatWhite) when there is none.
+    GLuint Bind(Texture* t, Texture& fallback) {
+        if (!t) return Bind(&fallback, fallback);
+        if (t->pixels.empty()) return t->gpuId ? t->gpuId : Bind(&fallback, fallback);
         if (!t->gpuId) {
             glGenTextures(1, &t->gpuId);
             textures[t->gpuId] = t;
@@ -640,15 +649,24 @@ struct RenderModule::Impl {
         if (t->gpuVersion != t->version) {
             glBindTexture(GL_TEXTURE_2D, t->gpuId);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         t->pixels.data());
+            // A software driver builds another variant of each program for a texture whose sides
+            // are not powers of two, so filtered images go up stretched to the next power of two
+            // (their coordinates run 0..1 either way); nearest-filtered ones keep their pixels.
+            int width = t->width, height = t->height;
+            std::vector<uint8_t> stretched;
+            const uint8_t* pixels = t->pixels.data();
+            if (t->filterLinear && Texture::RoundUpToPowerOfTwo(width, height)) {
+                stretched = Texture::Resample(pixels, t->width, t->height, width, height, t->repeat);
+                pixels = stretched.data();
+            }
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
             GLint mag = t->filterLinear ? GL_LINEAR : GL_NEAREST;
             GLint min = t->mipmaps ? (t->filterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
             // The smaller copies are made here rather than by glGenerateMipmap: a software
             // driver compiles shaders of its own for that, a stall in a level's first frame.
             if (t->mipmaps) {
-                std::vector<uint8_t> level = t->pixels;
-                for (int w = t->width, h = t->height, i = 1; w > 1 || h > 1; ++i) {
+                std::vector<uint8_t> level(pixels, pixels + static_cast<size_t>(width) * height * 4);
+                for (int w = width, h = height, i = 1; w > 1 || h > 1; ++i) {
                     int hw, hh;
                     level = Texture::HalfSize(level.data(), w, h, hw, hh);
                     w = hw;
@@ -875,8 +893,9 @@ struct RenderModule::Impl {
             Mesh* mesh = it->renderer->mesh.get();
             float across = scale.PixelsAcross(it->bounds);
             if (across < kSpeckPixels) continue;
-            if (mesh->coarse && mesh->coarse->SubMeshCount() == mesh->SubMeshCount() && across < kCoarseBelowPixels)
-                mesh = mesh->coarse.get();
+            for (float below : {kCoarseBelowPixels, kCoarserBelowPixels})
+                if (mesh->coarse && mesh->coarse->SubMeshCount() == mesh->SubMeshCount() && across < below)
+                    mesh = mesh->coarse.get();
             int shadows = depthOnly ? NoShadow : ShadowsFor(*it);
             for (int s = 0; s < mesh->SubMeshCount(); ++s) {
                 Material* mat = it->renderer->MaterialFor(s).get();
@@ -1149,7 +1168,7 @@ struct RenderModule::Impl {
         glUniform4f((*lit)["uUVTransform"], m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
                     m->mainTextureOffset.y);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, Bind(m->mainTexture.get()));
+        glBindTexture(GL_TEXTURE_2D, Bind(m->mainTexture.get(), *worldWhite));
         glUniform1i((*lit)["uTwoSided"], m->doubleSided ? 1 : 0);
         if (m->doubleSided) {
             glDisable(GL_CULL_FACE);
@@ -1250,7 +1269,7 @@ struct RenderModule::Impl {
         glUniform4f(sprite["uColor"], c.r, c.g, c.b, c.a);
         glUniform1i(sprite["uTex"], 0);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, Bind(m ? m->mainTexture.get() : nullptr));
+        glBindTexture(GL_TEXTURE_2D, Bind(m ? m->mainTexture.get() : nullptr, *flatWhite));
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
         glBufferData(GL_ARRAY_BUFFER, sprites.size() * sizeof(SpriteVertex), sprites.data(), GL_STREAM_DRAW);
@@ -1474,7 +1493,7 @@ struct RenderModule::Impl {
             // The list's scissor has its origin at the top-left, OpenGL's at the bottom-left.
             glScissor(sx, h - (sy + sh), std::max(0, sw), std::max(0, sh));
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, Bind(b.texture.get()));
+            glBindTexture(GL_TEXTURE_2D, Bind(b.texture.get(), *flatWhite));
             glUniform1i(ui["uAlphaOnly"], b.alphaOnly ? 1 : 0);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(offset), static_cast<GLsizei>(b.vertices.size()));
             stats->drawCalls++;

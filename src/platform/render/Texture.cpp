@@ -144,3 +144,59 @@ std::vector<uint8_t> Texture::HalfSize(const uint8_t* rgba, int width, int heigh
     }
     return out;
 }
+
+bool Texture::RoundUpToPowerOfTwo(int& width, int& height) {
+    auto up = [](int n) {
+        int p = 1;
+        while (p < n) p *= 2;
+        return p;
+    };
+    int w = up(width), h = up(height);
+    bool changed = w != width || h != height;
+    width = w;
+    height = h;
+    return changed;
+}
+
+std::vector<uint8_t> Texture::Resample(const uint8_t* rgba, int width, int height, int newWidth, int newHeight,
+                                       bool wrap) {
+    std::vector<uint8_t> out(static_cast<size_t>(newWidth) * newHeight * 4);
+    // The two source pixels either side of a centre's position along one axis, and the blend.
+    struct Tap {
+        int a, b;
+        float t;
+    };
+    auto taps = [wrap](int from, int to) {
+        std::vector<Tap> v(static_cast<size_t>(to));
+        for (int i = 0; i < to; ++i) {
+            float s = (i + 0.5f) * static_cast<float>(from) / static_cast<float>(to) - 0.5f;
+            float f = std::floor(s);
+            int a = static_cast<int>(f), b = a + 1;
+            if (wrap) {
+                a = (a % from + from) % from;
+                b = (b % from + from) % from;
+            } else {
+                a = std::clamp(a, 0, from - 1);
+                b = std::clamp(b, 0, from - 1);
+            }
+            v[static_cast<size_t>(i)] = {a, b, s - f};
+        }
+        return v;
+    };
+    std::vector<Tap> xs = taps(width, newWidth), ys = taps(height, newHeight);
+    for (int y = 0; y < newHeight; ++y) {
+        const Tap& ty = ys[static_cast<size_t>(y)];
+        const uint8_t* r0 = rgba + static_cast<size_t>(ty.a) * width * 4;
+        const uint8_t* r1 = rgba + static_cast<size_t>(ty.b) * width * 4;
+        for (int x = 0; x < newWidth; ++x) {
+            const Tap& tx = xs[static_cast<size_t>(x)];
+            uint8_t* o = &out[(static_cast<size_t>(y) * newWidth + x) * 4];
+            for (int c = 0; c < 4; ++c) {
+                float top = r0[tx.a * 4 + c] + (r0[tx.b * 4 + c] - r0[tx.a * 4 + c]) * tx.t;
+                float bottom = r1[tx.a * 4 + c] + (r1[tx.b * 4 + c] - r1[tx.a * 4 + c]) * tx.t;
+                o[c] = static_cast<uint8_t>(std::lround(top + (bottom - top) * ty.t));
+            }
+        }
+    }
+    return out;
+}

@@ -32,6 +32,13 @@ public:
     /// direction, rounded down (a side of 1 stays 1), each pixel the rounded average of the 2x2
     /// block it covers (2x1 or 1x2 along a side of 1).
     static std::vector<uint8_t> HalfSize(const uint8_t* rgba, int width, int height, int& halfWidth, int& halfHeight);
+    /// Rounds each side up to a power of two (a side of 0 or 1 becomes 1); true when either changed.
+    static bool RoundUpToPowerOfTwo(int& width, int& height);
+    /// An RGBA8 image stretched to newWidth x newHeight: each new pixel the bilinear blend of the
+    /// four old pixels around the point its centre maps to. With `wrap` the blend reaches across
+    /// the edges to the opposite side, as a repeating texture is sampled; without it edges clamp.
+    static std::vector<uint8_t> Resample(const uint8_t* rgba, int width, int height, int newWidth, int newHeight,
+                                         bool wrap);
     /// Writes RGBA8 pixels (top row first) as a PNG.
     static bool WritePNG(const std::string& path, int width, int height, const uint8_t* rgba);
     /// Makes a texture built in code loadable by name (scene fields, materials, the UI).

@@ -169,6 +169,57 @@ TEST(Textures, EachMipmapLevelAveragesTheBlocksItCovers) {
     }
 }
 
+TEST(TextureUpload, SidesRoundUpToPowersOfTwo) {
+    struct Case {
+        int w, h, potW, potH;
+        bool changed;
+    } cases[] = {{64, 64, 64, 64, false}, {64, 48, 64, 64, true}, {33, 1, 64, 1, true},
+                 {1, 1, 1, 1, false},     {0, 2, 1, 2, true},     {129, 256, 256, 256, true}};
+    for (const Case& c : cases) {
+        int w = c.w, h = c.h;
+        EXPECT_EQ(Texture::RoundUpToPowerOfTwo(w, h), c.changed) << c.w << "x" << c.h;
+        EXPECT_EQ(w, c.potW) << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.potH) << c.w << "x" << c.h;
+    }
+}
+
+// One row of grey levels (all four channels alike) stretched along x.
+TEST(TextureUpload, ResampleBlendsNeighboursAndWrapsOnlyWhenAsked) {
+    struct Case {
+        std::vector<uint8_t> row;
+        int newW;
+        bool wrap;
+        std::vector<uint8_t> expected;
+    } cases[] = {
+        // The same size gives the same pixels.
+        {{10, 20, 30}, 3, false, {10, 20, 30}},
+        {{10, 20, 30}, 3, true, {10, 20, 30}},
+        // Doubling: centres fall a quarter of the way between old pixels; clamped edges repeat
+        // the edge pixel, wrapped ones blend with the far side.
+        {{0, 100}, 4, false, {0, 25, 75, 100}},
+        {{0, 100}, 4, true, {25, 25, 75, 75}},
+        // A flat image stays flat, wrapped or not.
+        {{77, 77, 77}, 4, true, {77, 77, 77, 77}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> rgba;
+        for (uint8_t v : c.row) rgba.insert(rgba.end(), {v, v, v, v});
+        int w = static_cast<int>(c.row.size());
+        std::vector<uint8_t> out = Texture::Resample(rgba.data(), w, 1, c.newW, 1, c.wrap);
+        std::vector<uint8_t> expected;
+        for (uint8_t v : c.expected) expected.insert(expected.end(), {v, v, v, v});
+        EXPECT_EQ(out, expected) << w << " to " << c.newW << (c.wrap ? " wrapped" : " clamped");
+    }
+}
+
+TEST(TextureUpload, ResampleStretchesRowsAndColumnsApart) {
+    // 2x1 black|white stretched to 2x2: each row is the old row, no blending across x.
+    std::vector<uint8_t> rgba = {0, 0, 0, 255, 255, 255, 255, 255};
+    std::vector<uint8_t> out = Texture::Resample(rgba.data(), 2, 1, 2, 2, true);
+    std::vector<uint8_t> expected = {0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255};
+    EXPECT_EQ(out, expected);
+}
+
 TEST(RenderTypes, SceneFileBuildsRenderComponents) {
     RegisterRenderTypes();
     Engine engine;

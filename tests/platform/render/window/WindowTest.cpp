@@ -339,8 +339,13 @@ TEST_F(WindowScene, SmallThingsDrawFewerTrianglesOrNone) {
     renderer->shadowsEnabled = false;
     auto full = AssetLoader<Mesh>::Load("sphere");
     ASSERT_TRUE(full->coarse);
+    ASSERT_TRUE(full->coarse->coarse);
+    const Mesh& tiny = *full->coarse->coarse;
     EXPECT_LT(full->coarse->TriangleCount(), full->TriangleCount());
+    EXPECT_LT(tiny.TriangleCount(), full->coarse->TriangleCount());
+    EXPECT_FALSE(tiny.coarse);
     EXPECT_NEAR(full->coarse->bounds.extents.x, full->bounds.extents.x, 1e-4f);
+    EXPECT_NEAR(tiny.bounds.extents.x, full->bounds.extents.x, 1e-4f);
     auto* ball = GameObject::Create("Ball");
     auto* r = ball->AddComponent<MeshRenderer>();
     r->mesh = full;
@@ -348,7 +353,10 @@ TEST_F(WindowScene, SmallThingsDrawFewerTrianglesOrNone) {
         float distance, size;
         size_t triangles;
     };
-    const Case cases[] = {{3, 1, full->TriangleCount()}, {60, 1, full->coarse->TriangleCount()}, {500, 0.05f, 0}};
+    const Case cases[] = {{3, 1, full->TriangleCount()},
+                          {15, 1, full->coarse->TriangleCount()},
+                          {60, 1, tiny.TriangleCount()},
+                          {500, 0.05f, 0}};
     for (const Case& c : cases) {
         ball->transform()->localPosition = {0, 0, c.distance};
         ball->transform()->localScale = Vector3(c.size);
