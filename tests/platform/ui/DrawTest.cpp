@@ -347,7 +347,9 @@ TEST_F(DrawTest, RoundPicturesAndTheirShadowsCoverTheirShapeAndNoMore) {
             EXPECT_FALSE(covers(shadow, centre)) << c.sprite;
             EXPECT_LT(Bounds(shadow).width, 200 + 2 * UiStyle::Get().shadowBlur + 1e-3) << c.sprite;
         }
-        if (c.shadow && c.alpha < 1) EXPECT_TRUE(covers(shadow, centre)) << c.sprite;
+        if (c.shadow && c.alpha < 1) {
+            EXPECT_TRUE(covers(shadow, centre)) << c.sprite;
+        }
         go->SetActive(false);
     }
 }
