@@ -210,7 +210,7 @@ bool App::Init(std::string& error, bool* badOption) {
         // scale it up (the UI stays sharp). settings.toml's render.scale overrides the choice.
         bool software = modules_->window->glDescription().find("llvmpipe") != std::string::npos ||
                         modules_->window->glDescription().find("softpipe") != std::string::npos;
-        autoRenderScale_ = static_cast<float>(Settings::GetNumber("render.scale", software ? 0.6 : 1.0));
+        autoRenderScale_ = static_cast<float>(Settings::GetNumber("render.scale", software ? 0.5 : 1.0));
         modules_->render->renderScale = stored.renderScale > 0 ? stored.renderScale : autoRenderScale_;
         if (!options_.offscreen && stored.fullscreen && stored.display != modules_->window->display())
             modules_->window->SetFullscreen(true, stored.display);
