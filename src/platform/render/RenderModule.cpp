@@ -1595,6 +1595,7 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
     if (!direct) d.EnsureWorldTarget(ww, wh, samples);
 
     // Pass times for benchmarks (timePhases): the driver finishes each pass before the next.
+    if (timePhases) glFinish();
     auto mark = std::chrono::steady_clock::now();
     auto phase = [&](double& into) {
         if (!timePhases) return;
@@ -1603,10 +1604,6 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
         into = Ms(mark, now);
         mark = now;
     };
-    if (timePhases) {
-        glFinish();
-        mark = std::chrono::steady_clock::now();
-    }
     d.GatherItems();
     d.vertexLighting = vertexLighting < 0 ? softwareGl_ : vertexLighting > 0;
     Light* sun = Light::Sun();

@@ -93,6 +93,10 @@ bool UiPainter::Visible(const Vector2* points, size_t count) const {
         lo = glm::min(lo, points[i]);
         hi = glm::max(hi, points[i]);
     }
+    return Visible(lo, hi);
+}
+
+bool UiPainter::Visible(Vector2 lo, Vector2 hi) const {
     // What covers no area, or falls wholly outside the clip rectangle or the screen, shows nothing.
     float x0 = std::max(clip_.x, 0.0f), y0 = std::max(clip_.y, 0.0f);
     float x1 = std::min(clip_.x + clip_.z, static_cast<float>(Screen::width()));
@@ -390,15 +394,15 @@ void UiPainter::Triangles(const std::vector<UiVertex>& vertices, const std::shar
                           bool alphaOnly) {
     if (vertices.empty()) return;
     std::vector<DrawVertex2D> out;
-    std::vector<Vector2> points;
     out.reserve(vertices.size());
-    points.reserve(vertices.size());
     bool seen = false;
+    Vector2 lo(INFINITY), hi(-INFINITY);
     for (const UiVertex& v : vertices) {
         out.push_back({frame_.ToWindow(v.position), v.uv, Shade(v.color)});
-        points.push_back(out.back().pos);
+        lo = glm::min(lo, out.back().pos);
+        hi = glm::max(hi, out.back().pos);
         seen = seen || out.back().color.a > 0;
     }
-    if (!seen || !Visible(points.data(), points.size())) return;
+    if (!seen || !Visible(lo, hi)) return;
     list_.AddTriangles(texture, alphaOnly, clip_, out);
 }

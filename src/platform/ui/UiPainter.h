@@ -71,6 +71,8 @@ private:
     /// Whether a shape with these window-pixel points can show: it has an area and its bounds
     /// reach into the clip rectangle and the screen.
     bool Visible(const Vector2* points, size_t count) const;
+    /// The same for the bounds `lo`..`hi` of a shape's points.
+    bool Visible(Vector2 lo, Vector2 hi) const;
     /// A round sprite over `r`: a polygon around its ellipse, or a band around its ring, so that
     /// its transparent corners and hole are not drawn.
     void RoundSprite(const Sprite& sprite, const UiRect& r, const Color& c);
