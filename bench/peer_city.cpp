@@ -3,6 +3,7 @@
 // physics step of 1/60 s per frame. Headless by default; with --window it also draws every frame
 // in a 1280x720 window with the shadowed sun (run it under xvfb-run, pinned to two cores). Prints
 // its figures, then a BENCH_SUMMARY line in the format of the peer engine's reference run.
+// --phases adds each render pass's median time.
 // Departures from the reference, stated in the summary: the boxes are on a layer of their own
 // (the enemies' sweeps pass through them; the enemies push them as bodies in the physics step),
 // and the navigation mesh is baked by Recast from the street quads (its polygon count printed).
@@ -46,6 +47,9 @@ struct Options {
     bool recast = false;
     /// With --window: a PNG of the last frame.
     std::string screenshot;
+    /// With --window: each render pass's time, the driver finishing one before the next (which
+    /// slows the whole frame a little).
+    bool phases = false;
 };
 
 Options Parse(int argc, char** argv) {
@@ -72,6 +76,8 @@ Options Parse(int argc, char** argv) {
             o.window = true;
         else if (a == "--nav=recast")
             o.recast = true;
+        else if (a == "--phases")
+            o.phases = true;
         else if (auto v = value("--screenshot="))
             o.screenshot = v;
         else
@@ -196,7 +202,7 @@ int main(int argc, char** argv) {
         // things' shadows over the whole city seen from the camera, 515 m away.
         render->renderScale = 1.0f;
         render->shadowDistance = 1100.0f;
-        render->shadowResolution = 2048;
+        render->timePhases = opt.phases;
     }
     PhysicsModule physics;
     NavModule nav;
@@ -290,6 +296,7 @@ int main(int argc, char** argv) {
     for (auto& e : enemies) startDistance += Flat(e.pos, player) / static_cast<double>(enemies.size());
 
     std::vector<double> frame, physicsMs, script, enemyMs, rayMs, renderMs;
+    std::vector<double> shadowPass, worldPass, scaleUpPass, uiPass, presentPass;
     long long hits = 0;
     auto lastA = Clock::now();
     for (int f = 0; f < opt.frames; ++f) {
@@ -325,6 +332,12 @@ int main(int argc, char** argv) {
         if (render) {
             render->Render();
             renderMs.push_back(Ms(c, Clock::now()));
+            const RenderStats& rs = render->stats();
+            shadowPass.push_back(rs.shadowMs);
+            worldPass.push_back(rs.worldMs);
+            scaleUpPass.push_back(rs.scaleUpMs);
+            uiPass.push_back(rs.uiMs);
+            presentPass.push_back(rs.presentMs);
         } else {
             renderMs.push_back(0);
         }
@@ -375,6 +388,12 @@ int main(int argc, char** argv) {
             "render: 1280x720, %d triangles in the scene, %d draw calls and %d triangles in the last frame, "
             "the static shadow map drawn %d time(s) in the last frame\n",
             look.triangles, render->stats().drawCalls, render->stats().triangles, render->stats().stillShadowRedraws);
+    if (render && opt.phases)
+        std::printf(
+            "passes (medians, each finished before the next): shadow_ms=%.2f world_ms=%.2f scale_up_ms=%.2f "
+            "ui_ms=%.2f present_ms=%.2f\n",
+            Percentile(shadowPass, 0.5), Percentile(worldPass, 0.5), Percentile(scaleUpPass, 0.5),
+            Percentile(uiPass, 0.5), Percentile(presentPass, 0.5));
     if (render && !opt.screenshot.empty() && render->Screenshot(opt.screenshot))
         std::printf("screenshot: %s\n", opt.screenshot.c_str());
     std::printf(

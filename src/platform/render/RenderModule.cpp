@@ -72,30 +72,18 @@ void main() {
 }
 )";
 
-// The sun's shadow, from two maps: still things (the city) drawn once over all of them, and the
-// things that move, drawn each frame into a small map around what the camera looks at. Each is
-// one filtered compare: the hardware's 2x2 percentage-closer filter softens the edge enough, and
-// software rasterisers pay for every extra tap on every pixel, so each draw is compiled with only
-// the maps it can fall into (SHADOWS, see ShadowMaps): a software rasteriser runs both sides of a
-// branch, so a test of a uniform would not spare the taps.
+// The sun's shadow, from one map: the city's, with the things that move near the camera drawn
+// into it each frame (see ShadowPass). One filtered compare: the hardware's 2x2 percentage-closer
+// filter softens the edge enough, and software rasterisers pay for every extra tap on every pixel,
+// so a draw that cannot be shadowed is compiled without it (SHADOWS 0): a software rasteriser runs
+// both sides of a branch, so a test of a uniform would not spare the tap.
 const std::string kShadowFunction = R"(uniform sampler2DShadow uShadowMap;
-uniform sampler2DShadow uStillShadowMap;
-// From the still map's coordinates to the moving map's.
-uniform vec4 uShadowWindow;
 float ShadowAt(vec3 p) {
 #if SHADOWS == 0
     return 1.0;
 #else
-    if (p.z >= 1.0) return 1.0;
-    float s = 1.0;
-#if SHADOWS == 2 || SHADOWS == 3
-    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0) s = texture(uStillShadowMap, p);
-#endif
-#if SHADOWS == 1 || SHADOWS == 2
-    vec2 q = p.xy * uShadowWindow.xy + uShadowWindow.zw;
-    if (q.x > 0.0 && q.x < 1.0 && q.y > 0.0 && q.y < 1.0) s = min(s, texture(uShadowMap, vec3(q, p.z)));
-#endif
-    return s;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
+    return texture(uShadowMap, p);
 #endif
 }
 )";
@@ -440,12 +428,12 @@ struct Item {
     Matrix4x4 model;
     Bounds bounds;
     int layer;
-    /// Its box reaches into the moving things' shadow map (set by the shadow pass).
-    bool inMovingMap = true;
+    /// Its box can take a shadow from the map this frame (set by the shadow pass).
+    bool inShadowMap = true;
 };
 
-// Which shadow maps a lit draw reads: the SHADOWS its shaders are compiled with.
-enum ShadowMaps : int { NoShadow = 0, MovingOnly = 1, BothMaps = 2, StillOnly = 3, ShadowVariants = 4 };
+// Whether a lit draw reads the shadow map: the SHADOWS its shaders are compiled with.
+enum ShadowMaps : int { NoShadow = 0, Shadowed = 1, ShadowVariants = 2 };
 
 // How big things look in a pass, for the coarse meshes and the culling of specks.
 struct Scale {
@@ -506,7 +494,7 @@ int FogModeOf(const RenderSettings& s) { return s.fog ? static_cast<int>(s.fogMo
 }
 
 struct RenderModule::Impl {
-    // The lit programs for each ShadowMaps: per-pixel, and lit at the vertices for software
+    // The lit programs with and without the shadow map: per-pixel, and lit at the vertices for software
     // rasterisers.
     Program litPixel[ShadowVariants], litVertex[ShadowVariants];
     Program depth, sky, sprite, ui, scaleUp;
@@ -514,10 +502,8 @@ struct RenderModule::Impl {
     Program* lit = nullptr;
     Program* litFamily = litPixel;
     bool vertexLighting = false;
-    // The shadow maps this frame's draws may read (ShadowMaps: 0, 1 or 2), and whether the moving
-    // map was drawn.
+    // Whether this frame's draws may read a shadow map (ShadowMaps).
     int frameShadows = 0;
-    bool movingMapDrawn = false;
     // What every lit program of a pass gets, set once per pass and handed to each program the
     // pass uses (UseLit).
     struct PassUniforms {
@@ -542,19 +528,22 @@ struct RenderModule::Impl {
     std::unordered_map<GLuint, Texture*> textures;
     std::unordered_map<GLuint, RenderTexture*> renderTargets;
 
-    // The map of moving shadow casters near the camera (of every caster while nothing is still).
+    // The map of every caster around the camera, while nothing is still.
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
-    Matrix4x4 lightViewProj{1.0f};
-    // The map of still casters, redrawn only when they or the sun change.
-    GLuint stillFbo = 0, stillTex = 0;
+    // The map of still casters, redrawn only when they or the sun change, and the map the
+    // receivers read: a copy of it with the moving casters near the camera drawn in each frame.
+    // Where they were drawn last frame is copied back from the still map first (dirtyTiles).
+    GLuint stillFbo = 0, stillTex = 0, liveFbo = 0, liveTex = 0;
     int stillW = 0, stillH = 0;
     uint64_t stillKey = 0;
     Matrix4x4 stillViewProj{1.0f};
-    // What SetFrameUniforms hands the lit shaders (see kShadowFunction).
-    int shadowMode = 0;
+    std::vector<int> dirtyTiles;
+    std::vector<uint8_t> tileMarks;
+    // What SetFrameUniforms hands the lit shaders (see kShadowFunction): the map they read and its
+    // light frame.
+    GLuint receiverTex = 0;
     Matrix4x4 receiverViewProj{1.0f};
-    Vector4 shadowWindow{1, 1, 0, 0};
     float normalBias = 0;
     bool shadowReady = false;
 
@@ -592,10 +581,10 @@ struct RenderModule::Impl {
         glDeleteBuffers(3, buffers);
         GLuint vaos[] = {skyVao, spriteVao, uiVao};
         glDeleteVertexArrays(3, vaos);
-        GLuint texs[] = {shadowTex, stillTex, resolveTex, frameTex, worldTex};
-        glDeleteTextures(5, texs);
-        GLuint fbos[] = {shadowFbo, stillFbo, worldFbo, resolveFbo, frameFbo};
-        glDeleteFramebuffers(5, fbos);
+        GLuint texs[] = {shadowTex, stillTex, liveTex, resolveTex, frameTex, worldTex};
+        glDeleteTextures(6, texs);
+        GLuint fbos[] = {shadowFbo, stillFbo, liveFbo, worldFbo, resolveFbo, frameFbo};
+        glDeleteFramebuffers(6, fbos);
         GLuint rbs[] = {worldColor, worldDepth, frameDepth};
         glDeleteRenderbuffers(3, rbs);
     }
@@ -972,14 +961,15 @@ struct RenderModule::Impl {
         }
     }
 
-    // The sun's shadows. Still casters (Renderer::isStatic) go into one map over all of them,
-    // drawn again only when one of them or the sun changes; the others into a small map around
-    // the point the camera looks at, every frame. Both share the light's frame and depth range,
-    // so one light-space position reads either.
+    // The sun's shadows, all in one light frame and depth range. Still casters
+    // (Renderer::isStatic) go into one map over all of them, drawn again only when one of them or
+    // the sun changes. The moving casters near the point the camera looks at are drawn each frame
+    // into a copy of it, which every receiver reads: one lookup a pixel, and moving things' shadows
+    // as sharp as the city's. While nothing is still, every caster near that point goes into a map
+    // of its own around it.
     void ShadowPass(Light* sun, Camera* cam, int size, float distance, int stillSize) {
         shadowReady = false;
-        shadowMode = 0;
-        movingMapDrawn = false;
+        receiverTex = 0;
         if (!sun || sun->shadows == LightShadows::None || !cam) return;
         Transform* ct = cam->transform();
         float radius = std::min(distance, cam->farClipPlane) * 0.5f;
@@ -991,10 +981,6 @@ struct RenderModule::Impl {
         std::vector<const Item*> still, moving;
         Vector3 lo(INFINITY), hi(-INFINITY);
         uint64_t key = 0xCBF29CE484222325ull;
-        auto mix = [&key](const void* p, size_t n) {
-            const auto* b = static_cast<const uint8_t*>(p);
-            for (size_t i = 0; i < n; ++i) key = (key ^ b[i]) * 0x100000001B3ull;
-        };
         {
             OwnTime own(stats->engineMs);
             for (const Item& it : items) {
@@ -1008,78 +994,49 @@ struct RenderModule::Impl {
                 still.push_back(&it);
                 const Renderer* r = it.renderer;
                 uint64_t version = it.renderer->mesh->version;
-                mix(&r, sizeof r);
-                mix(&version, sizeof version);
-                mix(&it.model, sizeof it.model);
+                MixKey(key, &r, sizeof r);
+                MixKey(key, &version, sizeof version);
+                MixKey(key, &it.model, sizeof it.model);
                 LightBox(it.bounds, toLight, lo, hi);
             }
         }
-        // Room above the still casters for things flying over them, and below for the ground.
-        const float reachAbove = 300.0f, reachBelow = 50.0f;
-        Vector3 lc = Vector3(toLight * Vector4(centre, 1));
-        float texel = radius * 2 / size;
-        if (still.empty()) {
-            // Nothing still: one map around the camera, over every caster.
-            lc.x = std::floor(lc.x / texel) * texel;
-            lc.y = std::floor(lc.y / texel) * texel;
-            Matrix4x4 view = glm::translate(Matrix4x4(1.0f), -Vector3(lc.x, lc.y, lc.z - reachAbove)) * toLight;
-            lightViewProj =
-                Camera::OrthographicProjection(-radius, radius, -radius, radius, 0.0f, reachAbove + radius * 2) * view;
-            receiverViewProj = lightViewProj;
-            shadowWindow = {1, 1, 0, 0};
-            normalBias = texel * 0.5f;
-            shadowMode = 1;
-        } else {
-            lo -= Vector3(1, 1, reachAbove);
-            hi += Vector3(1, 1, reachBelow);
-            Vector3 extent = hi - lo;
-            float stillTexel = std::max(extent.x, extent.y) / static_cast<float>(stillSize);
-            int w = std::clamp(static_cast<int>(std::ceil(extent.x / stillTexel)), 16, stillSize);
-            int h = std::clamp(static_cast<int>(std::ceil(extent.y / stillTexel)), 16, stillSize);
-            float width = w * stillTexel, height = h * stillTexel;
-            Matrix4x4 view = glm::translate(Matrix4x4(1.0f), -lo) * toLight;
-            stillViewProj = Camera::OrthographicProjection(0, width, 0, height, 0, extent.z) * view;
-            mix(&stillViewProj, sizeof stillViewProj);
-            if (key != stillKey || w != stillW || h != stillH || !stillFbo) {
-                // 16 bits of depth over the city's few hundred metres are steps of a centimetre or
-                // two, well inside the polygon offset: half the memory of 24 (stored in 32), and
-                // half the clearing. The moving map shares the depth range, and the format.
-                if (w != stillW || h != stillH || !stillFbo)
-                    EnsureDepthMap(stillFbo, stillTex, w, h, GL_DEPTH_COMPONENT16);
-                stillW = w;
-                stillH = h;
-                glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
-                glViewport(0, 0, w, h);
-                glDepthMask(GL_TRUE);
-                glClear(GL_DEPTH_BUFFER_BIT);
-                DrawCasters(still, stillViewProj, Vector3(toLight * Vector4(lo, 1)), stillTexel);
-                stillKey = key;
-                stats->stillShadowRedraws++;
-            }
-            // The moving map: a window of the same light frame and depth range, whole texels.
-            Vector3 local = lc - lo;
-            local.x = std::floor(local.x / texel) * texel;
-            local.y = std::floor(local.y / texel) * texel;
-            lightViewProj = Camera::OrthographicProjection(local.x - radius, local.x + radius, local.y - radius,
-                                                           local.y + radius, 0, extent.z) *
-                            view;
-            receiverViewProj = stillViewProj;
-            shadowWindow = {width / (2 * radius), height / (2 * radius), -(local.x - radius) / (2 * radius),
-                            -(local.y - radius) / (2 * radius)};
-            normalBias = std::max(texel, stillTexel) * 0.5f;
-            shadowMode = 2;
-        }
+        if (still.empty())
+            MovingShadowMap(moving, toLight, centre, dir, radius, size);
+        else
+            LiveShadowMap(still, moving, toLight, lo, hi, key, centre, radius, stillSize);
+    }
 
+    // What the still map was drawn from, hashed (FNV-1a).
+    static void MixKey(uint64_t& key, const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        for (size_t i = 0; i < n; ++i) key = (key ^ b[i]) * 0x100000001B3ull;
+    }
+
+    // Room above the still casters for things flying over them, and below for the ground.
+    static constexpr float kReachAbove = 300.0f, kReachBelow = 50.0f;
+    // The live map is copied back from the still map in squares of this many texels.
+    static constexpr int kShadowTile = 32;
+
+    // Nothing still: one map around the camera, over every caster near it.
+    void MovingShadowMap(const std::vector<const Item*>& moving, const Matrix4x4& toLight, const Vector3& centre,
+                         const Vector3& dir, float radius, int size) {
+        float texel = radius * 2 / size;
+        Vector3 lc = Vector3(toLight * Vector4(centre, 1));
+        lc.x = std::floor(lc.x / texel) * texel;
+        lc.y = std::floor(lc.y / texel) * texel;
+        Matrix4x4 view = glm::translate(Matrix4x4(1.0f), -Vector3(lc.x, lc.y, lc.z - kReachAbove)) * toLight;
+        Matrix4x4 lightViewProj =
+            Camera::OrthographicProjection(-radius, radius, -radius, radius, 0.0f, kReachAbove + radius * 2) * view;
         std::vector<const Item*> near;
         {
             OwnTime own(stats->engineMs);
             Frustum f = Frustum::FromMatrix(lightViewProj);
-            for (Item& it : items) it.inMovingMap = f.Intersects(it.bounds);
-            Scale texels{1.0f / (radius * 2 / size), false};
+            for (Item& it : items) it.inShadowMap = f.Intersects(it.bounds);
+            Scale texels{1.0f / texel, false};
             for (const Item* it : moving)
-                if (it->inMovingMap && texels.PixelsAcross(it->bounds) >= kSpeckPixels) near.push_back(it);
-            // A receiver reads the moving map only where the shadow of a moving caster can fall on
-            // it: behind one of them along the light.
+                if (it->inShadowMap && texels.PixelsAcross(it->bounds) >= kSpeckPixels) near.push_back(it);
+            // A receiver reads the map only where the shadow of a caster can fall on it: behind
+            // one of them along the light.
             std::vector<std::pair<Vector3, Vector3>> casterBoxes;
             for (const Item* it : near) {
                 Vector3 clo(INFINITY), chi(-INFINITY);
@@ -1087,39 +1044,149 @@ struct RenderModule::Impl {
                 casterBoxes.push_back({clo, chi});
             }
             for (Item& it : items) {
-                if (!it.inMovingMap) continue;
+                if (!it.inShadowMap) continue;
                 Vector3 rlo(INFINITY), rhi(-INFINITY);
                 LightBox(it.bounds, toLight, rlo, rhi);
-                it.inMovingMap = std::any_of(casterBoxes.begin(), casterBoxes.end(), [&](const auto& c) {
+                it.inShadowMap = std::any_of(casterBoxes.begin(), casterBoxes.end(), [&](const auto& c) {
                     return rlo.x <= c.second.x && rhi.x >= c.first.x && rlo.y <= c.second.y && rhi.y >= c.first.y &&
                            rhi.z >= c.first.z;
                 });
             }
         }
-        shadowReady = true;
-        if (near.empty() && shadowMode == 2) {
-            // No moving caster near: the still map alone, and no read of the other.
-            shadowWindow = {0, 0, -1, -1};
-            return;
-        }
-        movingMapDrawn = true;
+        if (near.empty()) return;
         EnsureShadowMap(size);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, size, size);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
-        DrawCasters(near, lightViewProj, centre - dir * reachAbove, texel);
+        DrawCasters(near, lightViewProj, centre - dir * kReachAbove, texel);
+        receiverTex = shadowTex;
+        receiverViewProj = lightViewProj;
+        normalBias = texel * 0.5f;
+        shadowReady = true;
     }
 
-    // The shadow maps an item's pixels can fall into this frame.
+    // Copies a rectangle of the still map into the live one. Same size and format: a software
+    // driver copies the memory.
+    void RestoreLive(int x, int y, int w, int h) {
+        glBlitFramebuffer(x, y, x + w, y + h, x, y, x + w, y + h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+
+    void LiveShadowMap(const std::vector<const Item*>& still, const std::vector<const Item*>& moving,
+                       const Matrix4x4& toLight, Vector3 lo, Vector3 hi, uint64_t key, const Vector3& centre,
+                       float radius, int stillSize) {
+        lo -= Vector3(1, 1, kReachAbove);
+        hi += Vector3(1, 1, kReachBelow);
+        Vector3 extent = hi - lo;
+        float stillTexel = std::max(extent.x, extent.y) / static_cast<float>(stillSize);
+        int w = std::clamp(static_cast<int>(std::ceil(extent.x / stillTexel)), 16, stillSize);
+        int h = std::clamp(static_cast<int>(std::ceil(extent.y / stillTexel)), 16, stillSize);
+        float width = w * stillTexel, height = h * stillTexel;
+        Matrix4x4 view = glm::translate(Matrix4x4(1.0f), -lo) * toLight;
+        stillViewProj = Camera::OrthographicProjection(0, width, 0, height, 0, extent.z) * view;
+        MixKey(key, &stillViewProj, sizeof stillViewProj);
+        int tilesX = (w + kShadowTile - 1) / kShadowTile, tilesY = (h + kShadowTile - 1) / kShadowTile;
+        if (key != stillKey || w != stillW || h != stillH || !stillFbo) {
+            // 16 bits of depth over the city's few hundred metres are steps of a centimetre or
+            // two, well inside the polygon offset: half the memory of 24 (stored in 32), and half
+            // the clearing.
+            if (w != stillW || h != stillH || !stillFbo) {
+                EnsureDepthMap(stillFbo, stillTex, w, h, GL_DEPTH_COMPONENT16);
+                EnsureDepthMap(liveFbo, liveTex, w, h, GL_DEPTH_COMPONENT16);
+            }
+            stillW = w;
+            stillH = h;
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+            glViewport(0, 0, w, h);
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawCasters(still, stillViewProj, Vector3(toLight * Vector4(lo, 1)), stillTexel);
+            stillKey = key;
+            stats->stillShadowRedraws++;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, liveFbo);
+            RestoreLive(0, 0, w, h);
+            dirtyTiles.clear();
+            tileMarks.assign(static_cast<size_t>(tilesX) * tilesY, 0);
+        } else if (!dirtyTiles.empty()) {
+            // Last frame's moving casters out, a run of neighbouring squares in a row at a time.
+            OwnTime own(stats->engineMs);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, liveFbo);
+            std::sort(dirtyTiles.begin(), dirtyTiles.end());
+            for (size_t i = 0; i < dirtyTiles.size();) {
+                size_t j = i + 1;
+                while (j < dirtyTiles.size() && dirtyTiles[j] == dirtyTiles[j - 1] + 1 && dirtyTiles[j] % tilesX != 0)
+                    ++j;
+                int tx = dirtyTiles[i] % tilesX, ty = dirtyTiles[i] / tilesX;
+                int x = tx * kShadowTile, y = ty * kShadowTile;
+                int x1 = std::min(w, (tx + static_cast<int>(j - i)) * kShadowTile);
+                RestoreLive(x, y, x1 - x, std::min(h, y + kShadowTile) - y);
+                for (size_t k = i; k < j; ++k) tileMarks[static_cast<size_t>(dirtyTiles[k])] = 0;
+                i = j;
+            }
+            dirtyTiles.clear();
+        }
+
+        // The moving casters in a window of the light frame around the point the camera looks at.
+        std::vector<const Item*> near;
+        {
+            OwnTime own(stats->engineMs);
+            Vector3 local = Vector3(toLight * Vector4(centre, 1)) - lo;
+            Frustum f =
+                Frustum::FromMatrix(Camera::OrthographicProjection(local.x - radius, local.x + radius, local.y - radius,
+                                                                   local.y + radius, 0, extent.z) *
+                                    view);
+            Scale texels{1.0f / stillTexel, false};
+            for (const Item* it : moving)
+                if (f.Intersects(it->bounds) && texels.PixelsAcross(it->bounds) >= kSpeckPixels) near.push_back(it);
+            for (Item& it : items) it.inShadowMap = true;
+            // The squares they cover, to copy back next frame.
+            for (const Item* it : near) {
+                Vector3 c = it->bounds.center, e = it->bounds.extents;
+                float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+                for (int k = 0; k < 8; ++k) {
+                    Vector3 corner(c.x + (k & 1 ? e.x : -e.x), c.y + (k & 2 ? e.y : -e.y), c.z + (k & 4 ? e.z : -e.z));
+                    Vector4 q = stillViewProj * Vector4(corner, 1);
+                    x0 = std::min(x0, q.x);
+                    x1 = std::max(x1, q.x);
+                    y0 = std::min(y0, q.y);
+                    y1 = std::max(y1, q.y);
+                }
+                // From -1..1 to texels, a texel over on each side for the rasteriser's rounding.
+                auto texelOf = [](float ndc, int n) { return (ndc * 0.5f + 0.5f) * static_cast<float>(n); };
+                int tx0 = std::max(0, static_cast<int>(std::floor(texelOf(x0, w) - 1)) / kShadowTile);
+                int ty0 = std::max(0, static_cast<int>(std::floor(texelOf(y0, h) - 1)) / kShadowTile);
+                int tx1 = std::min(tilesX - 1, static_cast<int>(std::floor(texelOf(x1, w) + 1)) / kShadowTile);
+                int ty1 = std::min(tilesY - 1, static_cast<int>(std::floor(texelOf(y1, h) + 1)) / kShadowTile);
+                for (int ty = ty0; ty <= ty1; ++ty)
+                    for (int tx = tx0; tx <= tx1; ++tx) {
+                        int t = ty * tilesX + tx;
+                        if (tileMarks[static_cast<size_t>(t)]) continue;
+                        tileMarks[static_cast<size_t>(t)] = 1;
+                        dirtyTiles.push_back(t);
+                    }
+            }
+        }
+        if (!near.empty()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, liveFbo);
+            glViewport(0, 0, w, h);
+            glDepthMask(GL_TRUE);
+            DrawCasters(near, stillViewProj, Vector3(toLight * Vector4(lo, 1)), stillTexel);
+        }
+        receiverTex = liveTex;
+        receiverViewProj = stillViewProj;
+        normalBias = stillTexel * 0.5f;
+        shadowReady = true;
+    }
+
+    // Whether an item's pixels read the shadow map this frame.
     int ShadowsFor(const Item& it) const {
-        if (frameShadows == NoShadow || !it.renderer->receiveShadows) return NoShadow;
-        bool moving = movingMapDrawn && it.inMovingMap;
-        if (frameShadows == MovingOnly) return moving ? MovingOnly : NoShadow;
-        return moving ? BothMaps : StillOnly;
+        if (frameShadows == NoShadow || !it.renderer->receiveShadows || !it.inShadowMap) return NoShadow;
+        return Shadowed;
     }
 
-    // Switches to the lit program for these shadow maps, handing it the pass's uniforms if it
+    // Switches to the lit program with or without the shadow map, handing it the pass's uniforms if it
     // does not hold them yet.
     void UseLit(int shadows) {
         Program* p = &litFamily[shadows];
@@ -1136,12 +1203,10 @@ struct RenderModule::Impl {
         glUniform3f((*lit)["uLightDir"], u.lightDir.x, u.lightDir.y, u.lightDir.z);
         glUniform3f((*lit)["uLightColor"], u.lightColor.x, u.lightColor.y, u.lightColor.z);
         glUniform3f((*lit)["uAmbient"], u.ambient.x, u.ambient.y, u.ambient.z);
-        glUniform4f((*lit)["uShadowWindow"], shadowWindow.x, shadowWindow.y, shadowWindow.z, shadowWindow.w);
         glUniform1f((*lit)["uShadowStrength"], u.shadowStrength);
         glUniform1f((*lit)["uNormalBias"], normalBias);
         glUniform1i((*lit)["uTex"], 0);
         glUniform1i((*lit)["uShadowMap"], 1);
-        glUniform1i((*lit)["uStillShadowMap"], 2);
         glUniform1i((*lit)["uFogMode"], u.fogMode);
         glUniform4f((*lit)["uFogParams"], u.fogParams.x, u.fogParams.y, u.fogParams.z, u.fogParams.w);
         glUniform3f((*lit)["uFogColor"], u.fogColor.x, u.fogColor.y, u.fogColor.z);
@@ -1208,15 +1273,13 @@ struct RenderModule::Impl {
         float li = sun ? sun->intensity : 0.0f;
         u.lightColor = {lc.r * li, lc.g * li, lc.b * li};
         u.ambient = {rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b};
-        frameShadows = shadowReady && sun && sun->shadows != LightShadows::None ? shadowMode : NoShadow;
+        frameShadows = shadowReady && receiverTex && sun && sun->shadows != LightShadows::None ? Shadowed : NoShadow;
         u.shadowStrength = sun ? Mathf::Clamp01(sun->shadowStrength) : 0.0f;
         u.fogMode = FogModeOf(rs);
         u.fogParams = {rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance, 0};
         u.fogColor = {rs.fogColor.r, rs.fogColor.g, rs.fogColor.b};
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, stillTex);
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glBindTexture(GL_TEXTURE_2D, receiverTex);
         Vector3 camPos = u.camPos;
         std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
             return Vec3::SqrMagnitude(a->transform()->position() - camPos) <

@@ -69,11 +69,12 @@ public:
     /// pixel (0), or -1: at the vertices on a software rasteriser, where it saves most of the frame.
     int vertexLighting = -1;
     bool shadowsEnabled = true;
-    /// Side in texels of the shadow map of moving things (of every caster while nothing is static).
+    /// Side in texels of the shadow map while nothing is static: every caster around the camera.
     int shadowResolution = 1024;
     /// Metres in front of the camera where moving things cast shadows.
     float shadowDistance = 80.0f;
-    /// Longest side in texels of the shadow map of static renderers, which covers all of them.
+    /// Longest side in texels of the shadow map of static renderers, which covers all of them; the
+    /// moving things near the camera are drawn each frame into a copy of it.
     int stillShadowResolution = 4096;
     /// Wait for the driver before presenting, so that waitMs holds all of the GPU's work
     /// (benchmarks); otherwise the driver overlaps it with the next frame.

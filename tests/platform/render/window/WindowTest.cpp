@@ -252,9 +252,9 @@ TEST_F(WindowScene, LitShadowedBoxesParticlesAndUi) {
     EXPECT_GT(firePx.r, firePx.b + 80);
 }
 
-// Shadows fall from the city's map (still casters, drawn once) and from the map of moving things
-// near the camera, onto receivers near the camera and far beyond the moving map; a renderer that
-// receives no shadow stays lit under both.
+// Shadows fall from the city's map (still casters, drawn once) and from the moving things near the
+// camera drawn into it, onto receivers near the camera and far beyond the moving things' reach; a
+// renderer that receives no shadow stays lit under both. A moving thing leaves no shadow behind.
 TEST_F(WindowScene, StillAndMovingShadowsReachNearAndFarReceivers) {
     auto* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
@@ -291,8 +291,10 @@ TEST_F(WindowScene, StillAndMovingShadowsReachNearAndFarReceivers) {
     const Caster casters[] = {
         {"Crate", {0, 3, 0}, false}, {"Tower", {0, 6, 140}, true}, {"Block", {-70, 6, 140}, true}};
     std::vector<Vector3> shadowAt;
+    GameObject* crate = nullptr;
     for (const Caster& c : casters) {
         auto* go = Box(c.name, c.pos, {4, 12, 4}, {0.3f, 0.3f, 0.3f, 1});
+        if (!crate) crate = go;
         go->GetComponent<MeshRenderer>()->isStatic = c.still;
         Vector3 top = c.pos + Vector3(0, 5, 0), d = sun->direction();
         shadowAt.push_back(top + d * (top.y / -d.y));
@@ -300,13 +302,15 @@ TEST_F(WindowScene, StillAndMovingShadowsReachNearAndFarReceivers) {
     for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60);
     ASSERT_EQ(renderer->stats().stillShadowRedraws, 0) << "drawn once, in the first frame";
 
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba = renderer->ReadPixels(w, h);
-    ASSERT_EQ(w, kW);
     auto img = std::make_shared<Texture>();
-    img->width = w;
-    img->height = h;
-    img->pixels = rgba;
+    auto read = [&] {
+        int w = 0, h = 0;
+        img->pixels = renderer->ReadPixels(w, h);
+        img->width = w;
+        img->height = h;
+        return w == kW;
+    };
+    ASSERT_TRUE(read());
     auto luma = [&](Vector3 p) {
         auto [x, y] = Project(cam, p);
         return Around(img, x, y).Luma();
@@ -316,18 +320,31 @@ TEST_F(WindowScene, StillAndMovingShadowsReachNearAndFarReceivers) {
         Vector3 shadow, open;
         bool darker;
     };
-    const Case cases[] = {
+    auto check = [&](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            int shaded = luma(c.shadow), open = luma(c.open);
+            if (c.darker)
+                EXPECT_LT(shaded + 30, open) << c.what;
+            else
+                EXPECT_NEAR(shaded, open, 8) << c.what;
+        }
+    };
+    check({
         {"moving crate on the near ground", shadowAt[0], {-10, 0, -5}, true},
         {"still tower on the far ground", shadowAt[1], {15, 0, 160}, true},
         {"still block on a receiver of no shadow", shadowAt[2], {-62, 0, 162}, false},
-    };
-    for (const Case& c : cases) {
-        int shaded = luma(c.shadow), open = luma(c.open);
-        if (c.darker)
-            EXPECT_LT(shaded + 30, open) << c.what;
-        else
-            EXPECT_NEAR(shaded, open, 8) << c.what;
-    }
+    });
+
+    const Vector3 step{-12, 0, 0};
+    crate->transform()->localPosition = casters[0].pos + step;
+    for (int i = 0; i < 2; ++i) engine.Frame(1.0 / 60);
+    ASSERT_TRUE(read());
+    EXPECT_EQ(renderer->stats().stillShadowRedraws, 0) << "a moving thing does not redraw the city's map";
+    check({
+        {"moved crate on the near ground", shadowAt[0] + step, {-10, 0, -5}, true},
+        {"where the crate's shadow was", shadowAt[0], {-10, 0, -5}, false},
+        {"still tower on the far ground, after the crate moved", shadowAt[1], {15, 0, 160}, true},
+    });
 }
 
 // A round mesh that looks small is drawn with its coarse version, and a speck not at all.
