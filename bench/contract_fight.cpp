@@ -13,6 +13,7 @@
 #include "combat/AI.h"
 #include "combat/CharacterDamage.h"
 #include "combat/NPCAttack.h"
+#include "level_in_play.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneData.h"
@@ -23,10 +24,7 @@
 namespace {
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void Call(const char* path, const char* type, const char* operation, const Value* arg = nullptr) {
-    GameObject* go = Engine::Get().FindByPath(path);
-    if (Component* c = go ? go->GetComponent(type) : nullptr) CallOperation(*c, operation, arg);
-}
+using LevelInPlay::Call;
 
 double Median(std::vector<double> t) {
     std::sort(t.begin(), t.end());

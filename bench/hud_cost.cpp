@@ -7,19 +7,12 @@
 #include <filesystem>
 
 #include "app/App.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Registry.h"
-#include "platform/core/Value.h"
+#include "level_in_play.h"
 #include "platform/input/Input.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/render/Screen.h"
 
 namespace {
-void Call(const char* path, const char* type, const char* operation) {
-    GameObject* go = Engine::Get().FindByPath(path);
-    if (Component* c = go ? go->GetComponent(type) : nullptr) CallOperation(*c, operation);
-}
-
 void Print(const char* what, bool batches) {
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     DrawListCost c = DrawList2D::Main().Cost(w, h);
@@ -54,17 +47,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hud_cost: %s\n", error.c_str());
         return 1;
     }
-    auto dialogUp = [] {
-        GameObject* dialog = Engine::Get().FindByPath("/Hud/ObjectiveDialog");
-        return dialog && dialog->activeInHierarchy();
-    };
-    for (int i = 0; i < 60 * 60 && !dialogUp(); ++i) app.Frame();
-    if (!dialogUp()) {
-        std::fprintf(stderr, "hud_cost: the mission dialog did not come up within 60 s\n");
-        return 1;
-    }
-    Call("/Hud/ObjectiveDialog", "ObjectiveDialogueHandler", "OkButtonClicked");
-    for (int i = 0; i < 30; ++i) app.Frame();
+    if (!LevelInPlay::Enter(app, "hud_cost")) return 1;
     std::printf("level 3 in play, %dx%d\n", Screen::width(), Screen::height());
     Input::SetAxis("Vertical", 1.0f);
     for (int i = 0; i < 60; ++i) app.Frame();

@@ -19,19 +19,12 @@
 #include <ctime>
 
 #include "app/App.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Registry.h"
-#include "platform/core/Value.h"
+#include "level_in_play.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderModule.h"
 
 namespace {
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-void Call(const char* path, const char* type, const char* operation) {
-    GameObject* go = Engine::Get().FindByPath(path);
-    if (Component* c = go ? go->GetComponent(type) : nullptr) CallOperation(*c, operation);
-}
 
 // CPU time of every thread of the process, the driver's rasteriser threads included: on a busy
 // machine it tells the work a frame takes where the wall clock tells the waiting as well.
@@ -130,27 +123,11 @@ int main(int argc, char** argv) {
     // The frames that drew the shadow map of the still city (its first draw falls in the level's
     // first frames): their wall time, and the frame's median for comparison.
     std::vector<double> stillShadowFrames, loadingFrames;
-    auto dialogUp = [] {
-        GameObject* dialog = Engine::Get().FindByPath("/Hud/ObjectiveDialog");
-        return dialog && dialog->activeInHierarchy();
-    };
-    for (int i = 0; i < 60 * 60 && !dialogUp(); ++i) {
-        auto t = std::chrono::steady_clock::now();
-        app.Frame();
-        double ms = Ms(std::chrono::steady_clock::now() - t);
+    bool inPlay = LevelInPlay::Enter(app, "play_frame", [&](double ms) {
         loadingFrames.push_back(ms);
         if (render && render->stats().stillShadowRedraws > 0) stillShadowFrames.push_back(ms);
-    }
-    if (!dialogUp()) {
-        std::fprintf(stderr, "play_frame: the mission dialog did not come up within 60 s\n");
-        return 1;
-    }
-    Call("/Hud/ObjectiveDialog", "ObjectiveDialogueHandler", "OkButtonClicked");
-    for (int i = 0; i < 30; ++i) app.Frame();
-    if (dialogUp()) {
-        std::fprintf(stderr, "play_frame: the mission dialog did not close\n");
-        return 1;
-    }
+    });
+    if (!inPlay) return 1;
 
     std::vector<double> walking, flying;
     Split walkSplit, flySplit;

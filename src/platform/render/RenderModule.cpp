@@ -950,7 +950,7 @@ struct RenderModule::Impl {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
-    // Widens a light-space box to hold a world box.
+    // Widens a box in the light's frame (or a shadow map's, which is orthographic) to hold a world box.
     static void LightBox(const Bounds& b, const Matrix4x4& toLight, Vector3& lo, Vector3& hi) {
         Vector3 c = b.center, e = b.extents;
         for (int k = 0; k < 8; ++k) {
@@ -1143,22 +1143,15 @@ struct RenderModule::Impl {
             for (Item& it : items) it.inShadowMap = true;
             // The squares they cover, to copy back next frame.
             for (const Item* it : near) {
-                Vector3 c = it->bounds.center, e = it->bounds.extents;
-                float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-                for (int k = 0; k < 8; ++k) {
-                    Vector3 corner(c.x + (k & 1 ? e.x : -e.x), c.y + (k & 2 ? e.y : -e.y), c.z + (k & 4 ? e.z : -e.z));
-                    Vector4 q = stillViewProj * Vector4(corner, 1);
-                    x0 = std::min(x0, q.x);
-                    x1 = std::max(x1, q.x);
-                    y0 = std::min(y0, q.y);
-                    y1 = std::max(y1, q.y);
-                }
+                // Its box in the map's -1..1 (an orthographic frame: no divide).
+                Vector3 clo(INFINITY), chi(-INFINITY);
+                LightBox(it->bounds, stillViewProj, clo, chi);
                 // From -1..1 to texels, a texel over on each side for the rasteriser's rounding.
                 auto texelOf = [](float ndc, int n) { return (ndc * 0.5f + 0.5f) * static_cast<float>(n); };
-                int tx0 = std::max(0, static_cast<int>(std::floor(texelOf(x0, w) - 1)) / kShadowTile);
-                int ty0 = std::max(0, static_cast<int>(std::floor(texelOf(y0, h) - 1)) / kShadowTile);
-                int tx1 = std::min(tilesX - 1, static_cast<int>(std::floor(texelOf(x1, w) + 1)) / kShadowTile);
-                int ty1 = std::min(tilesY - 1, static_cast<int>(std::floor(texelOf(y1, h) + 1)) / kShadowTile);
+                int tx0 = std::max(0, static_cast<int>(std::floor(texelOf(clo.x, w) - 1)) / kShadowTile);
+                int ty0 = std::max(0, static_cast<int>(std::floor(texelOf(clo.y, h) - 1)) / kShadowTile);
+                int tx1 = std::min(tilesX - 1, static_cast<int>(std::floor(texelOf(chi.x, w) + 1)) / kShadowTile);
+                int ty1 = std::min(tilesY - 1, static_cast<int>(std::floor(texelOf(chi.y, h) + 1)) / kShadowTile);
                 for (int ty = ty0; ty <= ty1; ++ty)
                     for (int tx = tx0; tx <= tx1; ++tx) {
                         int t = ty * tilesX + tx;
