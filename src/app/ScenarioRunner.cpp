@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <regex>
 #include <sstream>
+
+#include <re2/re2.h>
 
 #include "app/App.h"
 #include "platform/core/Engine.h"
@@ -23,6 +24,14 @@ namespace fs = std::filesystem;
 namespace {
 /// The longest any one command may advance the game: an hour of scenario time.
 constexpr double kMaxScenarioSeconds = 3600;
+// What a scenario file may pull in: includes nest this deep, and the whole run (every file
+// read, every command line) stays this size, so that no file can make the reader recurse or
+// expand without end.
+constexpr size_t kMaxIncludeDepth = 32;
+constexpr size_t kMaxIncludes = 10000;
+constexpr size_t kMaxCommands = 100000;
+// A count or index in a selector or a field ("@Type#N", "field[i]", "/N").
+constexpr double kMaxIndex = 1e6;
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return "";
@@ -57,7 +66,13 @@ bool ToNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size();
+    // Not a number and the infinities are no value a scenario means.
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+/// A whole number from 0 to kMaxIndex (list entries, child numbers, counts).
+bool ToIndex(const std::string& s, double& out) {
+    return ToNumber(s, out) && out >= 0 && out <= kMaxIndex && std::floor(out) == out;
 }
 
 /// A scenario value: "quoted" is a string, anything else is read as a value.
@@ -112,7 +127,7 @@ bool SplitIndex(const std::string& field, std::string& name, long& index) {
     if (field.back() != ']') return false;
     name = field.substr(0, open);
     double n = 0;
-    if (!ToNumber(field.substr(open + 1, field.size() - open - 2), n) || n < 0) return false;
+    if (!ToIndex(field.substr(open + 1, field.size() - open - 2), n)) return false;
     index = static_cast<long>(n);
     return true;
 }
@@ -181,7 +196,7 @@ bool ResolveComponentSelector(const std::string& spec, const std::string& select
         double n = 0;
         if (which == "active") {
             activeOnly = true;
-        } else if (!ToNumber(which, n) || n < 1) {
+        } else if (!ToIndex(which, n) || n < 1) {
             error = "bad selector " + selector + " (#N counts from 1, or #active)";
             return false;
         } else {
@@ -311,11 +326,12 @@ const ScenarioRunner::Command* ScenarioRunner::FindCommand(const std::string& na
 bool ScenarioRunner::Load(const std::string& file, std::vector<Line>& out, std::string& error) {
     std::vector<std::string> stack;
     out.clear();
-    return LoadInto(file, stack, "", out, error);
+    size_t includes = 0;
+    return LoadInto(file, stack, "", out, includes, error);
 }
 
 bool ScenarioRunner::LoadInto(const std::string& file, std::vector<std::string>& stack, const std::string& from,
-                              std::vector<Line>& out, std::string& error) {
+                              std::vector<Line>& out, size_t& includes, std::string& error) {
     std::string text;
     if (!ReadFile(file, text, error)) {
         if (!from.empty()) error = from + ": " + error;
@@ -350,6 +366,20 @@ bool ScenarioRunner::LoadInto(const std::string& file, std::vector<std::string>&
             fs::path path = fs::path(file).parent_path() / target;
             std::string canonical = fs::weakly_canonical(path, ec).string();
             if (ec) canonical = path.string();
+            // A scenario reads only scenarios: .scn files in its own folder or below it.
+            fs::path home = fs::path(stack.front()).parent_path();
+            auto [homeEnd, pathEnd] =
+                std::mismatch(home.begin(), home.end(), fs::path(canonical).begin(), fs::path(canonical).end());
+            if (fs::path(target).is_absolute() || homeEnd != home.end() || !canonical.ends_with(".scn")) {
+                error = where + ": " + line + "\n  failed: a scenario includes only .scn files in " + home.string() +
+                        " or below it";
+                return false;
+            }
+            if (stack.size() >= kMaxIncludeDepth || ++includes > kMaxIncludes) {
+                error = where + ": " + line + "\n  failed: includes nest deeper than " +
+                        std::to_string(kMaxIncludeDepth) + " or number more than " + std::to_string(kMaxIncludes);
+                return false;
+            }
             if (std::find(stack.begin(), stack.end(), canonical) != stack.end()) {
                 std::string cycle;
                 for (auto& s : stack) cycle += fs::path(s).filename().string() + " -> ";
@@ -357,8 +387,13 @@ bool ScenarioRunner::LoadInto(const std::string& file, std::vector<std::string>&
                         fs::path(canonical).filename().string();
                 return false;
             }
-            if (!LoadInto(path.string(), stack, where, out, error)) return false;
+            if (!LoadInto(path.string(), stack, where, out, includes, error)) return false;
             continue;
+        }
+        if (out.size() >= kMaxCommands) {
+            error =
+                where + ": the scenario and its includes hold more than " + std::to_string(kMaxCommands) + " commands";
+            return false;
         }
         out.push_back({file, number, line, command, from});
     }
@@ -511,7 +546,7 @@ bool ScenarioRunner::Resolve(const std::string& selector, Target& out, std::stri
         Transform* t = out.object->transform();
         Transform* next = nullptr;
         double n = 0;
-        if (ToNumber(step, n)) {
+        if (ToIndex(step, n)) {
             next = t->GetChild(static_cast<int>(n));
         } else {
             next = t->Find(step);
@@ -710,15 +745,17 @@ bool ExpectLine(ScenarioRunner::Args& a, bool regex, bool negative,
                 const std::function<bool(const std::function<bool(const std::string&)>&, bool)>& seenInLog,
                 const std::vector<std::string>& log) {
     std::function<bool(const std::string&)> match;
-    std::regex re;
+    // Linear time whatever the pattern, as the game's other patterns; bytes, not UTF-8, so that
+    // any line of the log can be matched.
+    RE2::Options options(RE2::Latin1);
+    options.set_log_errors(false);
+    RE2 re(a.text, options);
     if (regex) {
-        try {
-            re = std::regex(a.text, std::regex::ECMAScript);
-        } catch (const std::regex_error& e) {
-            a.error = "bad regular expression: " + std::string(e.what());
+        if (!re.ok()) {
+            a.error = "bad regular expression: " + re.error();
             return false;
         }
-        match = [&](const std::string& l) { return std::regex_match(l, re); };
+        match = [&](const std::string& l) { return RE2::FullMatch(l, re); };
     } else {
         match = [&](const std::string& l) { return l == a.text; };
     }
@@ -765,10 +802,20 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
                  PlayerPrefs::SetString(key, value);
              } else if (kind == "int" || kind == "float") {
                  if (!a.Number(value, n)) return false;
-                 if (kind == "int")
+                 if (kind == "int") {
+                     if (std::floor(n) != n || n < std::numeric_limits<int>::min() ||
+                         n > std::numeric_limits<int>::max()) {
+                         a.error = "'" + value + "' is not a whole number from -2147483648 to 2147483647";
+                         return false;
+                     }
                      PlayerPrefs::SetInt(key, static_cast<int>(n));
-                 else
+                 } else {
+                     if (std::fabs(n) > std::numeric_limits<float>::max()) {
+                         a.error = "'" + value + "' is beyond the range of a float";
+                         return false;
+                     }
                      PlayerPrefs::SetFloat(key, static_cast<float>(n));
+                 }
              } else {
                  a.error = "the kind must be int, float or string, not '" + kind + "'";
                  return false;
@@ -902,6 +949,10 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
                  return true;
              }
              if (!a.Number(first, x) || !a.Number(a.Word(), y) || !a.Number(a.Word(), z)) return false;
+             if (std::max({std::fabs(x), std::fabs(y), std::fabs(z)}) > 1e6) {
+                 a.error = "a teleport stays within 1000000 of the origin";
+                 return false;
+             }
              t->SetPosition({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
              return true;
          }},
@@ -1004,7 +1055,17 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
              return ExpectFlag(a, "interactable", false, " has nothing interactable", " is interactable",
                                " is not interactable");
          }},
-        {"screenshot", "FILE", [](R& r, Args& a) { return r.app_.Screenshot(Unquote(a.Rest()), a.error); }},
+        {"screenshot", "FILE",
+         [](R& r, Args& a) {
+             // A scenario writes only pictures, and only below the folder the run started in.
+             fs::path file = Unquote(a.Rest());
+             bool up = std::any_of(file.begin(), file.end(), [](const fs::path& p) { return p == ".."; });
+             if (file.empty() || file.is_absolute() || up || file.extension() != ".png") {
+                 a.error = "a screenshot is a .png file below the current folder, not '" + file.string() + "'";
+                 return false;
+             }
+             return r.app_.Screenshot(file.string(), a.error);
+         }},
     };
     return commands;
 }

@@ -69,7 +69,7 @@ public:
 
 private:
     static bool LoadInto(const std::string& file, std::vector<std::string>& stack, const std::string& from,
-                         std::vector<Line>& out, std::string& error);
+                         std::vector<Line>& out, size_t& includes, std::string& error);
     /// Pointer, text, choice, slider and toggle commands through the real UI path.
     bool UiCommand(const std::string& command, const Target& target, const std::string& argument, std::string& error);
     bool InputCommand(const std::string& command, const std::string& rest, std::string& error);

@@ -7,11 +7,13 @@
 #include "app/App.h"
 #include "app/ScenarioRunner.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace fs = std::filesystem;
 
@@ -164,6 +166,42 @@ TEST_F(ScenarioRunnerTest, TeleportToAnObjectTakesItsPoseAndTriggersSeeTheBodyAr
     EXPECT_FALSE(Line("teleport /Mover @RunnerMarker"));
 }
 
+// Numbers beyond what a field or selector can hold were once converted regardless (a stored
+// 2147483648 came back negative); a pattern that backtracks ran for minutes; a screenshot could
+// be written anywhere.
+TEST_F(ScenarioRunnerTest, NumbersOutOfRangePatternsAndPathsOutsideTheRunAreRefused) {
+    Make("Probe")->AddComponent<RunnerProbe>();
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"prefs set coins int 2147483648", "'2147483648' is not a whole number from -2147483648 to 2147483647"},
+        {"prefs set coins int 2.5", "'2.5' is not a whole number"},
+        {"prefs set coins int 1e400", "'1e400' is not a number"},
+        {"prefs set volume float nan", "'nan' is not a number"},
+        {"prefs set volume float 1e300", "'1e300' is beyond the range of a float"},
+        {"expect-field @RunnerProbe#1e308 entered 0", "bad selector @RunnerProbe#1e308"},
+        {"set /Probe entered[1e308] 1", "bad field entered[1e308]"},
+        {"expect-active @RunnerProbe/1e308", "/Probe has no child 1e308"},
+        {"teleport /Probe 1e300 0 0", "a teleport stays within 1000000 of the origin"},
+        {"screenshot /tmp/anywhere.png", "a screenshot is a .png file below the current folder"},
+        {"screenshot ../up.png", "a screenshot is a .png file below the current folder"},
+        {"screenshot shot.sh", "a screenshot is a .png file below the current folder"},
+        {"expect-log-match (a", "bad regular expression: missing )"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Line(c.line)) << c.line;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.line << ": " << error;
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", 7), 7);
+    EXPECT_TRUE(Line("prefs set coins int -2147483648")) << error;
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), -2147483647 - 1);
+    Debug::Log(std::string(5000, 'a'));
+    EXPECT_FALSE(Line("expect-log-match (.*.*)*X"));
+    EXPECT_TRUE(Line("expect-log-match (a*a*)*")) << error;
+}
+
 class ScenarioFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -204,6 +242,10 @@ TEST_F(ScenarioFilesTest, CyclesUnknownCommandsAndMissingFilesFailBeforeAnything
          "other.scn:2: frmaes 2\n  failed: unknown command 'frmaes'"},
         {"include gone.scn\n", "", "main.scn:1: the scenario"},
         {"include\n", "", "usage: include FILE"},
+        // A scenario reads scenarios only, from its own folder down.
+        {"include /etc/passwd\n", "", "main.scn:1: include /etc/passwd\n  failed: a scenario includes only .scn files"},
+        {"include ../main.scn\n", "", "failed: a scenario includes only .scn files"},
+        {"include other.txt\n", "", "failed: a scenario includes only .scn files"},
     };
     for (const Case& c : cases) {
         Write("main.scn", c.main);
@@ -212,6 +254,33 @@ TEST_F(ScenarioFilesTest, CyclesUnknownCommandsAndMissingFilesFailBeforeAnything
         std::string error;
         EXPECT_FALSE(ScenarioRunner::Load((dir / "main.scn").string(), lines, error)) << c.main;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// Each file including the next twice once expanded to 2^N lines; a chain 30,000 deep overflowed
+// the stack. Both fail at once with the limit they passed.
+TEST_F(ScenarioFilesTest, IncludeBombsAndDeepChainsStopAtTheirLimits) {
+    struct Case {
+        const char* what;
+        const char* body;  // %d: the next file's number
+        int files;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"bomb", "frames 1\ninclude f%d.scn\ninclude f%d.scn\n", 40, "more than"},
+        {"bomb of includes only", "include f%d.scn\ninclude f%d.scn\n", 40, "more than"},
+        {"deep chain", "frames 1\ninclude f%d.scn\n", 30000, "includes nest deeper than 32"},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.files; ++i) {
+            char text[128];
+            std::snprintf(text, sizeof text, c.body, i + 1, i + 1);
+            Write("f" + std::to_string(i) + ".scn", i + 1 < c.files ? text : "frames 1\n");
+        }
+        std::vector<ScenarioRunner::Line> lines;
+        std::string error;
+        EXPECT_FALSE(ScenarioRunner::Load((dir / "f0.scn").string(), lines, error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     }
 }
 
