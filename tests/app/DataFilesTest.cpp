@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,8 +16,10 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SoundSynth.h"
+#include "platform/core/AssetName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneData.h"
 #include "platform/core/TextFile.h"
 #include "platform/physics/Rigidbody.h"
@@ -95,6 +99,8 @@ TEST_F(DataFiles, BadValuesAreRefusedNamingTheFileThePlaceAndTheField) {
         {Kind::Recipe, R"({"layers": [{"freq": 440, "filter": {"cutof": 9}}]})",
          "T.json: layers[0].filter.cutof: unknown field"},
         {Kind::Style, R"({"controls": {"pressedScal": 1}})", "style.json: controls.pressedScal: unknown field"},
+        // A prefab name that leaves the prefabs folder, refused naming the file.
+        {Kind::Scene, R"({"objects": [{"prefab": "../Robot"}]})", "T.json: prefab: \"../Robot\" is not a prefab name"},
         // Values of the wrong kind.
         {Kind::Scene, R"({"objects": [{"name": "A", "active": "yes"}]})",
          "T.json: /A: active: expected a boolean, found a string"},
@@ -287,4 +293,50 @@ TEST(DataFolderFiles, APipeAFolderOrALinkInPlaceOfAFileIsRefusedWithoutBlocking)
     Debug::SetEcho(true);
     ::alarm(0);
     fs::remove_all(root);
+}
+
+// The City prefab's bakedMesh was joined to the assets folder unchecked ("../../dev/zero" read
+// without end): the one field of many that named a file without the name check. Every
+// registered field that shipped data uses to name a file under assets/ must refuse a name that
+// leaves the folder when it is read.
+TEST_F(DataFiles, EveryFieldThatNamesAnAssetFileRefusesANameOutsideTheAssetsFolder) {
+    namespace fs = std::filesystem;
+    // type -> field -> whether some shipped value of it names a file under assets/.
+    std::map<std::string, std::set<std::string>> namesFiles;
+    std::function<void(const Value&)> walk = [&](const Value& v) {
+        if (v.IsList()) {
+            for (const Value& e : v.AsList()) walk(e);
+            return;
+        }
+        if (!v.IsMap()) return;
+        const Value* type = v.Get("type");
+        for (const auto& [key, field] : v.AsMap()) {
+            if (type && type->IsString() && field.IsString() && IsAssetName(field.AsString()) &&
+                field.AsString().find('.') != std::string::npos && fs::is_regular_file("assets/" + field.AsString()))
+                namesFiles[type->AsString()].insert(key);
+            walk(field);
+        }
+    };
+    for (const char* dir : {"assets/scenes", "assets/prefabs"})
+        for (auto& e : fs::recursive_directory_iterator(dir)) {
+            if (e.path().extension() != ".json") continue;
+            std::string text, why;
+            ASSERT_TRUE(TextFile::Read(e.path().string(), TextFile::kMaxDataBytes, text, why)) << why;
+            walk(Json::Parse(text, e.path().string()));
+        }
+    ASSERT_FALSE(namesFiles.empty()) << "no shipped field names a file: the walk found nothing to check";
+    for (const auto& [typeName, fields] : namesFiles) {
+        const TypeInfo* info = TypeRegistry::Get().Find(typeName);
+        ASSERT_NE(info, nullptr) << typeName;
+        for (const std::string& fieldName : fields) {
+            const FieldInfo* field = info->FindField(fieldName);
+            ASSERT_NE(field, nullptr) << typeName << "." << fieldName;
+            for (const char* hostile : {"../../../../dev/zero", "/etc/passwd", "city/../../secret"}) {
+                auto component = info->create();
+                detail::ImmediateContext ctx;
+                EXPECT_THROW(field->read(*component, Value(std::string(hostile)), ctx), FieldError)
+                    << typeName << "." << fieldName << " takes \"" << hostile << "\"";
+            }
+        }
+    }
 }
