@@ -1,6 +1,7 @@
 #include "app/ScenarioRunner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -874,6 +875,36 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
                                       limit, a.error);
              if (!ok) a.error = "the line \"" + text + "\" was not written: " + a.error;
              return ok;
+         }},
+        {"until-log-match", "RE [S]",
+         [](R& r, Args& a) {
+             // Work off the game thread (a request to a server) ends in real time, not in frames.
+             std::string text = a.text;
+             double limit = 60;
+             if (!text.empty() && text[0] == '"') {
+                 std::string rest = text;
+                 text = Unquote(NextWord(rest));
+                 if (!Trim(rest).empty() && !a.Seconds(Trim(rest), limit)) return false;
+             }
+             RE2::Options options(RE2::Latin1);
+             options.set_log_errors(false);
+             RE2 re(text, options);
+             if (!re.ok()) {
+                 a.error = "bad regular expression: " + re.error();
+                 return false;
+             }
+             // Frames without a display run far faster than real time: the limit must pass in both.
+             const double start = Time::unscaledTime();
+             const auto realStart = std::chrono::steady_clock::now();
+             while (!r.LogSeen([&](const std::string& l) { return RE2::FullMatch(l, re); }, true)) {
+                 double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
+                 if (Time::unscaledTime() - start > limit + 1e-9 && real > limit) {
+                     a.error = "no line matching " + text + " was written after " + Value(limit).ToString() + " s";
+                     return false;
+                 }
+                 if (!r.AdvanceFrames(1, a.error)) return false;
+             }
+             return true;
          }},
         {"until-active", "SEL [S]",
          [](R& r, Args& a) {
