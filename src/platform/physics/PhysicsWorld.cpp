@@ -270,8 +270,7 @@ void PhysicsWorld::EnsureShape(Collider* c, const Vector3& scale) {
     c->seenKey_ = key;
 }
 
-void PhysicsWorld::Flush() {
-    if (dirtyColliders_.empty() && dirtyBodies_.empty()) return;
+void PhysicsWorld::FlushDirty() {
     size_t before = actors_.size();
     while (!dirtyColliders_.empty() || !dirtyBodies_.empty()) {
         auto colliders = std::move(dirtyColliders_);

@@ -110,7 +110,12 @@ private:
         bool trigger;
     };
 
-    void Flush();
+    /// Builds what changed since the last flush. Inline: every query starts with it, and almost
+    /// always there is nothing to do.
+    void Flush() {
+        if (!dirtyColliders_.empty() || !dirtyBodies_.empty()) FlushDirty();
+    }
+    void FlushDirty();
     void MarkDirty(Collider* c);
     void MarkDirty(Rigidbody* r);
     Rigidbody* FindOwner(const Collider* c) const;
