@@ -17,6 +17,7 @@
 #include "missions/FinalSpotHandler.h"
 #include "missions/HiestHandler.h"
 #include "missions/PersonHitHandler.h"
+#include "missions/PersonSwitchingHandler.h"
 #include "missions/PickUpHandler.h"
 #include "missions/RobotBattleHandler.h"
 #include "missions/RoofTopFireHandler.h"
@@ -42,10 +43,10 @@
 namespace {
 SoundManager* Sound() { return SoundManager::instance.get(); }
 
-/// Calls a receiver of another folder by its registered operation; a missing receiver is
-/// skipped, as every optional reference of the level is.
-void Tell(const Ref<Behaviour>& receiver, const char* operation, const Value* argument = nullptr) {
-    if (receiver) CallOperation(*receiver, operation, argument);
+/// A missing receiver is skipped, as every optional reference of the level is.
+template <class T, class... Args>
+void Tell(const Ref<T>& receiver, void (T::*call)(Args...), Args... args) {
+    if (T* r = receiver.get()) (r->*call)(args...);
 }
 }
 
@@ -242,8 +243,7 @@ void GamePlayManager::OnFlyPressed() {
 }
 
 void GamePlayManager::OnFirePressed(bool check) {
-    Value v(check);
-    Tell(miniGunFireHandler, "fireButton_State", &v);
+    Tell(miniGunFireHandler, &MiniGun_FireScript_Handler::fireButton_State, check);
 }
 
 void GamePlayManager::OnEquipWeaponPressed() {
@@ -257,7 +257,9 @@ Routine GamePlayManager::equipWeaponHandler() {
     if (playerController) playerController->doCombat = !playerController->doCombat;
 }
 
-void GamePlayManager::OnRocketFirePressed() { Tell(rocketLauncherHandler, "rocketLauncher_Clicked"); }
+void GamePlayManager::OnRocketFirePressed() {
+    Tell(rocketLauncherHandler, &LauncherMechanics_Handler::rocketLauncher_Clicked);
+}
 
 void GamePlayManager::OnPickUpPressed() {
     if (playerController) playerController->PickUpPerson();
@@ -343,7 +345,7 @@ void GamePlayManager::HasPickedUpPerson() {
     if (gpUiManager) gpUiManager->HasPickedUp();
 }
 
-void GamePlayManager::SwitchPersons() { Tell(personSwitchingHandler, "SwitchPersons"); }
+void GamePlayManager::SwitchPersons() { Tell(personSwitchingHandler, &PersonSwitchingHandler::SwitchPersons); }
 
 void GamePlayManager::OnLandingEffect() {
     Debug::Log("ShakingCam");
@@ -379,7 +381,7 @@ void GamePlayManager::OnPickingPosition() {
 
 void GamePlayManager::OnDropingPosition() {
     int level = GameConstants::currentLevel;
-    Tell(level == 15 ? criminalOnLoose : level == 17 ? killingSpree : warDogs, "ShowCriminals");
+    Tell(level == 15 ? criminalOnLoose : level == 17 ? killingSpree : warDogs, &TriosLevelHandler::ShowCriminals);
 }
 
 void GamePlayManager::LevelCompleteHandler() {
@@ -392,7 +394,7 @@ void GamePlayManager::TutuorialEnd() {
 }
 
 void GamePlayManager::OnExitPickingPosition() {
-    Tell(personSwitchingHandler, "HidePersonInHand");
+    Tell(personSwitchingHandler, &PersonSwitchingHandler::HidePersonInHand);
     if (playerController) playerController->GotoNormalMode();
 }
 
@@ -432,7 +434,7 @@ void GamePlayManager::EnemyKilled() {
                  : level == 19 ? prisonEscapeHandler
                  : level == 20 ? gangChaosHandler
                                : scientificExperimentHandler,
-                 "ManageEnemies");
+                 &RobotBattleHandler::ManageEnemies);
         } else if (playerControllerExtension) {
             playerControllerExtension->AddHealth(10);
         }
@@ -444,7 +446,7 @@ void GamePlayManager::EnemyKilled() {
         if (count == 0) {
             if (gpUiManager) gpUiManager->ShowLevelCompleteDialogue();
         } else {
-            Tell(robotBattleHandler, "ManageEnemies");
+            Tell(robotBattleHandler, &RobotBattleHandler::ManageEnemies);
         }
     }
     StartRoutine(UpdateEnemyBar(0));
@@ -452,22 +454,22 @@ void GamePlayManager::EnemyKilled() {
     if (currentLevelType == 3) {
         switch (level) {
             case 8:
-                Tell(policeHiestHandler, "ShowPickingPosition");
+                Tell(policeHiestHandler, &HiestHandler::ShowPickingPosition);
                 break;
             case 12:
-                Tell(museumHiestHandler, "ShowPickingPosition");
+                Tell(museumHiestHandler, &HiestHandler::ShowPickingPosition);
                 break;
             case 13:
-                Tell(streetTerrorHiestHandler, "ShowPickingPosition");
+                Tell(streetTerrorHiestHandler, &HiestHandler::ShowPickingPosition);
                 break;
             case 14:
-                Tell(roofTopHiestHandler, "ShowPickingPosition");
+                Tell(roofTopHiestHandler, &HiestHandler::ShowPickingPosition);
                 break;
             case 15:
-                Tell(criminalOnLoose, "ShowPickingPosition");
+                Tell(criminalOnLoose, &TriosLevelHandler::ShowPickingPosition);
                 break;
             case 16:
-                Tell(warDogs, "ShowPickingPosition");
+                Tell(warDogs, &TriosLevelHandler::ShowPickingPosition);
                 break;
             default:
                 break;

@@ -1,5 +1,7 @@
 #include "gameplay/GameplayRegistration.h"
 
+#include "combat/LauncherMechanics_Handler.h"
+#include "combat/MiniGun_FireScript_Handler.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GpUiManager.h"
 #include "gameplay/LevelEndHandler.h"
@@ -7,6 +9,10 @@
 #include "gameplay/LevelModel.h"
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "gameplay/PauseHandler.h"
+#include "missions/HiestHandler.h"
+#include "missions/PersonSwitchingHandler.h"
+#include "missions/RobotBattleHandler.h"
+#include "missions/TriosLevelHandler.h"
 #include "platform/core/Registry.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
