@@ -6,6 +6,7 @@
 /// once per scene load.
 class DropPerson : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using DropThePerson = Event<>;
     static inline DropThePerson OnDropingPosition;
 

@@ -6,6 +6,7 @@
 /// the level completes 2 s of game time later, once per scene load.
 class FinalSpotHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using LevelComplete = Event<>;
     static inline LevelComplete LevelCompleteHandler;
 

@@ -6,6 +6,7 @@
 /// hides the point's markers and announces the pick-up position, once per scene load.
 class PickUpHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using PickUpPerson = Event<>;
     static inline PickUpPerson OnPickingPosition;
 
