@@ -27,6 +27,7 @@ class Texture;
 /// when a level-end or pause button asks for it.
 class GamePlayManager : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<GameObject> myPlayer;
     Ref<GameObject> playerCam;
     Ref<GameObject> dustParticles;

@@ -1,7 +1,5 @@
 #include "gameplay/GameplayRegistration.h"
 
-#include "combat/LauncherMechanics_Handler.h"
-#include "combat/MiniGun_FireScript_Handler.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GpUiManager.h"
 #include "gameplay/LevelEndHandler.h"
@@ -9,183 +7,15 @@
 #include "gameplay/LevelModel.h"
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "gameplay/PauseHandler.h"
-#include "missions/HiestHandler.h"
-#include "missions/PersonSwitchingHandler.h"
-#include "missions/RobotBattleHandler.h"
-#include "missions/TriosLevelHandler.h"
 #include "platform/core/Registry.h"
-#include "platform/render/Material.h"
-#include "platform/render/Texture.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "robot/HeroCamera.h"
-#include "robot/HeroControllerExtension.h"
-#include "robot/HeroCtrl.h"
-#include "robot/ShakeCamera.h"
 
 void RegisterGameplayTypes() {
-    auto& r = TypeRegistry::Get();
-    r.Type<LevelModel>("LevelModel")
-        .Field("isShootingLevel", &LevelModel::isShootingLevel)
-        .Field("isRescueLevel", &LevelModel::isRescueLevel)
-        .Field("isDualLevel", &LevelModel::isDualLevel)
-        .Field("objectiveText", &LevelModel::objectiveText)
-        .Field("startPosition", &LevelModel::startPosition)
-        .Field("pickingPosition", &LevelModel::pickingPosition)
-        .Field("criminalCount", &LevelModel::criminalCount);
-    r.Type<LevelHandler>("LevelHandler")
-        .State("levelModel", &LevelHandler::levelModel)
-        .State("currentLevel", &LevelHandler::currentLevel)
-        .State("isShootingLevel", &LevelHandler::isShootingLevel)
-        .State("isRescueLevel", &LevelHandler::isRescueLevel)
-        .State("isDualLevel", &LevelHandler::isDualLevel)
-        .State("objectiveText", &LevelHandler::objectiveText)
-        .State("startPosition", &LevelHandler::startPosition)
-        .State("pickUpPosition", &LevelHandler::pickUpPosition)
-        .State("criminalsToKill", &LevelHandler::criminalsToKill)
-        .Op("SetObjectiveText", &LevelHandler::SetObjectiveText)
-        .Op("SetPickingPosition", &LevelHandler::SetPickingPosition)
-        .Op("SpawnAtStartPosition", &LevelHandler::SpawnAtStartPosition);
-    r.Type<GpUiManager>("GpUiManager")
-        .Field("commonControls", &GpUiManager::commonControls)
-        .Field("shootingControls", &GpUiManager::shootingControls)
-        .Field("rescueControls", &GpUiManager::rescueControls)
-        .Field("rocketLauncherButton", &GpUiManager::rocketLauncherButton)
-        .Field("map", &GpUiManager::map)
-        .Field("healthBarFiller", &GpUiManager::healthBarFiller)
-        .Field("timerFiller", &GpUiManager::timerFiller)
-        .Field("staminaFiller", &GpUiManager::staminaFiller)
-        .Field("criminalCount", &GpUiManager::criminalCount)
-        .Field("GlowImage", &GpUiManager::GlowImage)
-        .Field("objectiveDialogue", &GpUiManager::objectiveDialogue)
-        .Field("realLoading", &GpUiManager::realLoading)
-        .Field("dummyLoading", &GpUiManager::dummyLoading)
-        .Field("joystickBase", &GpUiManager::joystickBase)
-        .Field("joyStickPosition", &GpUiManager::joyStickPosition)
-        .Field("timeDecreaseAmount", &GpUiManager::timeDecreaseAmount)
-        .Field("staminaIncreaseAmount", &GpUiManager::staminaIncreaseAmount)
-        .Field("staminaDecreaseAmount", &GpUiManager::staminaDecreaseAmount)
-        .Field("levelCompleteDialogue", &GpUiManager::levelCompleteDialogue)
-        .Field("tutorialEndDialogue", &GpUiManager::tutorialEndDialogue)
-        .Field("levelFailDialogue", &GpUiManager::levelFailDialogue)
-        .Field("watchVideoToUnlock", &GpUiManager::watchVideoToUnlock)
-        .Field("reasonsOfLevelFail", &GpUiManager::reasonsOfLevelFail)
-        .Field("pauseDialogue", &GpUiManager::pauseDialogue)
-        .Field("coinField", &GpUiManager::coinField)
-        .Field("coinText", &GpUiManager::coinText)
-        .Field("coinField2", &GpUiManager::coinField2)
-        .Field("coinText2", &GpUiManager::coinText2)
-        .State("isGamePaused", &GpUiManager::isGamePaused)
-        .State("isFlying", &GpUiManager::isFlying)
-        .State("isShootingLevel", &GpUiManager::isShootingLevel)
-        .State("isRescueLevel", &GpUiManager::isRescueLevel)
-        .State("isDualLevel", &GpUiManager::isDualLevel)
-        .State("inPickingPosition", &GpUiManager::inPickingPosition)
-        .State("levelNumber", &GpUiManager::levelNumber)
-        .Op("flyButtonPressed", &GpUiManager::flyButtonPressed)
-        .Op("fireButtonPressed", &GpUiManager::fireButtonPressed)
-        .Op("equipWeaponButtonPressed", &GpUiManager::equipWeaponButtonPressed)
-        .Op("rocketFireButtonPressed", &GpUiManager::rocketFireButtonPressed)
-        .Op("pickUpButtonPressed", &GpUiManager::pickUpButtonPressed)
-        .Op("SetLevelType", &GpUiManager::SetLevelType)
-        .Op("SetFlying", &GpUiManager::SetFlying)
-        .Op("SetGamePaused", &GpUiManager::SetGamePaused)
-        .Op("setRocketLauncherButton", &GpUiManager::setRocketLauncherButton)
-        .Op("UpdateHealthBar", &GpUiManager::UpdateHealthBar)
-        .Op("UpdateEnemyBar", &GpUiManager::UpdateEnemyBar)
-        .Op("ShowObjectiveDialogue", &GpUiManager::ShowObjectiveDialogue)
-        .Op("ShowControls", &GpUiManager::ShowControls)
-        .Op("HideControls", &GpUiManager::HideControls)
-        .Op("ManagePickUp", &GpUiManager::ManagePickUp)
-        .Op("HasPickedUp", &GpUiManager::HasPickedUp)
-        .Op("ShowLoading", &GpUiManager::ShowLoading)
-        .Op("ShowLevelCompleteDialogue", &GpUiManager::ShowLevelCompleteDialogue)
-        .Op("TutuorialEnd", &GpUiManager::TutuorialEnd)
-        .Op("ShowLevelFailDialogue", &GpUiManager::ShowLevelFailDialogue)
-        .Op("ShowPauseDialogue", &GpUiManager::ShowPauseDialogue)
-        .Op("OnApplicationFocus", &GpUiManager::OnApplicationFocus);
-    r.Type<ObjectiveDialogueHandler>("ObjectiveDialogueHandler")
-        .Field("objectiveTextField", &ObjectiveDialogueHandler::objectiveTextField)
-        .State("objectiveText", &ObjectiveDialogueHandler::objectiveText)
-        .Op("SetObjectiveText", &ObjectiveDialogueHandler::SetObjectiveText)
-        .Op("OkButtonClicked", &ObjectiveDialogueHandler::OkButtonClicked);
-    r.Type<PauseHandler>("PauseHandler")
-        .Op("ResumeClicked", &PauseHandler::ResumeClicked)
-        .Op("RestartClicked", &PauseHandler::RestartClicked)
-        .Op("HomeClicked", &PauseHandler::HomeClicked);
-    r.Type<LevelEndHandler>("LevelEndHandler")
-        .Op("NextClicked", &LevelEndHandler::NextClicked)
-        .Op("RestartClicked", &LevelEndHandler::RestartClicked)
-        .Op("HomeClicked", &LevelEndHandler::HomeClicked)
-        .Op("WatchVideoClicked", &LevelEndHandler::WatchVideoClicked)
-        .Op("RewardedVideoComplete", &LevelEndHandler::RewardedVideoComplete);
-    r.Type<GamePlayManager>("GamePlayManager")
-        .Field("myPlayer", &GamePlayManager::myPlayer)
-        .Field("playerCam", &GamePlayManager::playerCam)
-        .Field("dustParticles", &GamePlayManager::dustParticles)
-        .Field("miniGunFireHandler", &GamePlayManager::miniGunFireHandler)
-        .Field("rocketLauncherHandler", &GamePlayManager::rocketLauncherHandler)
-        .Field("gpUiManager", &GamePlayManager::gpUiManager)
-        .Field("personSwitchingHandler", &GamePlayManager::personSwitchingHandler)
-        .Field("levelHandler", &GamePlayManager::levelHandler)
-        .Field("robotTextures", &GamePlayManager::robotTextures)
-        .Field("robotMaterial", &GamePlayManager::robotMaterial)
-        .Field("robotDeathTexture", &GamePlayManager::robotDeathTexture)
-        .Field("robotDeathScene", &GamePlayManager::robotDeathScene)
-        .Field("flareParticles", &GamePlayManager::flareParticles)
-        .Field("policeHiestHandler", &GamePlayManager::policeHiestHandler)
-        .Field("museumHiestHandler", &GamePlayManager::museumHiestHandler)
-        .Field("streetTerrorHiestHandler", &GamePlayManager::streetTerrorHiestHandler)
-        .Field("roofTopHiestHandler", &GamePlayManager::roofTopHiestHandler)
-        .Field("criminalOnLoose", &GamePlayManager::criminalOnLoose)
-        .Field("warDogs", &GamePlayManager::warDogs)
-        .Field("killingSpree", &GamePlayManager::killingSpree)
-        .Field("robotBattleHandler", &GamePlayManager::robotBattleHandler)
-        .Field("prisonEscapeHandler", &GamePlayManager::prisonEscapeHandler)
-        .Field("gangChaosHandler", &GamePlayManager::gangChaosHandler)
-        .Field("scientificExperimentHandler", &GamePlayManager::scientificExperimentHandler)
-        .State("playerController", &GamePlayManager::playerController)
-        .State("playerControllerExtension", &GamePlayManager::playerControllerExtension)
-        .State("playerCamera", &GamePlayManager::playerCamera)
-        .State("camObj", &GamePlayManager::camObj)
-        .State("pickingUpPosition", &GamePlayManager::pickingUpPosition)
-        .State("totalEnemiesToKill", &GamePlayManager::totalEnemiesToKill)
-        .State("enemiesKilledSoFar", &GamePlayManager::enemiesKilledSoFar)
-        .State("currentLevelType", &GamePlayManager::currentLevelType)
-        .State("count", &GamePlayManager::count)
-        .Op("SetLevelType", &GamePlayManager::SetLevelType)
-        .Op("SetLevelObjectiveText", &GamePlayManager::SetLevelObjectiveText)
-        .Op("ShowWeaponary", &GamePlayManager::ShowWeaponary)
-        .Op("SetEnemiesToKill", &GamePlayManager::SetEnemiesToKill)
-        .Op("ShowLevelObjective", &GamePlayManager::ShowLevelObjective)
-        .Op("OnFlyPressed", &GamePlayManager::OnFlyPressed)
-        .Op("OnFirePressed", &GamePlayManager::OnFirePressed)
-        .Op("OnEquipWeaponPressed", &GamePlayManager::OnEquipWeaponPressed)
-        .Op("OnRocketFirePressed", &GamePlayManager::OnRocketFirePressed)
-        .Op("OnPickUpPressed", &GamePlayManager::OnPickUpPressed)
-        .Op("DisableJoyStick", &GamePlayManager::DisableJoyStick)
-        .Op("StopRobotFlying", &GamePlayManager::StopRobotFlying)
-        .Op("ShowWarning", &GamePlayManager::ShowWarning)
-        .Op("CancelWarning", &GamePlayManager::CancelWarning)
-        .Op("OnRobotDied", &GamePlayManager::OnRobotDied)
-        .Op("SetRocketButton", &GamePlayManager::SetRocketButton)
-        .Op("NormalizedHealthLeft", &GamePlayManager::NormalizedHealthLeft)
-        .Op("HasPickedUpPerson", &GamePlayManager::HasPickedUpPerson)
-        .Op("SwitchPersons", &GamePlayManager::SwitchPersons)
-        .Op("OnLandingEffect", &GamePlayManager::OnLandingEffect)
-        .Op("OnSetPosition", &GamePlayManager::OnSetPosition)
-        .Op("RobotFlyingStopped", &GamePlayManager::RobotFlyingStopped)
-        .Op("OnPickingPosition", &GamePlayManager::OnPickingPosition)
-        .Op("OnDropingPosition", &GamePlayManager::OnDropingPosition)
-        .Op("LevelCompleteHandler", &GamePlayManager::LevelCompleteHandler)
-        .Op("TutuorialEnd", &GamePlayManager::TutuorialEnd)
-        .Op("OnExitPickingPosition", &GamePlayManager::OnExitPickingPosition)
-        .Op("ConsumePlayerHealth", &GamePlayManager::ConsumePlayerHealth)
-        .Op("GunBulletsFired", &GamePlayManager::GunBulletsFired)
-        .Op("EnemyKilled", &GamePlayManager::EnemyKilled)
-        .Op("OnNextPressed", &GamePlayManager::OnNextPressed)
-        .Op("OnRestartPressed", &GamePlayManager::OnRestartPressed)
-        .Op("SetGamePaused", &GamePlayManager::SetGamePaused);
+    TypeRegistry& r = TypeRegistry::Get();
+    LevelModel::Register(r);
+    LevelHandler::Register(r);
+    GpUiManager::Register(r);
+    ObjectiveDialogueHandler::Register(r);
+    PauseHandler::Register(r);
+    LevelEndHandler::Register(r);
+    GamePlayManager::Register(r);
 }
