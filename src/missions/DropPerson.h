@@ -12,7 +12,10 @@ public:
 
     /// The drop point's marker on the mini-map.
     Ref<GameObject> mapPoint;
-    bool once = false;
 
     void OnTriggerEnter(Collider& other) override;
+
+private:
+    /// Set by the first arrival: the trigger answers once.
+    bool once = false;
 };

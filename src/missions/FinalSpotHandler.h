@@ -12,8 +12,11 @@ public:
 
     /// The destination's marker on the mini-map, hidden once the robot is there.
     Ref<GameObject> mapPoint;
-    bool once = false;
 
     void OnTriggerEnter(Collider& other) override;
     Routine CompleteLevel();
+
+private:
+    /// Set by the first arrival: the trigger answers once.
+    bool once = false;
 };

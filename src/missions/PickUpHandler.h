@@ -14,7 +14,10 @@ public:
     Ref<GameObject> finalSpot;
     /// The point's marker on the mini-map.
     Ref<GameObject> mapPoint;
-    bool once = false;
 
     void OnTriggerEnter(Collider& other) override;
+
+private:
+    /// Set by the first arrival: the trigger answers once.
+    bool once = false;
 };
