@@ -83,6 +83,7 @@ struct RigidbodyState {
 /// ones) and take effect at the next fixed step.
 class Rigidbody : public Component {
 public:
+    static void Register(TypeRegistry& r);
     Rigidbody();
     ~Rigidbody() override;
 
