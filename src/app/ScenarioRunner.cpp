@@ -272,7 +272,13 @@ struct ScenarioRunner::Args {
     /// A length of scenario time. Longer than any scenario needs (or not a number) is a typo
     /// that would hang the run or pass it at once, so it is refused.
     bool Seconds(const std::string& word, double& out) {
-        if (!Number(word, out)) return false;
+        // "nan" and "inf" read as numbers here, so that the message gives the range.
+        char* end = nullptr;
+        out = std::strtod(word.c_str(), &end);
+        if (word.empty() || end != word.c_str() + word.size()) {
+            error = "'" + word + "' is not a number";
+            return false;
+        }
         if (!(out >= 0 && out <= kMaxScenarioSeconds)) {
             error = "'" + word + "' is not a number of seconds from 0 to " + Value(kMaxScenarioSeconds).ToString();
             return false;
