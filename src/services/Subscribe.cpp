@@ -37,7 +37,9 @@ std::string Printable(const std::string& text, size_t max) {
     std::string out;
     for (unsigned char c : text) {
         if (out.size() >= max) return out + "...";
-        out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+        // Control bytes could start a line of their own or drive a terminal; anything past ASCII
+        // may be broken UTF-8.
+        out += c < 0x20 || c >= 0x7f ? '?' : static_cast<char>(c);
     }
     return out;
 }
