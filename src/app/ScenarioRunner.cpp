@@ -500,9 +500,29 @@ bool ScenarioRunner::Resolve(const std::string& selector, Target& out, std::stri
         pos = sel.find(':');
         if (pos == std::string::npos) pos = sel.size();
         std::string path = sel.substr(0, pos);
-        out.object = Engine::Get().FindByPath(path);
+        // "/EnemyRobot#2": copies spawned under one name share their path; #N counts them in
+        // scene order, and what follows it ("/EnemyRobot#2/Gun") are steps from that copy.
+        int nth = 1;
+        if (auto hash = path.find('#'); hash != std::string::npos) {
+            size_t end = std::min(path.find('/', hash), path.size());
+            double n = 0;
+            if (!ToIndex(path.substr(hash + 1, end - hash - 1), n) || n < 1) {
+                error = "bad selector " + selector + " (#N counts from 1)";
+                return false;
+            }
+            nth = static_cast<int>(n);
+            pos = end;
+            path = path.substr(0, hash);
+        }
+        out.object = nth == 1 ? Engine::Get().FindByPath(path) : nullptr;
+        if (nth > 1) {
+            int seen = 0;
+            Engine::Get().ForEachObject([&](GameObject* go) {
+                if (!out.object && go->Path() == path && ++seen == nth) out.object = go;
+            });
+        }
         if (!out.object) {
-            error = "no object at " + path;
+            error = nth > 1 ? "no object #" + std::to_string(nth) + " at " + path : "no object at " + path;
             return false;
         }
     } else if (sel.starts_with("@")) {

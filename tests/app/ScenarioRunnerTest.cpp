@@ -26,6 +26,7 @@ public:
     int entered = 0;
     void Aim(GameObject* go) { aimedAt = go ? go->name : "null"; }
     void AimAt(RunnerProbe* p) { aimedAt = p ? p->gameObject()->name + ":RunnerProbe" : "null"; }
+    void Track(Ref<GameObject> go) { aimedAt = go ? "tracking " + go->name : "tracking null"; }
     void OnTriggerEnter(Collider&) override { ++entered; }
 };
 
@@ -41,7 +42,8 @@ void RegisterProbe() {
         .State("aimedAt", &RunnerProbe::aimedAt)
         .State("entered", &RunnerProbe::entered)
         .Op("Aim", &RunnerProbe::Aim)
-        .Op("AimAt", &RunnerProbe::AimAt);
+        .Op("AimAt", &RunnerProbe::AimAt)
+        .Op("Track", &RunnerProbe::Track);
     TypeRegistry::Get().Type<RunnerMarker>("RunnerMarker");
 }
 
@@ -138,6 +140,33 @@ TEST_F(ScenarioRunnerTest, CallPassesTheObjectOrComponentASelectorArgumentNames)
     EXPECT_FALSE(Line("call /Shooter AimAt /Goal"));  // no probe there
     EXPECT_FALSE(Line("call /Shooter Aim @RunnerProbe#3"));
     EXPECT_NE(error.find("more than one object"), std::string::npos) << error;
+    // A component named where a reference to an object is wanted stands for its object.
+    ASSERT_TRUE(Line("call /Shooter Track @RunnerMarker")) << error;
+    EXPECT_EQ(Field("/Shooter:RunnerProbe", "aimedAt"), "\"tracking Goal\"");
+}
+
+// Spawned copies share a name and a path: #N after the path tells them apart, in scene order.
+TEST_F(ScenarioRunnerTest, CopiesThatShareAPathAreToldApartByTheirNumber) {
+    Make("Enemy")->AddComponent<RunnerProbe>();
+    Make("Enemy")->AddComponent<RunnerProbe>()->entered = 2;
+    GameObject* third = Make("Enemy");
+    Make("Gun", true, third)->AddComponent<RunnerMarker>();
+    ASSERT_TRUE(Line("expect-field /Enemy#2 entered 2")) << error;
+    ASSERT_TRUE(Line("expect-field /Enemy#1:RunnerProbe entered 0")) << error;
+    ASSERT_TRUE(Line("set /Enemy#2:RunnerProbe entered 7")) << error;
+    EXPECT_EQ(Field("/Enemy#2:RunnerProbe", "entered"), "7");
+    EXPECT_EQ(Field("/Enemy:RunnerProbe", "entered"), "0");
+    ASSERT_TRUE(Line("expect-active /Enemy#3/Gun")) << error;
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    for (Case c : {Case{"expect-active /Enemy#4", "no object #4 at /Enemy"},
+                   Case{"expect-active /Enemy#0", "bad selector /Enemy#0 (#N counts from 1)"},
+                   Case{"expect-active /Enemy#1e308", "bad selector /Enemy#1e308"}}) {
+        EXPECT_FALSE(Line(c.line)) << c.line;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.line << ": " << error;
+    }
 }
 
 TEST_F(ScenarioRunnerTest, TeleportToAnObjectTakesItsPoseAndTriggersSeeTheBodyArrive) {

@@ -357,6 +357,13 @@ std::decay_t<A> Argument(const Value* v) {
             FieldTraits<Ref<P>>::Read(*v, ref, ctx);
         }
         return ref.get();
+    } else if constexpr (std::is_same_v<D, Ref<GameObject>>) {
+        // The same for a reference to an object: a component's path stands for its object.
+        D out{};
+        FieldTraits<D>::Read(
+            v->IsString() && v->AsString().starts_with("/") ? Value(SplitReference(v->AsString()).first) : *v, out,
+            ctx);
+        return out;
     } else {
         D out{};
         FieldTraits<D>::Read(*v, out, ctx);
