@@ -17,9 +17,7 @@
 #include "platform/render/WorldBatches.h"
 
 EffectPass::EffectPass() {
-    sprite_.Define("sprite", ComposeShader(ShaderKind::Sprite, BuildDialect()),
-                   {Uniform::ViewProj, Uniform::CameraPos, Uniform::FogMode, Uniform::FogParams, Uniform::Additive,
-                    Uniform::Color, Uniform::Tex});
+    sprite_.Define("sprite", ShaderKind::Sprite);
     glGenVertexArrays(1, &array_);
     glGenBuffers(1, &buffer_);
     glBindVertexArray(array_);

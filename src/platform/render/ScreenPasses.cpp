@@ -10,9 +10,8 @@
 #include "platform/render/RenderModule.h"
 
 ScreenPasses::ScreenPasses() {
-    ui_.Define("UI", ComposeShader(ShaderKind::Ui, BuildDialect()),
-               {Uniform::Screen, Uniform::Tex, Uniform::AlphaOnly});
-    scaleUp_.Define("scale-up", ComposeShader(ShaderKind::ScaleUp, BuildDialect()), {Uniform::Tex});
+    ui_.Define("UI", ShaderKind::Ui);
+    scaleUp_.Define("scale-up", ShaderKind::ScaleUp);
     // The scale-up's one triangle is made in its vertex shader: an array with no attributes.
     glGenVertexArrays(1, &emptyArray_);
     glGenVertexArrays(1, &uiArray_);

@@ -2,6 +2,7 @@
 
 #include "platform/render/ShaderProgram.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/core/Log.h"
@@ -45,8 +46,8 @@ GLuint Compile(GLenum kind, const std::string& source, std::string& log) {
 
 const char* UniformName(Uniform u) { return kUniformNames[static_cast<size_t>(u)]; }
 
-bool DeclaresUniform(const std::string& source, const std::string& name) {
-    std::string base = name.substr(0, name.find('['));
+std::vector<std::string> DeclaredUniforms(const std::string& source) {
+    std::vector<std::string> names;
     for (size_t at = source.find("uniform"); at != std::string::npos; at = source.find("uniform", at + 1)) {
         if (at > 0 && IdentChar(source[at - 1])) continue;
         size_t i = at + 7;
@@ -54,13 +55,59 @@ bool DeclaresUniform(const std::string& source, const std::string& name) {
         NextWord(source, i);  // the type
         // A declaration may name several: "uniform vec3 uA, uB[2];".
         for (;;) {
-            if (NextWord(source, i) == base) return true;
+            std::string name = NextWord(source, i);
+            if (!name.empty()) names.push_back(name);
             while (i < source.size() && source[i] != ',' && source[i] != ';') ++i;
             if (i >= source.size() || source[i] == ';') break;
             ++i;
         }
     }
-    return false;
+    return names;
+}
+
+bool DeclaresUniform(const std::string& source, const std::string& name) {
+    std::string base = name.substr(0, name.find('['));
+    auto names = DeclaredUniforms(source);
+    return std::find(names.begin(), names.end(), base) != names.end();
+}
+
+const std::vector<Uniform>& UniformsOf(ShaderKind kind) {
+    using U = Uniform;
+    // Both lit families share the vertex inputs and frame uniforms; the vertex-lit one takes no
+    // point lights (it is not used while one shines) and turns two-sided faces itself.
+    static const std::vector<Uniform> lit{
+        U::ViewProj,       U::LightViewProj, U::UVTransform, U::NormalBias, U::CameraPos,  U::FogMode,
+        U::FogParams,      U::FogColor,      U::Color,       U::Tex,        U::ShadowMap,  U::Emission,
+        U::Unlit,          U::Specular,      U::Shininess,   U::LightDir,   U::LightColor, U::Ambient,
+        U::ShadowStrength, U::PointCount,    U::PointPos0,   U::PointPos1,  U::PointPos2,  U::PointPos3,
+        U::PointColor0,    U::PointColor1,   U::PointColor2, U::PointColor3};
+    static const std::vector<Uniform> vertexLit{
+        U::ViewProj, U::LightViewProj, U::UVTransform, U::NormalBias, U::CameraPos, U::FogMode,       U::FogParams,
+        U::FogColor, U::Color,         U::Tex,         U::ShadowMap,  U::Emission,  U::Unlit,         U::TwoSided,
+        U::Specular, U::Shininess,     U::LightDir,    U::LightColor, U::Ambient,   U::ShadowStrength};
+    static const std::vector<Uniform> depth{U::ViewProj};
+    static const std::vector<Uniform> sky{U::InvViewProj, U::SkyTop, U::SkyHorizon, U::SkyBottom};
+    static const std::vector<Uniform> sprite{U::ViewProj, U::CameraPos, U::FogMode, U::FogParams,
+                                             U::Additive, U::Color,     U::Tex};
+    static const std::vector<Uniform> scaleUp{U::Tex};
+    static const std::vector<Uniform> ui{U::Screen, U::Tex, U::AlphaOnly};
+    switch (kind) {
+        case ShaderKind::Lit:
+            return lit;
+        case ShaderKind::VertexLit:
+            return vertexLit;
+        case ShaderKind::Depth:
+            return depth;
+        case ShaderKind::Sky:
+            return sky;
+        case ShaderKind::Sprite:
+            return sprite;
+        case ShaderKind::ScaleUp:
+            return scaleUp;
+        case ShaderKind::Ui:
+            return ui;
+    }
+    return depth;
 }
 
 UniformLocations ResolveUniforms(const std::string& label, const std::vector<Uniform>& takes,
@@ -82,10 +129,14 @@ ShaderProgram::~ShaderProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-void ShaderProgram::Define(const char* label, ShaderStages stages, std::initializer_list<Uniform> takes) {
+void ShaderProgram::Define(const char* label, ShaderKind kind, int shadows) {
+    Define(label, ComposeShader(kind, BuildDialect(), shadows), UniformsOf(kind));
+}
+
+void ShaderProgram::Define(const char* label, ShaderStages stages, std::vector<Uniform> takes) {
     label_ = label;
     stages_ = std::move(stages);
-    takes_.assign(takes.begin(), takes.end());
+    takes_ = std::move(takes);
 }
 
 bool ShaderProgram::Build() {

@@ -2,7 +2,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -62,8 +61,12 @@ using UniformLocations = std::array<int, static_cast<size_t>(Uniform::Count)>;
 UniformLocations ResolveUniforms(const std::string& label, const std::vector<Uniform>& takes,
                                  const std::string& sources, const std::function<int(const char*)>& locate,
                                  std::string& error);
-/// Whether GLSL source declares a uniform of that name (an array's name without its index).
+/// The names of the uniforms GLSL source declares (arrays without their size), in order.
+std::vector<std::string> DeclaredUniforms(const std::string& source);
+/// Whether GLSL source declares a uniform of that name (an array's element by its index too).
 bool DeclaresUniform(const std::string& source, const std::string& name);
+/// The uniforms each of the renderer's programs takes: all that its sources declare.
+const std::vector<Uniform>& UniformsOf(ShaderKind kind);
 
 /// A linked program and its uniforms' locations. It is compiled and linked on first use: a start
 /// pays only for the programs its first frames draw with (a software driver spends tens of
@@ -73,7 +76,9 @@ public:
     ShaderProgram() = default;
     ShaderProgram(const ShaderProgram&) = delete;
     ~ShaderProgram();
-    void Define(const char* label, ShaderStages stages, std::initializer_list<Uniform> takes);
+    /// One of the renderer's programs in this build's dialect.
+    void Define(const char* label, ShaderKind kind, int shadows = 0);
+    void Define(const char* label, ShaderStages stages, std::vector<Uniform> takes);
     /// Compiles and links; false (with the reason in the log) when it does not build or lacks a
     /// uniform it takes. A program that failed draws nothing.
     bool Build();

@@ -63,9 +63,7 @@ void RestoreLive(int x, int y, int w, int h) {
 
 }
 
-ShadowMaps::ShadowMaps() {
-    depth_.Define("depth", ComposeShader(ShaderKind::Depth, BuildDialect()), {Uniform::ViewProj});
-}
+ShadowMaps::ShadowMaps() { depth_.Define("depth", ShaderKind::Depth); }
 
 ShadowMaps::~ShadowMaps() {
     unsigned texs[] = {shadowTex_, stillTex_, liveTex_};

@@ -25,28 +25,11 @@ Uniform PointUniform(Uniform first, int i) { return static_cast<Uniform>(static_
 
 WorldPass::WorldPass(GpuResources& gpu, WorldBatches& batches, const ShadowMaps& shadows)
     : gpu_(gpu), batches_(batches), shadows_(shadows) {
-    // Both families share the vertex inputs and frame uniforms; the vertex-lit one takes no
-    // point lights (it is not used while one shines) and works out two-sided faces itself.
     for (int i = 0; i < ShadowVariants; ++i) {
-        litPixel_[i].Define(
-            "lit", ComposeShader(ShaderKind::Lit, BuildDialect(), i),
-            {Uniform::ViewProj,    Uniform::LightViewProj, Uniform::UVTransform,    Uniform::NormalBias,
-             Uniform::CameraPos,   Uniform::FogMode,       Uniform::FogParams,      Uniform::FogColor,
-             Uniform::Color,       Uniform::Tex,           Uniform::ShadowMap,      Uniform::Emission,
-             Uniform::Unlit,       Uniform::Specular,      Uniform::Shininess,      Uniform::LightDir,
-             Uniform::LightColor,  Uniform::Ambient,       Uniform::ShadowStrength, Uniform::PointCount,
-             Uniform::PointPos0,   Uniform::PointPos1,     Uniform::PointPos2,      Uniform::PointPos3,
-             Uniform::PointColor0, Uniform::PointColor1,   Uniform::PointColor2,    Uniform::PointColor3});
-        litVertex_[i].Define(
-            "vertex-lit", ComposeShader(ShaderKind::VertexLit, BuildDialect(), i),
-            {Uniform::ViewProj,  Uniform::LightViewProj, Uniform::UVTransform, Uniform::NormalBias,
-             Uniform::CameraPos, Uniform::FogMode,       Uniform::FogParams,   Uniform::FogColor,
-             Uniform::Color,     Uniform::Tex,           Uniform::ShadowMap,   Uniform::Emission,
-             Uniform::Unlit,     Uniform::TwoSided,      Uniform::Specular,    Uniform::Shininess,
-             Uniform::LightDir,  Uniform::LightColor,    Uniform::Ambient,     Uniform::ShadowStrength});
+        litPixel_[i].Define("lit", ShaderKind::Lit, i);
+        litVertex_[i].Define("vertex-lit", ShaderKind::VertexLit, i);
     }
-    sky_.Define("sky", ComposeShader(ShaderKind::Sky, BuildDialect()),
-                {Uniform::InvViewProj, Uniform::SkyTop, Uniform::SkyHorizon, Uniform::SkyBottom});
+    sky_.Define("sky", ShaderKind::Sky);
     glGenVertexArrays(1, &skyArray_);
 }
 
