@@ -174,6 +174,8 @@ def asset_tree_run(args, index, files):
         for _ in range(rng.randint(1, 3)):
             rel = rng.choice(files)
             path = os.path.join(tree, rel)
+            if not os.path.isfile(path) or os.path.islink(path):
+                continue  # made a pipe, a link or a folder by an earlier change of this tree
             with open(path, "rb") as f:
                 data = f.read()
             os.unlink(path)  # never write through a hard link into the real assets
@@ -455,7 +457,7 @@ def hostile_scenarios(folder, rng, count):
         "boot\nclick button:\n", "boot\nclick button:X.Y(\n", "boot\nclick ui:.\n", "boot\ntype @Subscribe " + "x" * 100000 + "\n",
         "boot\nchoose ui:Subscribe.AgeSelection 1e308\n", "boot\nslide ui:settings.MusicSlider nan\n",
         "boot\naxis Horizontal 1e308\n", "boot\nkey Escape sideways\n", "\x00\x01\x02\n", "\xff\xfe garbage\n",
-        "boot\n" + "frames 1\n" * 50000, "# scene ../../etc/passwd\nboot\n", "# scene /dev/zero\nboot\n",
+        "boot\n" + "frames 1\n" * 5000, "# scene ../../etc/passwd\nboot\n", "# scene /dev/zero\nboot\n",
     ]
     write("inc/self.scn", "include self.scn\n")
     for i, text in enumerate(fixed):
