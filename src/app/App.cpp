@@ -80,6 +80,8 @@ struct AppModules {
 };
 
 namespace {
+// Edge smoothing while the world is scaled up (render.antialias overrides it).
+constexpr bool kAntialiasByDefault = true;
 std::string FindAssets(const Options& o) {
     if (!o.assetsDir.empty()) return o.assetsDir;
     std::vector<fs::path> candidates;
@@ -212,6 +214,7 @@ bool App::Init(std::string& error, bool* badOption) {
                         modules_->window->glDescription().find("softpipe") != std::string::npos;
         autoRenderScale_ = static_cast<float>(Settings::GetNumber("render.scale", software ? 0.5 : 1.0));
         modules_->render->renderScale = stored.renderScale > 0 ? stored.renderScale : autoRenderScale_;
+        modules_->render->antialias = Settings::GetBool("render.antialias", kAntialiasByDefault);
         if (!options_.offscreen && stored.fullscreen && stored.display != modules_->window->display())
             modules_->window->SetFullscreen(true, stored.display);
         if (!modules_->render->ok()) {
