@@ -277,35 +277,27 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUV); }
 )";
 
-// The same with jagged edges smoothed on the way: where the four diagonal neighbours in the world's
-// image differ in brightness, the pixel is blended along the edge they show (across it stays
-// sharp); flat areas leave after five reads. The world's image is smaller than the window, so one
-// of its texels covers more than one pixel here and the search is in its texels.
+// The same with jagged edges smoothed on the way. The brightness differences between this pixel
+// and its neighbours (the derivatives, which cost no texture read) find the edges; only there, two
+// more reads along the edge blend its steps (across it stays sharp). Flat areas, most of the image,
+// cost the one read of the plain scale-up: a software rasteriser pays for every read of every pixel.
 const char* const kScaleUpSmoothedFragment = R"(in vec2 vUV;
 uniform sampler2D uTex;
 out vec4 fragColor;
-float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec2 texel = 1.0 / vec2(textureSize(uTex, 0));
     vec4 m = texture(uTex, vUV);
-    float nw = Luma(texture(uTex, vUV + vec2(-1.0, -1.0) * texel).rgb);
-    float ne = Luma(texture(uTex, vUV + vec2(1.0, -1.0) * texel).rgb);
-    float sw = Luma(texture(uTex, vUV + vec2(-1.0, 1.0) * texel).rgb);
-    float se = Luma(texture(uTex, vUV + vec2(1.0, 1.0) * texel).rgb);
-    float c = Luma(m.rgb);
-    float lo = min(c, min(min(nw, ne), min(sw, se)));
-    float hi = max(c, max(max(nw, ne), max(sw, se)));
-    if (hi - lo < max(0.05, hi * 0.125)) {
+    float c = dot(m.rgb, vec3(0.299, 0.587, 0.114));
+    vec2 g = vec2(dFdx(c), dFdy(c));
+    float contrast = abs(g.x) + abs(g.y);
+    if (contrast < 0.04) {
         fragColor = m;
         return;
     }
-    vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
-    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
-    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * texel;
-    vec3 near = 0.5 * (texture(uTex, vUV - dir * (1.0 / 6.0)).rgb + texture(uTex, vUV + dir * (1.0 / 6.0)).rgb);
-    vec3 far = 0.5 * near + 0.25 * (texture(uTex, vUV - dir * 0.5).rgb + texture(uTex, vUV + dir * 0.5).rgb);
-    float lf = Luma(far);
-    fragColor = vec4((lf < lo || lf > hi) ? near : far, m.a);
+    // Along the edge, in the world image's texels, a texel and a half either way.
+    vec2 texel = 1.0 / vec2(textureSize(uTex, 0));
+    vec2 along = normalize(vec2(-g.y, g.x)) * texel * 1.5;
+    vec3 blend = 0.5 * m.rgb + 0.25 * (texture(uTex, vUV + along).rgb + texture(uTex, vUV - along).rgb);
+    fragColor = vec4(blend, m.a);
 }
 )";
 
