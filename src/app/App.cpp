@@ -80,8 +80,9 @@ struct AppModules {
 };
 
 namespace {
-// Edge smoothing while the world is scaled up (render.antialias overrides it).
-constexpr bool kAntialiasByDefault = true;
+// Edge smoothing while the world is scaled up (render.antialias turns it on). Off by default: on a
+// software rasteriser, the one that scales up, it costs about a quarter more CPU a frame.
+constexpr bool kAntialiasByDefault = false;
 std::string FindAssets(const Options& o) {
     if (!o.assetsDir.empty()) return o.assetsDir;
     std::vector<fs::path> candidates;
