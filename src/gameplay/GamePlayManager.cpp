@@ -32,6 +32,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
+#include "platform/store/PlayerOptions.h"
 #include "robot/HeroCamera.h"
 #include "robot/HeroControllerExtension.h"
 #include "robot/HeroCtrl.h"
@@ -474,7 +475,8 @@ void GamePlayManager::EnemyKilled() {
         }
         return;
     }
-    Time::SetTimeScale(0.3f);
+    // The slow-motion finish is a motion effect like any other: the player may turn it off.
+    if (!PlayerOptions::Current().reduceMotion) Time::SetTimeScale(0.3f);
     StartRoutine(CompleteAfterSlowMotion());
 }
 

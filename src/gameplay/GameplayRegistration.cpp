@@ -78,6 +78,7 @@ void RegisterGameplayTypes() {
         .State("isDualLevel", &GpUiManager::isDualLevel)
         .State("inPickingPosition", &GpUiManager::inPickingPosition)
         .State("levelNumber", &GpUiManager::levelNumber)
+        .State("hudLayout", &GpUiManager::hudLayout)
         .Op("flyButtonPressed", &GpUiManager::flyButtonPressed)
         .Op("fireButtonPressed", &GpUiManager::fireButtonPressed)
         .Op("equipWeaponButtonPressed", &GpUiManager::equipWeaponButtonPressed)

@@ -4,6 +4,8 @@
 
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/store/PlayerOptions.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -57,7 +59,26 @@ Routine GpUiManager::ShowRealLoading() {
     Show(realLoading, false);
 }
 
+void GpUiManager::ApplyDeviceLayout() {
+    if (!layoutBound_) {
+        std::vector<GameObject*> controls;
+        for (auto* list : {&commonControls, &shootingControls, &rescueControls})
+            for (auto& obj : *list) controls.push_back(obj.get());
+        layout_.Bind(commonControls.empty() ? nullptr : commonControls[0].get(), controls);
+        look_.Bind(gameObject(), healthBarFiller.get());
+        layoutBound_ = true;
+    }
+    const PlayerOptions& options = PlayerOptions::Current();
+    look_.Apply(options.palette, options.highContrast);
+    // Hold to fly: the key's press takes off through the button as ever; letting go lands.
+    if (options.holdToFly && isFlying && !isGamePaused && Input::GetKeyUp("action:fly")) OnFlyPressed.Raise();
+    const InputSource source = Input::lastSource();
+    layout_.Apply(source);
+    hudLayout = source == InputSource::Touch ? "touch" : source == InputSource::Gamepad ? "pad" : "keys";
+}
+
 void GpUiManager::Update() {
+    ApplyDeviceLayout();
     float dt = Time::deltaTime();
     if (levelNumber <= GameConstants::TotalLevels && !isGamePaused && timerFiller) {
         timerFiller->fillAmount -= timeDecreaseAmount * dt;
@@ -88,7 +109,15 @@ void GpUiManager::Update() {
 }
 
 void GpUiManager::flyButtonPressed() { OnFlyPressed.Raise(); }
-void GpUiManager::fireButtonPressed(bool check) { OnFirePressed.Raise(check); }
+void GpUiManager::fireButtonPressed(bool check) {
+    if (PlayerOptions::Current().toggleFire) {
+        // A press starts the gun and the next stops it; lifting the finger or key changes nothing.
+        if (!check) return;
+        fireLatched_ = !fireLatched_;
+        check = fireLatched_;
+    }
+    OnFirePressed.Raise(check);
+}
 void GpUiManager::equipWeaponButtonPressed() { OnEquipWeaponPressed.Raise(); }
 void GpUiManager::rocketFireButtonPressed() { OnRocketFirePressed.Raise(); }
 
@@ -170,6 +199,10 @@ void GpUiManager::ShowControls(Ref<GameObject> dialogueReference) {
 
 void GpUiManager::HideControls() {
     isGamePaused = true;
+    if (fireLatched_) {
+        fireLatched_ = false;
+        OnFirePressed.Raise(false);
+    }
     SetGpSound(false);
     ShowAll(commonControls, false);
     if (isShootingLevel || isDualLevel) ShowAll(shootingControls, false);

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/HudDeviceLayout.h"
+#include "gameplay/HudLook.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
@@ -86,6 +88,9 @@ public:
     bool isDualLevel = false;
     bool inPickingPosition = false;
     int levelNumber = 0;
+    /// The HUD's face: "touch" (joystick and round buttons) or, for the keyboard and mouse or a
+    /// pad, "keys" or "pad" (compact chips naming their keys); it follows the last input at once.
+    std::string hudLayout = "touch";
 
     /// Registers the instance, applies the timer and stamina rules for the level, clears the
     /// session's result and covers the first 7 s with the loading panel.
@@ -125,6 +130,13 @@ public:
     void OnApplicationFocus(bool hasFocus) override;
 
 private:
+    /// Follows the device the player used last.
+    void ApplyDeviceLayout();
+    HudDeviceLayout layout_;
+    HudLook look_;
+    bool layoutBound_ = false;
+    /// With the toggle-fire option: whether a press started the gun and the next should stop it.
+    bool fireLatched_ = false;
     void HealthLost();
     /// True when the level already has its result.
     static bool ResultTaken();

@@ -17,7 +17,9 @@ void RegisterMenusTypes() {
     auto& r = TypeRegistry::Get();
     r.Type<OptionsScreen>("OptionsScreen")
         .State("listeningFor", &OptionsScreen::listeningFor)
+        .State("page", &OptionsScreen::page)
         .Op("Step", &OptionsScreen::Step)
+        .Op("ShowPage", &OptionsScreen::ShowPage)
         .Op("StartRemapKey", &OptionsScreen::StartRemapKey)
         .Op("StartRemapPad", &OptionsScreen::StartRemapPad)
         .Op("ResetControls", &OptionsScreen::ResetControls)

@@ -2,6 +2,8 @@
 
 #include "platform/core/Registry.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "session/Captions.h"
 #include "session/DailyRewardManager.h"
 #include "session/GameConstants.h"
 #include "session/GameManager.h"
@@ -55,6 +57,7 @@ void RegisterSessionTypes() {
     r.Type<LoadingHandler>("LoadingHandler")
         .Field("LoadingLayer", &LoadingHandler::LoadingLayer)
         .Field("alphaDecreaseAmount", &LoadingHandler::alphaDecreaseAmount);
+    r.Type<Captions>("Captions").Field("line", &Captions::line).State("remaining", &Captions::remaining);
     r.Type<SoundManager>("SoundManager")
         .State("playerDied", &SoundManager::playerDied)
         .State("levelCompleted", &SoundManager::levelCompleted)

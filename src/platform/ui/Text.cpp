@@ -6,19 +6,32 @@
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiStyle.h"
 
-float Text::EffectiveFontSize() const {
+namespace {
+float StyleScale(TextStyle style) {
     const UiStyle& st = UiStyle::Get();
     switch (style) {
         case TextStyle::Title:
-            return fontSize * st.titleScale;
+            return st.titleScale;
         case TextStyle::Subtitle:
-            return fontSize * st.subtitleScale;
+            return st.subtitleScale;
         case TextStyle::Caption:
-            return fontSize * st.captionScale;
+            return st.captionScale;
         default:
-            return static_cast<float>(fontSize);
+            return 1.0f;
     }
 }
+}
+
+float Text::EffectiveFontSize() const { return fontSize * StyleScale(style) * textScale; }
+
+Vector2 Text::laidSize() const {
+    UiFrame f;
+    if (!UiLayout::Compute(*gameObject(), f) || f.pixelScale() <= 0) return {0, 0};
+    const TextLayoutResult& l = const_cast<Text*>(this)->Layout(f.rect, f.pixelScale());
+    return {l.width / f.pixelScale(), l.height / f.pixelScale()};
+}
+
+bool Text::overflows() const { return const_cast<Text*>(this)->Layout().overflows; }
 
 Font::Face Text::face() const {
     return (fontStyle == FontStyle::Bold || style == TextStyle::Title || style == TextStyle::Subtitle)
@@ -30,9 +43,11 @@ const TextLayoutResult& Text::Layout(const UiRect& rect, float pixelScale) {
     Font* font = Font::Get(face());
     CacheKey k;
     k.text = text;
+    // The player's text size raises a best-fit text's largest size, not its smallest, so that
+    // a long text can still shrink back into its box.
     float scaleBy = EffectiveFontSize() / std::max(1, fontSize);
     k.px = std::max(1, static_cast<int>(std::lround(EffectiveFontSize() * pixelScale)));
-    k.minPx = std::max(1, static_cast<int>(std::lround(minSize * scaleBy * pixelScale)));
+    k.minPx = std::max(1, static_cast<int>(std::lround(minSize * StyleScale(style) * pixelScale)));
     k.maxPx = std::max(1, static_cast<int>(std::lround(maxSize * scaleBy * pixelScale)));
     k.width = rect.width * pixelScale;
     k.height = rect.height * pixelScale;

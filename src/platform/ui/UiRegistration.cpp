@@ -94,11 +94,14 @@ void RegisterUiTypes() {
         .Field("lineSpacing", &Text::lineSpacing)
         .Field("shadow", &Text::shadow)
         .Field("shadowColor", &Text::shadowColor)
+        .Property("laidSize", &Text::laidSize)
+        .Property("overflows", &Text::overflows)
         .Op("SetText", &Text::SetText);
 
     r.Type<Selectable>("Selectable")
         .Field("interactable", &Selectable::interactable)
         .Field("targetGraphic", &Selectable::targetGraphic)
+        .Field("firstFocus", &Selectable::firstFocus)
         .Op("SetInteractable", &Selectable::SetInteractable);
     r.Type<Button>("Button")
         .Base<Selectable>()
