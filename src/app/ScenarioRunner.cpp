@@ -15,6 +15,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Time.h"
+#include "platform/store/PlayerOptions.h"
 #include "platform/store/PlayerPrefs.h"
 #include "session/StoredKeys.h"
 
@@ -773,6 +774,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
                  a.error = "the kind must be int, float or string, not '" + kind + "'";
                  return false;
              }
+             // A player's option written here counts as if it had been stored before the start.
+             if (key.starts_with(PlayerOptions::kPrefix)) PlayerOptions::Reload();
              return true;
          }},
         {"session", "FIELD VALUE",

@@ -70,8 +70,12 @@ void GpUiManager::ApplyDeviceLayout() {
     }
     const PlayerOptions& options = PlayerOptions::Current();
     look_.Apply(options.palette, options.highContrast);
-    // Hold to fly: the key's press takes off through the button as ever; letting go lands.
-    if (options.holdToFly && isFlying && !isGamePaused && Input::GetKeyUp("action:fly")) OnFlyPressed.Raise();
+    // Hold to fly: the fly button's key clicks it when let go, which lands; taking off is
+    // the key's press, here.
+    GameObject* flyButton = commonControls.size() > 1 ? commonControls[1].get() : nullptr;
+    if (options.holdToFly && !isFlying && !isGamePaused && flyButton && flyButton->activeInHierarchy() &&
+        Input::GetKeyDown("action:fly"))
+        OnFlyPressed.Raise();
     const InputSource source = Input::lastSource();
     layout_.Apply(source);
     hudLayout = source == InputSource::Touch ? "touch" : source == InputSource::Gamepad ? "pad" : "keys";

@@ -80,3 +80,8 @@ void PlayerOptions::Apply(const PlayerOptions& o) {
     clamped.Save();
     if (applier) applier(clamped);
 }
+
+void PlayerOptions::Reload() {
+    Current() = Load();
+    if (applier) applier(Current());
+}

@@ -53,6 +53,9 @@ struct PlayerOptions {
     static PlayerOptions& Current();
     /// Makes `o` current, stores it and calls the applier.
     static void Apply(const PlayerOptions& o);
+    /// Makes the stored options current again and applies them, writing nothing (the store was
+    /// changed behind the options' back: scenarios, tests).
+    static void Reload();
     /// Set by the app: makes the options real (headless runs leave it empty).
     static inline std::function<void(const PlayerOptions&)> applier;
 
