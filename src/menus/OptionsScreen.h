@@ -12,6 +12,7 @@
 /// rows and the controls) and "access".
 class OptionsScreen : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     void OnEnable() override;
     void Update() override;
 

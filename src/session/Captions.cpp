@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/store/PlayerOptions.h"
 #include "platform/ui/Canvas.h"
@@ -66,4 +67,8 @@ void Captions::Update() {
     // A stalled frame must not eat the line before anyone could read it.
     remaining -= std::min(static_cast<double>(Time::unscaledDeltaTime()), 0.1);
     if (remaining <= 1e-9) Destroy(gameObject());
+}
+
+void Captions::Register(TypeRegistry& r) {
+    r.Type<Captions>("Captions").Field("line", &Captions::line).State("remaining", &Captions::remaining);
 }

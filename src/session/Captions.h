@@ -11,6 +11,7 @@ class Text;
 /// newest replacing the last; each is also written to the log as "Caption: TEXT".
 class Captions : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<Text> line;
     /// Real seconds left before the line goes.
     double remaining = 0;

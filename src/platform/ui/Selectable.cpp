@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Registry.h"
 #include "platform/ui/UiStyle.h"
 
 namespace {
@@ -41,3 +42,11 @@ void Selectable::OnDisable() {
 }
 
 const std::vector<Selectable*>& Selectable::Live() { return LiveList(); }
+
+void Selectable::Register(TypeRegistry& r) {
+    r.Type<Selectable>("Selectable")
+        .Field("interactable", &Selectable::interactable)
+        .Field("targetGraphic", &Selectable::targetGraphic)
+        .Field("firstFocus", &Selectable::firstFocus)
+        .Op("SetInteractable", &Selectable::SetInteractable);
+}
