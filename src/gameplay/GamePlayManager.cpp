@@ -428,7 +428,9 @@ void GamePlayManager::EnemyKilled() {
     Debug::Log("totalEnemiesToKill" + std::to_string(totalEnemiesToKill));
     int level = GameConstants::currentLevel;
     if (level > GameConstants::TotalLevels) {
+        if (gpUiManager) gpUiManager->ContractKill();
         if (enemiesKilledSoFar == totalEnemiesToKill) {
+            if (gpUiManager) gpUiManager->ContractWaveCleared();
             enemiesKilledSoFar = 0;
             if (playerControllerExtension) playerControllerExtension->AddHealth(10);
             Tell(level == 18   ? robotBattleHandler

@@ -82,9 +82,36 @@ void GpUiManager::ApplyDeviceLayout() {
     hudLayout = source == InputSource::Touch ? "touch" : source == InputSource::Gamepad ? "pad" : "keys";
 }
 
+int GpUiManager::contractScore() const {
+    return contractKills * 10 + wavesCleared * 100 + static_cast<int>(secondsSurvived);
+}
+
+int GpUiManager::BestContractScore(int level) { return PlayerPrefs::GetInt("contractBest" + std::to_string(level), 0); }
+
+void GpUiManager::ContractKill() {
+    ++contractKills;
+    ShowContractStatus();
+}
+
+void GpUiManager::ContractWaveCleared() {
+    ++wavesCleared;
+    ShowContractStatus();
+}
+
+void GpUiManager::ShowContractStatus() {
+    if (Text* t = contractStatus.get())
+        t->SetText("WAVE " + std::to_string(wavesCleared + 1) + "   SCORE " + std::to_string(contractScore()));
+}
+
 void GpUiManager::Update() {
     ApplyDeviceLayout();
     float dt = Time::deltaTime();
+    if (levelNumber > GameConstants::TotalLevels && !isGamePaused) {
+        const int before = static_cast<int>(secondsSurvived);
+        secondsSurvived += dt;
+        if (static_cast<int>(secondsSurvived) != before || (contractStatus && contractStatus->text.empty()))
+            ShowContractStatus();
+    }
     if (levelNumber <= GameConstants::TotalLevels && !isGamePaused && timerFiller) {
         timerFiller->fillAmount -= timeDecreaseAmount * dt;
         if (timerFiller->fillAmount <= 0) {
@@ -298,6 +325,19 @@ void GpUiManager::ShowLevelFailDialogue() {
         GameConstants::currentLevel < GameConstants::TotalLevels)
         Show(watchVideoToUnlock, true);
     CustomAnalytics::logDesignEvent(CustomAnalytics::LevelEventName("User_LevelFail_", levelNumber));
+    if (levelNumber > GameConstants::TotalLevels) {
+        const int score = contractScore();
+        int best = BestContractScore(levelNumber);
+        if (score > best) {
+            best = score;
+            PlayerPrefs::SetInt("contractBest" + std::to_string(levelNumber), score);
+        }
+        if (Text* t = contractResult.get()) {
+            t->SetText("WAVE " + std::to_string(wavesCleared + 1) + "   SCORE " + std::to_string(score) + "   BEST " +
+                       std::to_string(best));
+            t->gameObject()->SetActive(true);
+        }
+    }
     Show(levelFailDialogue, true);
     StartRoutine(ShowReason());
 }
@@ -361,6 +401,8 @@ void GpUiManager::Register(TypeRegistry& r) {
         .Field("coinText", &GpUiManager::coinText)
         .Field("coinField2", &GpUiManager::coinField2)
         .Field("coinText2", &GpUiManager::coinText2)
+        .Field("contractStatus", &GpUiManager::contractStatus)
+        .Field("contractResult", &GpUiManager::contractResult)
         .State("isGamePaused", &GpUiManager::isGamePaused)
         .State("isFlying", &GpUiManager::isFlying)
         .State("isShootingLevel", &GpUiManager::isShootingLevel)
@@ -369,6 +411,10 @@ void GpUiManager::Register(TypeRegistry& r) {
         .State("inPickingPosition", &GpUiManager::inPickingPosition)
         .State("levelNumber", &GpUiManager::levelNumber)
         .State("hudLayout", &GpUiManager::hudLayout)
+        .State("contractKills", &GpUiManager::contractKills)
+        .State("wavesCleared", &GpUiManager::wavesCleared)
+        .State("secondsSurvived", &GpUiManager::secondsSurvived)
+        .Property("contractScore", &GpUiManager::contractScore)
         .Op("flyButtonPressed", &GpUiManager::flyButtonPressed)
         .Op("fireButtonPressed", &GpUiManager::fireButtonPressed)
         .Op("equipWeaponButtonPressed", &GpUiManager::equipWeaponButtonPressed)

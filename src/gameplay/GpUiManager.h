@@ -81,6 +81,10 @@ public:
     Ref<Text> coinText;
     Ref<GameObject> coinField2;
     Ref<Text> coinText2;
+    /// Contract levels: the HUD's wave and score line, and the level-failed panel's score and
+    /// best score (both may be left out).
+    Ref<Text> contractStatus;
+    Ref<Text> contractResult;
 
     bool isGamePaused = true;
     bool isFlying = false;
@@ -92,6 +96,13 @@ public:
     /// The HUD's face: "touch" (joystick and round buttons) or, for the keyboard and mouse or a
     /// pad, "keys" or "pad" (compact chips naming their keys); it follows the last input at once.
     std::string hudLayout = "touch";
+    /// Contract levels: enemies killed, waves cleared and seconds survived in play, and the score
+    /// they make (10 a kill, 100 a wave, 1 a second). The best score of each contract level is
+    /// stored under "contractBest" and the level number.
+    int contractKills = 0;
+    int wavesCleared = 0;
+    double secondsSurvived = 0;
+    int contractScore() const;
 
     /// Registers the instance, applies the timer and stamina rules for the level, clears the
     /// session's result and covers the first 7 s with the loading panel.
@@ -122,6 +133,11 @@ public:
     void HasPickedUp();
     /// Loading overlay on while the scene reloads.
     void ShowLoading();
+    /// Contract levels: an enemy was killed; the wave was cleared.
+    void ContractKill();
+    void ContractWaveCleared();
+    /// The stored best score of a contract level (0 before any).
+    static int BestContractScore(int level);
 
     void ShowLevelCompleteDialogue();
     void TutuorialEnd();
@@ -131,6 +147,7 @@ public:
     void OnApplicationFocus(bool hasFocus) override;
 
 private:
+    void ShowContractStatus();
     /// Follows the device the player used last.
     void ApplyDeviceLayout();
     HudDeviceLayout layout_;
