@@ -17,6 +17,7 @@
 #include "platform/core/Time.h"
 #include "platform/store/PlayerOptions.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/ui/UiLayoutCheck.h"
 #include "session/StoredKeys.h"
 
 namespace fs = std::filesystem;
@@ -972,6 +973,15 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
                  return false;
              }
              return true;
+         }},
+        {"expect-layout", "",
+         [](R&, Args& a) {
+             if (!a.NeedScene()) return false;
+             std::vector<std::string> faults = UiLayoutCheck::Faults();
+             if (faults.empty()) return true;
+             a.error = "the screen's layout is faulty:";
+             for (const std::string& f : faults) a.error += "\n    " + f;
+             return false;
          }},
         {"expect-text", "SEL TEXT",
          [](R&, Args& a) {

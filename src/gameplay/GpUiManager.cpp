@@ -289,6 +289,7 @@ void GpUiManager::ShowLevelCompleteDialogue() {
     Show(levelCompleteDialogue, true);
     CustomAnalytics::logDesignEvent(CustomAnalytics::LevelEventName("User_LevelComplete_", levelNumber));
     StartRoutine(ShowCoins(true));
+    StartRoutine(CountCoinsUp(coinCounter, 2000));
 }
 
 void GpUiManager::TutuorialEnd() {
@@ -305,6 +306,7 @@ void GpUiManager::TutuorialEnd() {
     }
     Show(tutorialEndDialogue, true);
     StartRoutine(ShowCoins(false));
+    StartRoutine(CountCoinsUp(coinCounter2, 1000));
 }
 
 void GpUiManager::ShowLevelFailDialogue() {
@@ -364,6 +366,18 @@ Routine GpUiManager::ShowReason() {
     if (auto* s = Sound()) s->PlayStampSound();
 }
 
+Routine GpUiManager::CountCoinsUp(Ref<Text> counter, int amount) {
+    if (!counter) co_return;
+    GameObject* shown = counter->gameObject();
+    shown->SetActive(true);
+    // The panel is never empty: the reward counts up where its pill comes two seconds later.
+    for (double t = 0; t < 2; t += Time::deltaTime()) {
+        if (Text* c = counter.get()) c->SetText("+" + std::to_string(static_cast<int>(amount * t / 2)));
+        co_await NextFrame();
+    }
+    if (GameObject* g = counter ? counter->gameObject() : nullptr) g->SetActive(false);
+}
+
 Routine GpUiManager::ShowCoins(bool val) {
     co_await Wait(2);
     Show(val ? coinField : coinField2, true);
@@ -401,6 +415,8 @@ void GpUiManager::Register(TypeRegistry& r) {
         .Field("coinText", &GpUiManager::coinText)
         .Field("coinField2", &GpUiManager::coinField2)
         .Field("coinText2", &GpUiManager::coinText2)
+        .Field("coinCounter", &GpUiManager::coinCounter)
+        .Field("coinCounter2", &GpUiManager::coinCounter2)
         .Field("contractStatus", &GpUiManager::contractStatus)
         .Field("contractResult", &GpUiManager::contractResult)
         .State("isGamePaused", &GpUiManager::isGamePaused)

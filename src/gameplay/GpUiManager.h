@@ -81,6 +81,10 @@ public:
     Ref<Text> coinText;
     Ref<GameObject> coinField2;
     Ref<Text> coinText2;
+    /// Counters where the coin pills come: shown with the panel at once, counting the reward
+    /// up until the pill itself appears (both may be left out).
+    Ref<Text> coinCounter;
+    Ref<Text> coinCounter2;
     /// Contract levels: the HUD's wave and score line, and the level-failed panel's score and
     /// best score (both may be left out).
     Ref<Text> contractStatus;
@@ -163,4 +167,5 @@ private:
     Routine ShowRealLoading();
     Routine ShowReason();
     Routine ShowCoins(bool val);
+    Routine CountCoinsUp(Ref<Text> counter, int amount);
 };

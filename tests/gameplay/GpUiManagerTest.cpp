@@ -331,4 +331,22 @@ TEST_F(HudRules, ToggleFireLatchesOnPressesAndLetsGoWhenTheControlsHide) {
     EXPECT_EQ(fired.back(), false) << "the gun stops with the controls";
     PlayerOptions::Current().toggleFire = false;
 }
+
+TEST_F(HudRules, TheRewardCountsUpAtOnceWhereItsPillComes) {
+    Make(3);
+    GameObject* counter = engine.CreateObject("CoinCounter", hud->transform());
+    counter->AddComponent<RectTransform>();
+    hud->coinCounter = counter->AddComponent<Text>();
+    counter->SetActive(false);
+    Play();
+    hud->ShowLevelCompleteDialogue();
+    EXPECT_TRUE(counter->activeSelf()) << "with the panel";
+    EXPECT_EQ(hud->coinCounter->text, "+0");
+    Run(1.0);
+    EXPECT_NEAR(std::stoi(hud->coinCounter->text.substr(1)), 1000, 40);
+    EXPECT_FALSE(Shown(hud->coinField));
+    Run(1.1);
+    EXPECT_FALSE(counter->activeSelf());
+    EXPECT_TRUE(Shown(hud->coinField)) << "the pill itself, two seconds in as ever";
+}
 }
