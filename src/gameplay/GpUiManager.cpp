@@ -1,6 +1,8 @@
 #include "gameplay/GpUiManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "platform/core/Registry.h"
@@ -111,6 +113,13 @@ void GpUiManager::Update() {
         secondsSurvived += dt;
         if (static_cast<int>(secondsSurvived) != before || (contractStatus && contractStatus->text.empty()))
             ShowContractStatus();
+    }
+    if (Text* t = timerText.get(); t && timerFiller && timeDecreaseAmount > 0) {
+        // The bar's time left in seconds, rounded up: it reads 0:00 only once time is up.
+        const int left = static_cast<int>(std::ceil(timerFiller->fillAmount / timeDecreaseAmount - 1e-4));
+        char b[16];
+        std::snprintf(b, sizeof b, "%d:%02d", left / 60, left % 60);
+        if (t->text != b) t->SetText(b);
     }
     if (levelNumber <= GameConstants::TotalLevels && !isGamePaused && timerFiller) {
         timerFiller->fillAmount -= timeDecreaseAmount * dt;
@@ -225,12 +234,15 @@ void GpUiManager::ShowControls(Ref<GameObject> dialogueReference) {
         ShowAt(commonControls, 4, false);
     }
     Show(map, true);
+    // Contract levels have no timer: their wave and score stand in its place.
+    Show(contractPanel, levelNumber > GameConstants::TotalLevels);
     ShowAt(shootingControls, 0, false);
     ShowAt(shootingControls, 1, false);
 }
 
 void GpUiManager::HideControls() {
     isGamePaused = true;
+    Show(contractPanel, false);
     if (fireLatched_) {
         fireLatched_ = false;
         OnFirePressed.Raise(false);
@@ -289,7 +301,7 @@ void GpUiManager::ShowLevelCompleteDialogue() {
     Show(levelCompleteDialogue, true);
     CustomAnalytics::logDesignEvent(CustomAnalytics::LevelEventName("User_LevelComplete_", levelNumber));
     StartRoutine(ShowCoins(true));
-    StartRoutine(CountCoinsUp(coinCounter, 2000));
+    StartRoutine(CountCoinsUp(coinCounter, coinCounterText, 2000));
 }
 
 void GpUiManager::TutuorialEnd() {
@@ -306,7 +318,7 @@ void GpUiManager::TutuorialEnd() {
     }
     Show(tutorialEndDialogue, true);
     StartRoutine(ShowCoins(false));
-    StartRoutine(CountCoinsUp(coinCounter2, 1000));
+    StartRoutine(CountCoinsUp(coinCounter2, coinCounterText2, 1000));
 }
 
 void GpUiManager::ShowLevelFailDialogue() {
@@ -366,16 +378,15 @@ Routine GpUiManager::ShowReason() {
     if (auto* s = Sound()) s->PlayStampSound();
 }
 
-Routine GpUiManager::CountCoinsUp(Ref<Text> counter, int amount) {
+Routine GpUiManager::CountCoinsUp(Ref<GameObject> counter, Ref<Text> amountText, int amount) {
     if (!counter) co_return;
-    GameObject* shown = counter->gameObject();
-    shown->SetActive(true);
+    counter->SetActive(true);
     // The panel is never empty: the reward counts up where its pill comes two seconds later.
     for (double t = 0; t < 2; t += Time::deltaTime()) {
-        if (Text* c = counter.get()) c->SetText("+" + std::to_string(static_cast<int>(amount * t / 2)));
+        if (Text* c = amountText.get()) c->SetText("+" + std::to_string(static_cast<int>(amount * t / 2)));
         co_await NextFrame();
     }
-    if (GameObject* g = counter ? counter->gameObject() : nullptr) g->SetActive(false);
+    if (GameObject* g = counter.get()) g->SetActive(false);
 }
 
 Routine GpUiManager::ShowCoins(bool val) {
@@ -416,7 +427,11 @@ void GpUiManager::Register(TypeRegistry& r) {
         .Field("coinField2", &GpUiManager::coinField2)
         .Field("coinText2", &GpUiManager::coinText2)
         .Field("coinCounter", &GpUiManager::coinCounter)
+        .Field("coinCounterText", &GpUiManager::coinCounterText)
         .Field("coinCounter2", &GpUiManager::coinCounter2)
+        .Field("coinCounterText2", &GpUiManager::coinCounterText2)
+        .Field("timerText", &GpUiManager::timerText)
+        .Field("contractPanel", &GpUiManager::contractPanel)
         .Field("contractStatus", &GpUiManager::contractStatus)
         .Field("contractResult", &GpUiManager::contractResult)
         .State("isGamePaused", &GpUiManager::isGamePaused)

@@ -83,10 +83,15 @@ public:
     Ref<Text> coinText2;
     /// Counters where the coin pills come: shown with the panel at once, counting the reward
     /// up until the pill itself appears (both may be left out).
-    Ref<Text> coinCounter;
-    Ref<Text> coinCounter2;
+    Ref<GameObject> coinCounter;
+    Ref<Text> coinCounterText;
+    Ref<GameObject> coinCounter2;
+    Ref<Text> coinCounterText2;
+    /// The level timer's seconds left, beside its bar (may be left out).
+    Ref<Text> timerText;
     /// Contract levels: the HUD's wave and score line, and the level-failed panel's score and
     /// best score (both may be left out).
+    Ref<GameObject> contractPanel;
     Ref<Text> contractStatus;
     Ref<Text> contractResult;
 
@@ -167,5 +172,5 @@ private:
     Routine ShowRealLoading();
     Routine ShowReason();
     Routine ShowCoins(bool val);
-    Routine CountCoinsUp(Ref<Text> counter, int amount);
+    Routine CountCoinsUp(Ref<GameObject> counter, Ref<Text> amountText, int amount);
 };

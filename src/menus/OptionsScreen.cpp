@@ -10,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Window.h"
 #include "platform/store/PlayerOptions.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -102,6 +103,13 @@ void OptionsScreen::ShowPage(std::string name) {
     for (const char* part : {"Panel/Rows", "Panel/Controls", "Panel/Access"}) {
         Transform* t = transform()->Find(part);
         if (t) t->gameObject()->SetActive((std::string(part) == "Panel/Access") == (page == "access"));
+    }
+    // The tab of the page shown is lit.
+    for (const char* tab : {"general", "access"}) {
+        Transform* t =
+            transform()->Find(std::string("Panel/Tabs/") + (tab == std::string("general") ? "General" : "Access"));
+        if (auto* image = t ? t->gameObject()->GetComponent<Image>() : nullptr)
+            image->color = page == tab ? Color{0.18f, 0.5f, 0.93f, 1} : Color{0.14f, 0.2f, 0.29f, 1};
     }
     Refresh();
 }

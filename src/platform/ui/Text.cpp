@@ -70,7 +70,32 @@ const TextLayoutResult& Text::Layout(const UiRect& rect, float pixelScale) {
     s.alignment = alignment;
     s.wrap = wrap;
     s.lineSpacing = lineSpacing;
-    if (bestFit) s.pixelSize = BestFitSize(*font, text, s, k.minPx, k.maxPx);
+    if (bestFit) {
+        s.pixelSize = BestFitSize(*font, text, s, k.minPx, k.maxPx);
+    } else if (textScale > 1.0f) {
+        // The player's larger text grows only as far as the box lets it: no further than it
+        // fits, and never onto more lines (a word broken in two) than the text takes at its own
+        // size, which is where it stops at worst.
+        const int own = std::max(1, static_cast<int>(std::lround(fontSize * StyleScale(style) * pixelScale)));
+        TextLayoutSettings base = s;
+        base.pixelSize = own;
+        const size_t lines = LayoutText(*font, text, base).lines.size();
+        auto fits = [&](int px) {
+            TextLayoutSettings t = s;
+            t.pixelSize = px;
+            TextLayoutResult r = LayoutText(*font, text, t);
+            return !r.overflows && r.lines.size() <= lines;
+        };
+        int lo = own, hi = k.px;
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (fits(mid))
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        s.pixelSize = lo;
+    }
     layout_ = LayoutText(*font, text, s);
     k.generation = layout_.atlasGeneration;
     key_ = k;
