@@ -101,7 +101,11 @@ def pill_button(name, pos, size, color, caption, shortcut, click, sprite_icon=No
     kids = []
     if sprite_icon:
         kids.append(icon("Icon", sprite_icon, 30, pos=(-size[0] / 2 + 34, 0)))
-    kids.append(label("Caption", caption, (12 if sprite_icon else 0, 0), (size[0] - 40, size[1]), 26, fontStyle="Bold"))
+    # The caption's box starts right of the icon, so that larger text never runs onto it.
+    if sprite_icon:
+        kids.append(label("Caption", caption, (21, 0), (size[0] - 66, size[1]), 26, fontStyle="Bold"))
+    else:
+        kids.append(label("Caption", caption, (0, 0), (size[0] - 40, size[1]), 26, fontStyle="Bold"))
     return button(name, rt((0.5, 0.5), pos, size), image(color, "button_pill", shadow=True), shortcut, kids, click=click)
 
 
@@ -138,7 +142,7 @@ def coin_row(name, field_name, amount, text_name, y):
                  label("Amount", amount, (20, 0), (140, 50), 32, GOLD, fontStyle="Bold"),
              ]),
         node(name, rt((0.5, 0.5), (0, y - 56), (300, 36)), children=[
-            label("Label", "BALANCE", (-70, 0), (140, 36), 20, "#A9B6C8"),
+            label("Label", "BALANCE", (-76, 0), (128, 36), 20, "#A9B6C8"),
             icon("Coin", "icon_coin", 26, GOLD, (6, 0)),
             node(text_name, rt((0.5, 0.5), (86, 0), (120, 36)),
                  text("0", 26, "#FFFFFF", fontStyle="Bold", alignment="MiddleLeft")),

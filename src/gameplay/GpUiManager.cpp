@@ -457,6 +457,8 @@ void GpUiManager::Register(TypeRegistry& r) {
         .Op("setRocketLauncherButton", &GpUiManager::setRocketLauncherButton)
         .Op("UpdateHealthBar", &GpUiManager::UpdateHealthBar)
         .Op("UpdateEnemyBar", &GpUiManager::UpdateEnemyBar)
+        .Op("ContractKill", &GpUiManager::ContractKill)
+        .Op("ContractWaveCleared", &GpUiManager::ContractWaveCleared)
         .Op("ShowObjectiveDialogue", &GpUiManager::ShowObjectiveDialogue)
         .Op("ShowControls", &GpUiManager::ShowControls)
         .Op("HideControls", &GpUiManager::HideControls)
