@@ -10,14 +10,9 @@ bool IsDarkPanel(const Color& c) { return c.a < 1.0f && c.r + c.g + c.b < 0.6f; 
 }
 
 Color HudLook::HealthColor(int palette, Color own) {
-    switch (palette) {
-        case 1:
-            return {0.31f, 0.64f, 1.0f, own.a};  // blue against the orange warnings
-        case 2:
-            return {0.0f, 0.8f, 0.75f, own.a};  // teal against magenta
-        default:
-            return own;
-    }
+    // Green against the red low-health glow is what red-green colour blindness loses, and the
+    // stamina bar is blue already: both safe palettes draw health white, told apart by lightness.
+    return palette == 0 ? own : Color{0.96f, 0.96f, 0.96f, own.a};
 }
 
 void HudLook::Bind(GameObject* root, Image* healthFill) {

@@ -1,5 +1,6 @@
 #include "HudFixture.h"
 #include "platform/store/PlayerOptions.h"
+#include "platform/ui/Sprite.h"
 #include "session/MyPlayerPrefs.h"
 
 namespace {
@@ -351,5 +352,31 @@ TEST_F(HudRules, TheRewardCountsUpAtOnceWhereItsPillComes) {
     Run(1.1);
     EXPECT_FALSE(counter->activeSelf());
     EXPECT_TRUE(Shown(hud->coinField)) << "the pill itself, two seconds in as ever";
+}
+
+TEST_F(HudRules, PaletteAndHighContrastApplyAtOnceAndComeBackOff) {
+    Make(3);
+    GameObject* pill = engine.CreateObject("Pill", hud->transform());
+    pill->AddComponent<RectTransform>();
+    Image* panel = pill->AddComponent<Image>();
+    panel->sprite = Sprite::Get("pill");
+    const Color dark{0.05f, 0.09f, 0.14f, 0.72f};
+    panel->color = dark;
+    const Color green = hud->healthBarFiller->color;
+    Play();
+    Run(0.1);
+    PlayerOptions& o = PlayerOptions::Current();
+    o.palette = 1;
+    o.highContrast = true;
+    Run(0.05);
+    EXPECT_NE(hud->healthBarFiller->color, green);
+    EXPECT_FLOAT_EQ(panel->color.a, 1) << "see-through panels turn opaque";
+    EXPECT_TRUE(hud->criminalCount->shadow);
+    o.palette = 0;
+    o.highContrast = false;
+    Run(0.05);
+    EXPECT_EQ(hud->healthBarFiller->color, green);
+    EXPECT_EQ(panel->color, dark);
+    EXPECT_FALSE(hud->criminalCount->shadow);
 }
 }
