@@ -7,6 +7,7 @@
 #include "app/ScenarioParts.h"
 #include "platform/core/Time.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/ui/UiLayoutCheck.h"
 #include "session/StoredKeys.h"
 
 using namespace scenario;
@@ -193,6 +194,15 @@ std::vector<ScenarioRunner::Command> ScenarioRunner::CheckCommands() {
                  return false;
              }
              return true;
+         }},
+        {"expect-layout", "",
+         [](R&, Args& a) {
+             if (!a.NeedScene()) return false;
+             std::vector<std::string> faults = UiLayoutCheck::Faults();
+             if (faults.empty()) return true;
+             a.error = "the screen's layout is faulty:";
+             for (const std::string& f : faults) a.error += "\n    " + f;
+             return false;
          }},
         {"expect-text", "SEL TEXT",
          [](R&, Args& a) {

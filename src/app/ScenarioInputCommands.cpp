@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/ScenarioParts.h"
+#include "platform/store/PlayerOptions.h"
 #include "platform/store/PlayerPrefs.h"
 
 using namespace scenario;
@@ -67,6 +68,8 @@ std::vector<ScenarioRunner::Command> ScenarioRunner::InputCommands() {
                  a.error = "the kind must be int, float or string, not '" + kind + "'";
                  return false;
              }
+             // A player's option written here counts as if it had been stored before the start.
+             if (key.starts_with(PlayerOptions::kPrefix)) PlayerOptions::Reload();
              return true;
          }},
         {"session", "FIELD VALUE",
