@@ -101,3 +101,14 @@ set_tests_properties(cli.read_only_store PROPERTIES LABELS cli SKIP_REGULAR_EXPR
   PASS_REGULAR_EXPRESSION
   "progress cannot be saved: [^\n]*/cli-read-only is read-only\n(.|\n)*Toast: progress cannot be saved: [^\n]*/cli-read-only is read-only\n(.|\n)*exit=0"
   ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+
+# A signal (Ctrl-C, a closed terminal) ends the run as the quit button does: the daily reward's
+# clock is saved although its object (under the main menu) never sees the quit.
+add_test(NAME cli.quit_on_signal COMMAND sh -c "
+  d=\"$1\"; rm -rf \"$d\"; \"$2\" --headless --seconds 3000 --data-dir \"$d\" --assets \"$3\" >/dev/null 2>&1 & p=$!;
+  for i in $(seq 600); do grep -q '^Difference of Days: ' \"$d/log.txt\" 2>/dev/null && break; sleep 0.1; done;
+  kill -TERM $p; wait $p; echo \"exit=$?\"; grep -E '^(Quitting on signal|Difference of Days at save)' \"$d/log.txt\"" x
+  ${CMAKE_BINARY_DIR}/cli-quit-signal $<TARGET_FILE:skyguard> ${CMAKE_SOURCE_DIR}/assets)
+set_tests_properties(cli.quit_on_signal PROPERTIES LABELS cli
+  PASS_REGULAR_EXPRESSION "exit=0\nQuitting on signal 15\nDifference of Days at save: 0\n"
+  ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -80,6 +81,10 @@ struct AppModules {
 };
 
 namespace {
+volatile std::sig_atomic_t quitSignal = 0;
+
+void OnQuitSignal(int signal) { quitSignal = signal; }
+
 std::string FindAssets(const Options& o) {
     if (!o.assetsDir.empty()) return o.assetsDir;
     std::vector<fs::path> candidates;
@@ -123,6 +128,12 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
 
 App::App(Options options) : options_(std::move(options)) {}
 
+void App::CatchQuitSignals() {
+    // Ctrl-C, a closed terminal or a session's end stop the game the way its quit button
+    // does, so that what is saved at quit is saved. (SDL leaves handlers that are set alone.)
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, OnQuitSignal);
+}
+
 App::~App() { Shutdown(); }
 
 bool App::Init(std::string& error, bool* badOption) {
@@ -158,6 +169,7 @@ bool App::Init(std::string& error, bool* badOption) {
     }
     Application::dataPath = dataDir_;
     Debug::OpenFile(dataDir_ + "/log.txt");
+    CatchQuitSignals();
     // For the log file only: where the data came from is worth knowing when a report comes in.
     Debug::LogQuietly("Assets: " + assets);
 
@@ -276,6 +288,7 @@ bool App::Boot(std::string& error) {
 bool App::CanRender() const { return modules_ && modules_->render; }
 
 bool App::Running() const {
+    if (quitSignal) return false;
     if (modules_ && modules_->window && modules_->window->closeRequested()) return false;
     return fatal_.empty() && !engine_->quitRequested();
 }
@@ -462,6 +475,7 @@ void App::Shutdown() {
     shutDown_ = true;
     PlayerOptions::applier = nullptr;
     if (engine_) {
+        if (quitSignal) Debug::LogQuietly("Quitting on signal " + std::to_string(quitSignal));
         engine_->BroadcastQuit();
         engine_->UnloadScene();
         engine_.reset();

@@ -26,11 +26,13 @@ void GameManager::Awake() {
 void GameManager::OnEnable() {
     DailyRewardManager::OnClaimReward.Add(this, &GameManager::OnClaimReward);
     AdService::OnRewardedVideoCompleted.Add(this, &GameManager::RewardedVideoComplete);
+    AdService::OnRewardedVideoClosed.Add(this, &GameManager::RewardedVideoClosed);
 }
 
 void GameManager::OnDisable() {
     DailyRewardManager::OnClaimReward.Remove(this, &GameManager::OnClaimReward);
     AdService::OnRewardedVideoCompleted.Remove(this, &GameManager::RewardedVideoComplete);
+    AdService::OnRewardedVideoClosed.Remove(this, &GameManager::RewardedVideoClosed);
 }
 
 void GameManager::SetLevelSelection() {
@@ -75,3 +77,5 @@ void GameManager::RewardedVideoComplete() {
         HandTo(levelSelectionScript, "startWatchVideoLevel", "levelSelectionScript");
     }
 }
+
+void GameManager::RewardedVideoClosed() { GameConstants::addCoins = false; }
