@@ -85,10 +85,28 @@ volatile std::sig_atomic_t quitSignal = 0;
 
 void OnQuitSignal(int signal) { quitSignal = signal; }
 
-std::string FindAssets(const Options& o) {
-    if (!o.assetsDir.empty()) return o.assetsDir;
+bool HoldsGameData(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_regular_file(dir / "settings.toml", ec) && fs::is_directory(dir / "scenes", ec);
+}
+
+/// Where the game's data is; "" with `error` set when a place the player named holds none.
+std::string FindAssets(const Options& o, std::string& error) {
+    if (!o.assetsDir.empty()) {
+        if (HoldsGameData(o.assetsDir)) return o.assetsDir;
+        error = "--assets " + o.assetsDir + ": the game's data (settings.toml, scenes/) is not there";
+        return {};
+    }
     std::vector<fs::path> candidates;
-    if (const char* env = std::getenv("SKYGUARD_ASSETS"); env && *env) candidates.emplace_back(env);
+    if (const char* env = std::getenv("SKYGUARD_ASSETS"); env && *env) {
+        // A variable left over from another install must not quietly give way to another data folder.
+        if (!HoldsGameData(env)) {
+            error = std::string("SKYGUARD_ASSETS=") + env +
+                    ": the game's data (settings.toml, scenes/) is not there; unset it or point it at the data";
+            return {};
+        }
+        candidates.emplace_back(env);
+    }
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
@@ -138,9 +156,12 @@ App::~App() { Shutdown(); }
 
 bool App::Init(std::string& error, bool* badOption) {
     if (badOption) *badOption = false;
-    std::string assets = FindAssets(options_);
+    // The log is for log.txt; the terminal gets the game's own errors (printed by main).
+    Debug::SetEcho(options_.verbose || !options_.script.empty());
+    std::string assets = FindAssets(options_, error);
     if (assets.empty()) {
-        error = "cannot find the game's assets folder (scenes/Boot.json); pass --assets DIR";
+        if (badOption) *badOption = !options_.assetsDir.empty();
+        if (error.empty()) error = "cannot find the game's assets folder (scenes/Boot.json); pass --assets DIR";
         return false;
     }
     SceneFiles::SetAssetsRoot(assets);

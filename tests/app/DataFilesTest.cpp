@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "app/CommandLine.h"
 #include "app/Registration.h"
 #include "platform/anim/AnimFiles.h"
 #include "platform/anim/AnimationClip.h"
@@ -216,4 +217,12 @@ TEST_F(DataFiles, EveryCommittedDataFileReads) {
     });
     each("assets/ui", "style.json",
          [](auto& text, auto& path, auto&) { return Error([&] { UiStyle::Parse(text, path); }); });
+}
+
+TEST_F(DataFiles, TheCommandLinesLevelRangeIsTheLevelList) {
+    auto levels = SceneFiles::LoadPrefab("LevelHandler");
+    int described = 0;
+    for (const ObjectDesc& child : levels->root.children)
+        for (const ComponentDesc& c : child.components) described += c.type == "LevelModel";
+    EXPECT_EQ(described, LastLevel + 1);
 }
