@@ -139,3 +139,13 @@ add_test(NAME window.quiet_terminal COMMAND sh -c
   "env -u ALSOFT_DRIVERS -u SDL_AUDIODRIVER \"$1\" --frames 30 --data-dir \"$2\" --assets \"$3\" 2>&1; echo \"exit=$?\""
   x $<TARGET_FILE:skyguard> ${CMAKE_BINARY_DIR}/cli-quiet-window ${CMAKE_SOURCE_DIR}/assets)
 set_tests_properties(window.quiet_terminal PROPERTIES LABELS window PASS_REGULAR_EXPRESSION "^exit=0\n$")
+
+# The .deb names what the game loads at run time (GL and EGL, which dpkg-shlibdeps cannot see)
+# and carries its licence where Debian looks for it.
+add_test(NAME cli.deb_package COMMAND sh -c "
+  o=\"$1\"; rm -rf \"$o\"; cd \"$2\" && cpack -G DEB -B \"$o\" >\"$o.log\" 2>&1 || { cat \"$o.log\"; exit 1; }
+  deb=$(ls \"$o\"/skyguard_*.deb) && dpkg-deb -f \"$deb\" Depends | tr ',' '\\n' | sed 's/^ *//; s/ .*//' | grep -xE 'libgl1|libegl1' | sort
+  dpkg-deb -c \"$deb\" | grep -o './usr/share/doc/skyguard/copyright'" x
+  ${CMAKE_BINARY_DIR}/deb-test ${CMAKE_BINARY_DIR})
+set_tests_properties(cli.deb_package PROPERTIES LABELS cli
+  PASS_REGULAR_EXPRESSION "^libegl1\nlibgl1\n./usr/share/doc/skyguard/copyright\n$")
