@@ -199,7 +199,14 @@ void GamePlayManager::PlaceRobotAt(Transform* point) {
 Routine GamePlayManager::UpdateEnemyBar(double wait) {
     // An announced count shows at once, not a frame later.
     if (wait > 0) co_await Wait(wait);
-    if (gpUiManager)
+    if (!gpUiManager) co_return;
+    // Level 1 is won by its description's count, not by clearing a wave (each kill draws a new
+    // one): the bar shows the kills towards that count, or the player would chase waves that
+    // never end.
+    if (GameConstants::currentLevel == 1)
+        gpUiManager->UpdateEnemyBar(std::to_string(enemiesKilledSoFar) + "/" +
+                                    std::to_string(enemiesKilledSoFar + count));
+    else
         gpUiManager->UpdateEnemyBar(std::to_string(enemiesKilledSoFar) + "/" + std::to_string(totalEnemiesToKill));
 }
 
