@@ -149,3 +149,11 @@ add_test(NAME cli.deb_package COMMAND sh -c "
   ${CMAKE_BINARY_DIR}/deb-test ${CMAKE_BINARY_DIR})
 set_tests_properties(cli.deb_package PROPERTIES LABELS cli
   PASS_REGULAR_EXPRESSION "^libegl1\nlibgl1\n./usr/share/doc/skyguard/copyright\n$")
+
+# README.md lists the scenario commands exactly as the runner's table has them.
+add_test(NAME cli.readme_scenario_commands COMMAND sh -c "
+  \"$1\" --scenario-commands > \"$3.want\" &&
+  sed -n '/^<!-- scenario commands: skyguard --scenario-commands -->$/,/^<!-- end of scenario commands -->$/p' \"$2\" |
+    sed '1d;$d' > \"$3.have\" && diff \"$3.want\" \"$3.have\" && echo same" x
+  $<TARGET_FILE:skyguard> ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/readme-scenario-commands)
+set_tests_properties(cli.readme_scenario_commands PROPERTIES LABELS cli PASS_REGULAR_EXPRESSION "^same\n$")

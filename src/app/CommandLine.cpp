@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/ScenarioRunner.h"
+
 namespace {
 bool ParseInt(const std::string& s, long long& out) {
     if (s.empty()) return false;
@@ -22,12 +24,15 @@ bool ParseDouble(const std::string& s, double& out) {
 }
 
 std::string Usage() {
-    const std::string levels = "(0 to " + std::to_string(LastLevel) + ") and robot K (0 to " + std::to_string(LastRobot) + ")";
+    const std::string levels =
+        "(0 to " + std::to_string(LastLevel) + ") and robot K (0 to " + std::to_string(LastRobot) + ")";
     return "usage: skyguard [options]\n"
            "  --data-dir DIR       stored keys, log and analytics (default: $XDG_DATA_HOME/skyguard)\n"
            "  --settings FILE      settings overriding assets/settings.toml\n"
            "  --assets DIR         the game's data (found next to the program or in the source tree)\n"
-           "  --level N [--robot K] start straight in play with level N " + levels + "\n"
+           "  --level N [--robot K] start straight in play with level N " +
+           levels +
+           "\n"
            "  --headless           no window and no audio device; frames of 1/60 s as fast as possible\n"
            "  --script FILE        run a scenario (headless unless --window); exit 0 on pass, 1 on failure\n"
            "  --seed N             seed of the random generator\n"
@@ -43,12 +48,20 @@ std::string Usage() {
            "  --verbose            echo the log (log.txt in the data folder) to the terminal\n"
            "  --version            print the version and exit\n"
            "  --dump-defaults      print the default of every field scene data can set, and exit\n"
+           "  --scenario-commands  print the commands a scenario file can use, and exit\n"
            "  --help               this text\n";
 }
 
 #ifndef SKYGUARD_VERSION
 #define SKYGUARD_VERSION "unknown"
 #endif
+
+std::string ScenarioCommandList() {
+    std::string out;
+    for (const auto& c : ScenarioRunner::Commands())
+        out += "- `" + c.name + (c.arguments.empty() ? "" : " " + c.arguments) + "`\n";
+    return out;
+}
 
 std::string UsageHint() { return "try 'skyguard --help' for the options\n"; }
 
@@ -81,6 +94,8 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             o.version = true;
         } else if (arg == "--dump-defaults") {
             o.dumpDefaults = true;
+        } else if (arg == "--scenario-commands") {
+            o.scenarioCommands = true;
         } else if (arg == "--data-dir") {
             if (!value(o.dataDir)) return false;
         } else if (arg == "--settings") {

@@ -39,6 +39,8 @@ struct Options {
     bool version = false;
     /// Print the defaults of every registered field (for the content generators) and exit.
     bool dumpDefaults = false;
+    /// Print the scenario language's commands, as README.md lists them, and exit.
+    bool scenarioCommands = false;
 
     /// A scenario runs headless unless --window (or --offscreen) asks for rendering.
     bool IsHeadless() const { return headless || (!script.empty() && !window && !offscreen); }
@@ -52,3 +54,6 @@ std::string Usage();
 std::string UsageHint();
 /// "skyguard 1.2.3", printed by --version.
 std::string VersionLine();
+/// The scenario language's commands with their arguments, one "- `name ARGS`" line each, from
+/// the runner's own table (README.md lists exactly this).
+std::string ScenarioCommandList();

@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
         std::printf("%s", RegisteredDefaults().c_str());
         return 0;
     }
+    if (options.scenarioCommands) {
+        std::printf("%s", ScenarioCommandList().c_str());
+        return 0;
+    }
     if (options.help) {
         std::printf("%s", Usage().c_str());
         return 0;
