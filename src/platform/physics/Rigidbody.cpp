@@ -1,5 +1,6 @@
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/core/Registry.h"
 #include "platform/physics/PhysicsWorld.h"
 
 Rigidbody::Rigidbody() = default;
@@ -157,4 +158,28 @@ void Rigidbody::Sleep() {
 bool Rigidbody::SweepTest(const Vector3& direction, RaycastHit& hit, float maxDistance) {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w && w->BodySweep(*this, direction, maxDistance, hit);
+}
+
+void Rigidbody::Register(TypeRegistry& r) {
+    r.Enum<ForceMode>({"Force", "Acceleration", "Impulse", "VelocityChange"});
+    // Written "FreezeRotation", "FreezePositionY|FreezeRotation" or ["FreezePositionX", "FreezePositionZ"].
+    using C = RigidbodyConstraints;
+    auto flag = [](const char* name, C c) { return std::pair<std::string, int>(name, static_cast<int>(c)); };
+    r.Flags<C>({flag("None", C::None), flag("FreezePositionX", C::FreezePositionX),
+                flag("FreezePositionY", C::FreezePositionY), flag("FreezePositionZ", C::FreezePositionZ),
+                flag("FreezeRotationX", C::FreezeRotationX), flag("FreezeRotationY", C::FreezeRotationY),
+                flag("FreezeRotationZ", C::FreezeRotationZ), flag("FreezePosition", C::FreezePosition),
+                flag("FreezeRotation", C::FreezeRotation), flag("FreezeAll", C::FreezeAll)});
+    r.Type<Rigidbody>("Rigidbody")
+        .Field("mass", &Rigidbody::mass, &Rigidbody::SetMass)
+        .Field("drag", &Rigidbody::drag, &Rigidbody::SetDrag)
+        .Field("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag)
+        .Field("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity)
+        .Field("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic)
+        .Field("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints)
+        .Field("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
+        .State("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::SetAngularVelocity)
+        .Property("position", &Rigidbody::position)
+        .Op("WakeUp", &Rigidbody::WakeUp)
+        .Op("Sleep", &Rigidbody::Sleep);
 }

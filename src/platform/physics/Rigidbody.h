@@ -44,6 +44,7 @@ inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 /// ones) and take effect at the next fixed step.
 class Rigidbody : public Component {
 public:
+    static void Register(TypeRegistry& r);
     Rigidbody();
     ~Rigidbody() override;
 
