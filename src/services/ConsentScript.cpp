@@ -42,7 +42,10 @@ void ConsentScript::Answer(bool consent) {
 
 void ConsentScript::openPrivacyPolicy() { Application::OpenURL(Settings::GetString("links.privacy")); }
 
-void ConsentScript::openTermPolicy() { Application::OpenURL(TermConditionsLink); }
+void ConsentScript::openTermPolicy() {
+    // The address is a setting like every other outside address; a dialog may still name its own.
+    Application::OpenURL(TermConditionsLink.empty() ? Settings::GetString("links.terms") : TermConditionsLink);
+}
 
 void ConsentScript::InitilizedSDKs(bool consent) {
     // A second answer must not leave two subscriptions behind, each asking for a load.

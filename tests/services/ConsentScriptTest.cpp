@@ -59,11 +59,14 @@ TEST_F(ConsentScriptTest, AnAnswerGivenWithoutItsValueCountsAsNo) {
     EXPECT_EQ(ads.initialised, std::vector<bool>{false});
 }
 
-TEST_F(ConsentScriptTest, ItsLinksOpenThePrivacySettingAndTheTermsField) {
+TEST_F(ConsentScriptTest, ItsLinksOpenThePrivacyAndTermsSettingsOrTheTermsField) {
     Settings::Set("links.privacy", "https://privacy.test/p");
+    Settings::Set("links.terms", "https://terms.test/setting");
     ConsentScript* consent = StartGame();
     consent->openPrivacyPolicy();
     EXPECT_EQ(Application::lastOpenedURL, "https://privacy.test/p");
+    consent->openTermPolicy();
+    EXPECT_EQ(Application::lastOpenedURL, "https://terms.test/setting");
     consent->TermConditionsLink = "https://terms.test/t";
     ASSERT_EQ(Click("ConsentScript", "openTermPolicy"), "");
     Run(1.0 / 60);
