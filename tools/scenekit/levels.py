@@ -9,7 +9,7 @@ from scenekit.city import cell
 # Positions are placeholders on the downtown map until the city's mission spots are placed.
 LEVELS = [
     (0, "", 0, "Learn to walk, look around, take off and land on the marked point.", (51, 58), None),
-    (1, "S", 3, "Enemy robots are attacking the city. Destroy every wave of them.", (51, 58), None),
+    (1, "S", 3, "Enemy robots are attacking the city. Destroy three of them: each one you bring down calls in more.", (51, 58), None),
     (2, "R", 0, "A pedestrian has been hit by a car. Carry the injured person to the hospital.", (51, 58), (56, 56)),
     (3, "S", 5, "Gunmen have taken the downtown crossing. Take every one of them down.", (51, 58), None),
     (4, "R", 0, "Two cars have crashed. Carry the injured driver to the hospital.", (51, 58), (46, 56)),
