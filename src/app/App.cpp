@@ -43,6 +43,7 @@
 #include "platform/tween/TweenModule.h"
 #include "platform/ui/FrameTimeOverlay.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiStyle.h"
@@ -81,6 +82,10 @@ struct AppModules {
 };
 
 namespace {
+// Edge smoothing while the world is scaled up (render.antialias turns it on). Off by default: on a
+// software rasteriser, the one that scales up, it costs about a quarter more CPU a frame.
+constexpr bool kAntialiasByDefault = false;
+
 volatile std::sig_atomic_t quitSignal = 0;
 
 void OnQuitSignal(int signal) { quitSignal = signal; }
@@ -245,6 +250,7 @@ bool App::Init(std::string& error, bool* badOption) {
                         modules_->window->glDescription().find("softpipe") != std::string::npos;
         autoRenderScale_ = static_cast<float>(Settings::GetNumber("render.scale", software ? 0.5 : 1.0));
         modules_->render->renderScale = stored.renderScale > 0 ? stored.renderScale : autoRenderScale_;
+        modules_->render->antialias = Settings::GetBool("render.antialias", kAntialiasByDefault);
         if (!options_.offscreen && stored.fullscreen && stored.display != modules_->window->display())
             modules_->window->SetFullscreen(true, stored.display);
         if (!modules_->render->ok()) {
@@ -273,6 +279,7 @@ bool App::Init(std::string& error, bool* badOption) {
     Input::lookSensitivity = stored.lookSensitivity;
     Input::stickSensitivity = stored.stickSensitivity;
     Input::invertLookY = stored.invertY;
+    Text::textScale = stored.textScale;
     PlayerOptions::applier = [this](const PlayerOptions& o) { ApplyOptions(o); };
     // Pads that SDL does not know come from a mapping file the player may drop in the data folder.
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) && fs::exists(dataDir_ + "/gamecontrollerdb.txt")) {
@@ -369,6 +376,7 @@ void App::ApplyOptions(const PlayerOptions& o) {
     Input::lookSensitivity = o.lookSensitivity;
     Input::stickSensitivity = o.stickSensitivity;
     Input::invertLookY = o.invertY;
+    Text::textScale = o.textScale;
     frameCap_ = o.frameCap;
     if (!modules_ || !modules_->window) return;
     Window& w = *modules_->window;

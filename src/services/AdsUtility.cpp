@@ -37,7 +37,7 @@ bool AdsUtility::showRewardedVideo() {
     }
     AdService::LoadRewardedVideo(RewardedPlacement);
     log("Rewarded Button Clicked... NotRewardedVideoAvailable " + std::to_string(RewardedPlacement));
-    NativeBridge::CallStatic(fullClassName, "showToast", "No Video is Availble, Please Try Later.");
+    NativeBridge::CallStatic(fullClassName, "showToast", "No video is available. Please try again later.");
     return false;
 }
 
