@@ -288,7 +288,11 @@ def hud():
     ui = {
         "type": "GpUiManager",
         "commonControls": [HUD + p for p in ("/Joystick", "/FlyButton", "/LookPad", "/PauseButton", "/TimerBar", "/Status")],
-        "shootingControls": [HUD + p for p in ("/EquipButton", "/Crosshair", "/EnemyCounter", "/FireButton", "/RocketButton")],
+        # The HUD keeps entries 0 and 1 hidden whenever it shows the controls: only the crosshair (the
+        # minigun's sight draws its own) is to stay hidden, so it fills both, and the equip button
+        # comes last, where it shows with the other shooting controls.
+        "shootingControls": [HUD + p for p in ("/Crosshair", "/Crosshair", "/EnemyCounter", "/FireButton", "/RocketButton",
+                                               "/EquipButton")],
         "rescueControls": [HUD + "/PickUpButton", HUD + "/RescueBadge"],
         "rocketLauncherButton": HUD + "/RocketButton:Button",
         "map": HUD + "/Map",

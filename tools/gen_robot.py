@@ -525,6 +525,11 @@ def jet(side):
                          "sizeOverLifetime": [1, 0.5, 0.1], "colorOverLifetime": ["#fff0a0", "#ff8030", "#50505000"],
                          "shape": "Cone", "shapeAngle": 8, "shapeRadius": 0.06, "maxParticles": 200,
                          "simulationSpace": "World", "material": "robotFlame"}]},
+        # A short streak behind each nozzle whose length breathes, walking or flying.
+        {"name": "Trail" + side, "transform": {"position": [0, -0.16, 0]},
+         "components": [{"type": "TrailRenderer", "time": 0.1, "startWidth": 0.12, "endWidth": 0.02,
+                         "startColor": "#ffc060c0", "endColor": "#ff803000", "minVertexDistance": 0.05},
+                        {"type": "TrailEffectManager"}]},
     ])
 
 

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -84,10 +85,33 @@ namespace {
 // Edge smoothing while the world is scaled up (render.antialias turns it on). Off by default: on a
 // software rasteriser, the one that scales up, it costs about a quarter more CPU a frame.
 constexpr bool kAntialiasByDefault = false;
-std::string FindAssets(const Options& o) {
-    if (!o.assetsDir.empty()) return o.assetsDir;
+
+volatile std::sig_atomic_t quitSignal = 0;
+
+void OnQuitSignal(int signal) { quitSignal = signal; }
+
+bool HoldsGameData(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_regular_file(dir / "settings.toml", ec) && fs::is_directory(dir / "scenes", ec);
+}
+
+/// Where the game's data is; "" with `error` set when a place the player named holds none.
+std::string FindAssets(const Options& o, std::string& error) {
+    if (!o.assetsDir.empty()) {
+        if (HoldsGameData(o.assetsDir)) return o.assetsDir;
+        error = "--assets " + o.assetsDir + ": the game's data (settings.toml, scenes/) is not there";
+        return {};
+    }
     std::vector<fs::path> candidates;
-    if (const char* env = std::getenv("SKYGUARD_ASSETS"); env && *env) candidates.emplace_back(env);
+    if (const char* env = std::getenv("SKYGUARD_ASSETS"); env && *env) {
+        // A variable left over from another install must not quietly give way to another data folder.
+        if (!HoldsGameData(env)) {
+            error = std::string("SKYGUARD_ASSETS=") + env +
+                    ": the game's data (settings.toml, scenes/) is not there; unset it or point it at the data";
+            return {};
+        }
+        candidates.emplace_back(env);
+    }
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
@@ -127,13 +151,22 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
 
 App::App(Options options) : options_(std::move(options)) {}
 
+void App::CatchQuitSignals() {
+    // Ctrl-C, a closed terminal or a session's end stop the game the way its quit button
+    // does, so that what is saved at quit is saved. (SDL leaves handlers that are set alone.)
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, OnQuitSignal);
+}
+
 App::~App() { Shutdown(); }
 
 bool App::Init(std::string& error, bool* badOption) {
     if (badOption) *badOption = false;
-    std::string assets = FindAssets(options_);
+    // The log is for log.txt; the terminal gets the game's own errors (printed by main).
+    Debug::SetEcho(options_.verbose || !options_.script.empty());
+    std::string assets = FindAssets(options_, error);
     if (assets.empty()) {
-        error = "cannot find the game's assets folder (scenes/Boot.json); pass --assets DIR";
+        if (badOption) *badOption = !options_.assetsDir.empty();
+        if (error.empty()) error = "cannot find the game's assets folder (scenes/Boot.json); pass --assets DIR";
         return false;
     }
     SceneFiles::SetAssetsRoot(assets);
@@ -162,6 +195,7 @@ bool App::Init(std::string& error, bool* badOption) {
     }
     Application::dataPath = dataDir_;
     Debug::OpenFile(dataDir_ + "/log.txt");
+    CatchQuitSignals();
     // For the log file only: where the data came from is worth knowing when a report comes in.
     Debug::LogQuietly("Assets: " + assets);
 
@@ -288,6 +322,7 @@ bool App::Boot(std::string& error) {
 bool App::CanRender() const { return modules_ && modules_->render; }
 
 bool App::Running() const {
+    if (quitSignal) return false;
     if (modules_ && modules_->window && modules_->window->closeRequested()) return false;
     return fatal_.empty() && !engine_->quitRequested();
 }
@@ -475,6 +510,7 @@ void App::Shutdown() {
     shutDown_ = true;
     PlayerOptions::applier = nullptr;
     if (engine_) {
+        if (quitSignal) Debug::LogQuietly("Quitting on signal " + std::to_string(quitSignal));
         engine_->BroadcastQuit();
         engine_->UnloadScene();
         engine_.reset();

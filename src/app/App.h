@@ -44,6 +44,7 @@ public:
 
 private:
     void Shutdown();
+    static void CatchQuitSignals();
     void ApplyOptions(const struct PlayerOptions& o);
     void DesktopKeys();
     void CapFrameRate();

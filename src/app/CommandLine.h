@@ -2,6 +2,14 @@
 #include <optional>
 #include <string>
 
+/// The levels are numbered 0 (the tutorial) to this one; the level list in scene data holds
+/// exactly these.
+constexpr int LastLevel = 21;
+/// Robots 0 to this one.
+constexpr int LastRobot = 4;
+/// Window sizes --size takes.
+constexpr int MinWidth = 160, MinHeight = 120, MaxSide = 16384;
+
 /// The options of the `skyguard` command.
 struct Options {
     std::string dataDir;
@@ -25,10 +33,14 @@ struct Options {
     bool flyCam = false;
     /// Start in this scene instead of the boot scene (test grounds, debugging).
     std::string scene;
+    /// Echo the log to the terminal too (a scenario's run always does: its log is its report).
+    bool verbose = false;
     bool help = false;
     bool version = false;
     /// Print the defaults of every registered field (for the content generators) and exit.
     bool dumpDefaults = false;
+    /// Print the scenario language's commands, as README.md lists them, and exit.
+    bool scenarioCommands = false;
 
     /// A scenario runs headless unless --window (or --offscreen) asks for rendering.
     bool IsHeadless() const { return headless || (!script.empty() && !window && !offscreen); }
@@ -36,7 +48,12 @@ struct Options {
 
 /// Parses argv. On a bad option returns false with a one-line message in `error`.
 bool ParseCommandLine(int argc, char** argv, Options& out, std::string& error);
-/// The usage text printed with --help and after an error.
+/// The usage text printed with --help.
 std::string Usage();
+/// The line printed under an error in place of the whole usage.
+std::string UsageHint();
 /// "skyguard 1.2.3", printed by --version.
 std::string VersionLine();
+/// The scenario language's commands with their arguments, one "- `name ARGS`" line each, from
+/// the runner's own table (README.md lists exactly this).
+std::string ScenarioCommandList();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Application.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -290,6 +291,7 @@ void Engine::BroadcastQuit() {
     std::vector<Ref<Behaviour>> live(live_.begin(), live_.end());
     for (auto& b : live)
         if (b) b->OnApplicationQuit();
+    Application::RunQuitHooks();
 }
 
 void Engine::Destroy(Object* obj, double delay) {

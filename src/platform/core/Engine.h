@@ -115,7 +115,7 @@ public:
 
     /// Calls OnApplicationFocus on every enabled behaviour (the app does on focus changes).
     void BroadcastFocus(bool hasFocus);
-    /// Calls OnApplicationQuit on every enabled behaviour.
+    /// Calls OnApplicationQuit on every enabled behaviour, then the application's quit hooks.
     void BroadcastQuit();
 
     /// Asks the app to stop after this frame.
