@@ -339,6 +339,8 @@ TEST_F(DataFiles, EveryFieldThatNamesAnAssetFileRefusesANameOutsideTheAssetsFold
                     << typeName << "." << fieldName << " takes \"" << hostile << "\"";
             }
         }
+    }
+}
 
 TEST_F(DataFiles, TheCommandLinesLevelRangeIsTheLevelList) {
     auto levels = SceneFiles::LoadPrefab("LevelHandler");
