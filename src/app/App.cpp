@@ -13,20 +13,25 @@
 #include <thread>
 
 #include "app/Registration.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 #include "city/FlyCam.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Application.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneData.h"
 #include "platform/core/Settings.h"
 #include "platform/core/StartupTrace.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Time.h"
+#include "platform/core/Value.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
 #include "platform/native/ToastPlugin.h"
@@ -80,6 +85,9 @@ struct AppModules {
 };
 
 namespace {
+/// Runs whose replays the data folder keeps (a player's saved ones come on top).
+constexpr size_t kKeptRuns = 20;
+
 std::string FindAssets(const Options& o) {
     if (!o.assetsDir.empty()) return o.assetsDir;
     std::vector<fs::path> candidates;
@@ -133,6 +141,17 @@ bool App::Init(std::string& error, bool* badOption) {
         return false;
     }
     SceneFiles::SetAssetsRoot(assets);
+    if (!options_.replay.empty()) {
+        player_ = std::make_unique<ReplayPlayer>();
+        if (!player_->Open(options_.replay, SKYGUARD_VERSION, error)) return false;
+        // The run starts from what the recording started from, whatever the command line says.
+        const Replay& r = player_->replay();
+        options_.seed = r.seed;
+        options_.width = r.width;
+        options_.height = r.height;
+        options_.sizeGiven = true;
+        options_.level.reset();
+    }
     // The scenes of the start are parsed, and the UI's pictures drawn, on a second core while
     // the window opens.
     UiStyle::Get();
@@ -140,8 +159,9 @@ bool App::Init(std::string& error, bool* badOption) {
     if (!options_.scene.empty()) first = {options_.scene};
     SceneFiles::ReadAhead(first, [] { Sprite::MakeGenerated(); });
 
-    if (options_.dataDir.empty() && !options_.script.empty()) {
-        // A scenario starts from a fresh install unless it names a data folder.
+    if ((options_.dataDir.empty() && !options_.script.empty()) || player_) {
+        // A scenario starts from a fresh install unless it names a data folder; a replay always
+        // does, so that playing one never touches the player's own progress.
         char tmpl[] = "/tmp/skyguard-scenario-XXXXXX";
         if (!::mkdtemp(tmpl)) {
             error = "cannot make a temporary data folder for the scenario";
@@ -173,6 +193,18 @@ bool App::Init(std::string& error, bool* badOption) {
     StartupTrace::Mark("settings");
 
     PlayerPrefs::Open(dataDir_ + "/prefs.sqlite");
+    if (player_) {
+        const Replay& r = player_->replay();
+        PlayerPrefs::DeleteAll();
+        for (const PlayerPrefs::Entry& e : r.prefs) {
+            if (e.kind == 0) PlayerPrefs::SetInt(e.key, e.intValue);
+            if (e.kind == 1) PlayerPrefs::SetFloat(e.key, e.floatValue);
+            if (e.kind == 2) PlayerPrefs::SetString(e.key, e.stringValue);
+        }
+        // The daily reward and anything else on the calendar see the day the run was played.
+        DateTime::clockOffsetTicks = 0;
+        DateTime::clockOffsetTicks = r.clockTicks - DateTime::UtcNowTicks();
+    }
     StartupTrace::Mark("prefs");
     RegisterAllTypes();
     GameActions::Define();
@@ -257,6 +289,10 @@ bool App::Init(std::string& error, bool* badOption) {
 }
 
 bool App::Boot(std::string& error) {
+    if (player_)
+        player_->Begin();
+    else
+        StartRecording();
     if (options_.flyCam) {
         // Every load gets the free camera on its main camera, so that reloads keep it.
         engine_->onSceneLoaded = [](const std::string&) {
@@ -282,13 +318,24 @@ bool App::Running() const {
 
 void App::Frame() {
     double dt = HeadlessFrame;
+    if (player_) {
+        dt = player_->NextStep();
+    } else if (Headless() && options_.varyingSteps) {
+        // Whole microseconds from 8 to 33 ms, as a window's clock gives them, from a generator of
+        // its own so that the game's random numbers stay those of the seed.
+        stepNoise_ ^= stepNoise_ << 13;
+        stepNoise_ ^= stepNoise_ >> 7;
+        stepNoise_ ^= stepNoise_ << 17;
+        dt = static_cast<double>(8000 + stepNoise_ % 25001) / 1e6;
+    }
     if (!Headless()) {
         auto now = static_cast<unsigned long long>(
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
                 .count());
         // Offscreen runs have no player watching: they step like headless ones, so that a
         // scenario's screenshots show exactly what its headless run checks.
-        if (!options_.offscreen) dt = lastTicks_ ? static_cast<double>(now - lastTicks_) / 1e6 : HeadlessFrame;
+        if (!options_.offscreen && !player_)
+            dt = lastTicks_ ? static_cast<double>(now - lastTicks_) / 1e6 : HeadlessFrame;
         lastTicks_ = now;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -304,6 +351,10 @@ void App::Frame() {
     }
     auto engineStart = std::chrono::steady_clock::now();
     engine_->Frame(dt);
+    if (player_)
+        player_->AfterFrame(dt);
+    else if (recorder_)
+        recorder_->EndFrame(dt);
     if (!startupLogged_) {
         StartupTrace::Mark("frame" + std::to_string(Time::frameCount()));
         // The boot and loading scenes only lead to the first real one: its first frame ends the start.
@@ -454,12 +505,127 @@ int App::Run() {
         std::fprintf(stderr, "skyguard: %s\n", error.c_str());
         code = 1;
     }
+    if (code != 0) KeepReplay();
     return code;
+}
+
+int App::RunReplay() {
+    std::string error;
+    if (!Boot(error)) {
+        std::fprintf(stderr, "skyguard: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string& file = player_->path();
+    while (Running() && !player_->Done() && player_->divergence().empty()) {
+        Frame();
+        CapFrameRate();
+    }
+    if (!fatal_.empty()) {
+        std::fprintf(stderr, "skyguard: %s\n", fatal_.c_str());
+        return 1;
+    }
+    if (!player_->divergence().empty()) {
+        std::fprintf(stderr, "skyguard: %s: %s\n", file.c_str(), player_->divergence().c_str());
+        return 1;
+    }
+    if (!player_->Done()) {
+        std::fprintf(stderr, "skyguard: %s: stopped at frame %lld of %zu\n", file.c_str(),
+                     static_cast<long long>(player_->frame()), player_->replay().steps.size());
+        return 1;
+    }
+    std::string result = RunResult();
+    if (!player_->CheckEnd(result, error)) {
+        std::fprintf(stderr, "skyguard: %s: %s\n", file.c_str(), error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr,
+                 "%s: replayed %lld frames (%.1f s); the state matched the recording at every second (%d checks); %s\n",
+                 file.c_str(), static_cast<long long>(player_->frame()), player_->replay().Duration(),
+                 player_->checksumsMatched(), result.c_str());
+    if (!options_.screenshot.empty() && !Screenshot(options_.screenshot, error)) {
+        std::fprintf(stderr, "skyguard: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+std::string App::RunResult() {
+    std::string level = "level " + std::to_string(GameConstants::currentLevel);
+    if (GameConstants::levelComplete) return level + " complete";
+    if (GameConstants::levelFailed) return level + " failed";
+    if (Engine::Exists() && Engine::Get().sceneName() == "GamePlay") return level + " unfinished";
+    return "no level finished";
+}
+
+void App::StartRecording() {
+    if (recorder_) return;  // a second boot goes on with the same recording
+    Replay h;
+    h.gameVersion = SKYGUARD_VERSION;
+    h.dataVersion = ReplayRecorder::DataVersion();
+    h.seed = options_.seed.value_or(Random::defaultSeed);
+    h.clockTicks = DateTime::UtcNowTicks();
+    h.width = Screen::width();
+    h.height = Screen::height();
+    h.prefs = PlayerPrefs::All();
+    if (auto* fields = TypeRegistry::Get().FindStatics("GameConstants"))
+        for (const StaticFieldInfo& f : *fields) h.session.emplace_back(f.name, f.write().ToString());
+    // The last runs are kept, the oldest going first; a player's saved ones are never touched.
+    std::string folder = dataDir_ + "/replays";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::vector<fs::path> runs;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.starts_with("run-") && name.ends_with(".sgr")) runs.push_back(it->path());
+    }
+    std::sort(runs.begin(), runs.end());
+    for (size_t i = 0; i + kKeptRuns - 1 < runs.size(); ++i) fs::remove(runs[i], ec);
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    recorder_ = std::make_unique<ReplayRecorder>();
+    recorder_->Start(std::move(h), folder + "/run-" + stamp + "-" + std::to_string(::getpid()) + ".sgr");
+    ReplayRecorder::KeepOnCrash(recorder_.get());
+}
+
+void App::FinishRecording() {
+    if (!recorder_) return;
+    std::string error;
+    if (!recorder_->Finish(RunResult(), error)) Debug::Log(error);
+    if (!options_.record.empty() && !recorder_->WriteCopy(options_.record, error))
+        std::fprintf(stderr, "skyguard: %s\n", error.c_str());
+    ReplayRecorder::KeepOnCrash(nullptr);
+}
+
+void App::KeepReplay() {
+    if (!recorder_ || recorder_->path().empty()) return;
+    std::string kept;
+    std::error_code ec;
+    if (removeDataDirAtExit_) {
+        // The data folder goes when the run ends: the replay moves out of it first.
+        std::string base = options_.script.empty() ? "run" : fs::path(options_.script).stem().string();
+        std::time_t now = std::time(nullptr);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+        kept = (fs::temp_directory_path(ec) / ("skyguard-replay-" + base + "-" + stamp + ".sgr")).string();
+    } else {
+        fs::path p = recorder_->path();
+        std::string name = p.filename().string();
+        if (name.starts_with("run-")) name = "kept-" + name.substr(4);
+        kept = (p.parent_path() / name).string();
+    }
+    std::string error;
+    if (!recorder_->MoveTo(kept, error)) {
+        std::fprintf(stderr, "skyguard: %s\n", error.c_str());
+        return;
+    }
+    std::fprintf(stderr, "skyguard: the replay of this run is kept at %s (attach it to a bug report)\n", kept.c_str());
 }
 
 void App::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    FinishRecording();
     PlayerOptions::applier = nullptr;
     if (engine_) {
         engine_->BroadcastQuit();

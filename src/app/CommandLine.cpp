@@ -38,6 +38,9 @@ std::string Usage() {
            "  --size WxH           window size (default 1280x720)\n"
            "  --fly-cam            free-flying camera to look around the city\n"
            "  --scene NAME         start in assets/scenes/NAME.json instead of the boot scene\n"
+           "  --replay FILE        play a recorded run back (in a window unless --headless or --offscreen)\n"
+           "  --record FILE        write this run's replay to FILE (besides the data folder's replays/)\n"
+           "  --varying-steps      headless frames of varying length, as a window gives (tests of replays)\n"
            "  --version            print the version and exit\n"
            "  --dump-defaults      print the default of every field scene data can set, and exit\n"
            "  --help               this text\n";
@@ -87,6 +90,12 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             (arg == "--level" ? o.level : o.robot) = static_cast<int>(n);
+        } else if (arg == "--replay") {
+            if (!value(o.replay)) return false;
+        } else if (arg == "--record") {
+            if (!value(o.record)) return false;
+        } else if (arg == "--varying-steps") {
+            o.varyingSteps = true;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--script") {

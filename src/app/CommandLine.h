@@ -25,6 +25,12 @@ struct Options {
     bool flyCam = false;
     /// Start in this scene instead of the boot scene (test grounds, debugging).
     std::string scene;
+    /// Play this replay back instead of playing.
+    std::string replay;
+    /// Also write the run's replay here.
+    std::string record;
+    /// Headless frames take varying steps (whole microseconds, 8 to 33 ms), as a window's do.
+    bool varyingSteps = false;
     bool help = false;
     bool version = false;
     /// Print the defaults of every registered field (for the content generators) and exit.
