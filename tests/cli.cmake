@@ -101,3 +101,10 @@ set_tests_properties(cli.read_only_store PROPERTIES LABELS cli SKIP_REGULAR_EXPR
   PASS_REGULAR_EXPRESSION
   "progress cannot be saved: [^\n]*/cli-read-only is read-only\n(.|\n)*Toast: progress cannot be saved: [^\n]*/cli-read-only is read-only\n(.|\n)*exit=0"
   ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+
+# Replays through the program: varying steps replayed headless, a damaged replay naming the
+# second it diverged, another version refused, bad files refused.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME cli.replays COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/app/replay_checks.py
+  $<TARGET_FILE:skyguard> ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/cli-replays)
+set_tests_properties(cli.replays PROPERTIES LABELS cli TIMEOUT 300 ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")

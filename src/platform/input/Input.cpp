@@ -629,6 +629,7 @@ void Input::Reset() {
     s.keys.clear();
     for (auto& b : s.mouseButtons) b = {};
     s.scroll = {0, 0};
+    s.mousePos = {0, 0};
     s.mouseSeen = false;
     s.pointers.clear();
     s.fingerIds.clear();

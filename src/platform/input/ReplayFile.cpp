@@ -88,9 +88,11 @@ struct Out {
 class In {
 public:
     In(std::string_view bytes, const std::string& file, std::string place)
-        : b_(bytes), file_(file), place_(std::move(place)) {}
+        : b_(bytes), file_(file), base_(place), place_(std::move(place)) {}
     [[noreturn]] void Fail(const std::string& what) const { throw ReplayError(file_ + ": " + place_ + ": " + what); }
-    void Place(std::string p) { place_ = std::move(p); }
+    /// Where in the section the next reads are ("frame 12").
+    void Place(const std::string& p) { place_ = base_ + ": " + p; }
+    void Rename(const std::string& p) { base_ = place_ = p; }
     size_t left() const { return b_.size() - pos_; }
     bool done() const { return pos_ == b_.size(); }
     std::string_view Bytes(size_t n) {
@@ -170,7 +172,7 @@ private:
     std::string_view b_;
     size_t pos_ = 0;
     const std::string& file_;
-    std::string place_;
+    std::string base_, place_;
 };
 
 void EncodeInput(Out& o, const InputFrame& f) {
@@ -493,7 +495,7 @@ Replay Replay::Decode(std::string_view bytes, const std::string& file) {
                  std::to_string(kFormatVersion) + ")");
     Replay r;
     for (const char* tag : kSections) {
-        top.Place(std::string("section ") + tag);
+        top.Rename(std::string("section ") + tag);
         std::string_view got = top.Bytes(4);
         if (got != std::string_view(tag, 4)) top.Fail("expected here, found '" + std::string(got) + "'");
         uint32_t length = top.U32();
@@ -576,7 +578,6 @@ Replay Replay::Decode(std::string_view bytes, const std::string& file) {
                 r.steps.push_back(dt);
                 if (tag & kHasInput) r.inputs[frame] = DecodeInput(in);
             }
-            in.Place("frames");
         } else if (t == "SUMS") {
             size_t n = in.Count(22, static_cast<uint64_t>(kMaxFrames), "checksums");
             for (size_t i = 0; i < n; ++i) {
@@ -611,7 +612,7 @@ Replay Replay::Decode(std::string_view bytes, const std::string& file) {
         }
         in.End();
     }
-    top.Place("end");
+    top.Rename("end");
     top.End();
     return r;
 }
