@@ -36,15 +36,19 @@ std::array<uint32_t, kChecksumParts> StateChecksum::Take() {
     std::array<Hash, kChecksumParts> h;
     if (Engine::Exists()) {
         Engine& e = Engine::Get();
-        if (HeroCtrl* hero = e.FindObjectOfType<HeroCtrl>()) h[0].Pose(*hero->transform());
-        if (auto* health = e.FindObjectOfType<HeroControllerExtension>()) h[1].F(health->healthLeft);
-        auto enemies = GameObject::FindGameObjectsWithTag("Enemy");
+        // The robot is looked up once a scene, not every second: the search walks every component.
+        static Ref<HeroCtrl> hero;
+        static Ref<HeroControllerExtension> health;
+        if (!hero) hero = e.FindObjectOfType<HeroCtrl>();
+        if (!health) health = e.FindObjectOfType<HeroControllerExtension>();
+        if (hero && hero->gameObject()->activeInHierarchy()) h[0].Pose(*hero->transform());
+        if (health) h[1].F(health->healthLeft);
         int64_t alive = 0;
-        for (GameObject* go : enemies) {
-            if (!go->activeInHierarchy()) continue;
+        e.ForEachObject([&](GameObject* go) {
+            if (go->tag != "Enemy" || !go->activeInHierarchy()) return;
             ++alive;
             h[2].Pose(*go->transform());
-        }
+        });
         h[2].I(alive);
         GpUiManager* ui = GpUiManager::instance.get();
         if (ui && ui->timerFiller) h[4].F(ui->timerFiller->fillAmount);

@@ -39,7 +39,9 @@ enum : uint16_t {
     kHeldAxes = 1 << 7,
     kDevice = 1 << 8,
     kWindowSize = 1 << 9,
-    kAllParts = (1 << 10) - 1,
+    /// Every position of the frame is in whole pixels, written as the step from the last one.
+    kWholePixels = 1 << 10,
+    kAllParts = (1 << 11) - 1,
 };
 
 struct Out {
@@ -175,8 +177,27 @@ private:
     std::string base_, place_;
 };
 
-void EncodeInput(Out& o, const InputFrame& f) {
+bool Whole(float v) { return std::fabs(v) < 1e6f && std::floor(v) == v; }
+
+/// Mouse and finger positions: whole pixels (a mouse's, always) as small steps from the last
+/// position written, anything else as exact floats. `last` carries over from frame to frame.
+void EncodePosition(Out& o, Vector2 p, bool whole, Vector2& last) {
+    if (whole) {
+        o.ZigZag(static_cast<int64_t>(p.x) - static_cast<int64_t>(last.x));
+        o.ZigZag(static_cast<int64_t>(p.y) - static_cast<int64_t>(last.y));
+    } else {
+        o.F32(p.x);
+        o.F32(p.y);
+    }
+    last = p;
+}
+
+void EncodeInput(Out& o, const InputFrame& f, Vector2& last) {
     uint16_t parts = 0;
+    bool whole = (!f.mousePosition || (Whole(f.mousePosition->x) && Whole(f.mousePosition->y))) && Whole(last.x) &&
+                 Whole(last.y);
+    for (auto& p : f.pointers) whole = whole && Whole(p.position.x) && Whole(p.position.y);
+    if (whole && (f.mousePosition || !f.pointers.empty())) parts |= kWholePixels;
     if (!f.keys.empty()) parts |= kKeys;
     if (f.mouseDown || f.mouseUp) parts |= kMouseButtons;
     if (f.mousePosition) parts |= kMousePosition;
@@ -199,10 +220,7 @@ void EncodeInput(Out& o, const InputFrame& f) {
         o.U8(f.mouseDown);
         o.U8(f.mouseUp);
     }
-    if (parts & kMousePosition) {
-        o.F32(f.mousePosition->x);
-        o.F32(f.mousePosition->y);
-    }
+    if (parts & kMousePosition) EncodePosition(o, *f.mousePosition, parts & kWholePixels, last);
     if (parts & kScroll) {
         o.F32(f.scroll.x);
         o.F32(f.scroll.y);
@@ -212,8 +230,7 @@ void EncodeInput(Out& o, const InputFrame& f) {
         for (auto& p : f.pointers) {
             o.U8(static_cast<uint8_t>(p.type));
             o.Var(static_cast<uint64_t>(p.id));
-            o.F32(p.position.x);
-            o.F32(p.position.y);
+            EncodePosition(o, p.position, parts & kWholePixels, last);
         }
     }
     if (parts & kEdits) {
@@ -245,10 +262,27 @@ void EncodeInput(Out& o, const InputFrame& f) {
     }
 }
 
-InputFrame DecodeInput(In& in) {
+Vector2 DecodePosition(In& in, bool whole, Vector2& last) {
+    Vector2 p;
+    if (whole) {
+        int64_t dx = in.ZigZag(), dy = in.ZigZag();
+        if (std::llabs(dx) > 1000000 || std::llabs(dy) > 1000000) in.Fail("a pointer moved past any window");
+        p = Vector2(last.x + static_cast<float>(dx), last.y + static_cast<float>(dy));
+        if (!Whole(p.x) || !Whole(p.y)) in.Fail("a position past any window");
+    } else {
+        float x = in.F32();
+        p = Vector2(x, in.F32());
+    }
+    last = p;
+    return p;
+}
+
+InputFrame DecodeInput(In& in, Vector2& last) {
     InputFrame f;
     uint16_t parts = in.U16();
-    if (parts == 0 || (parts & ~kAllParts)) in.Fail("unknown input parts " + std::to_string(parts));
+    if ((parts & ~kWholePixels) == 0 || (parts & ~kAllParts)) in.Fail("unknown input parts " + std::to_string(parts));
+    const bool whole = parts & kWholePixels;
+    if (whole && !Whole(last.x)) in.Fail("whole-pixel positions after a position between pixels");
     if (parts & kKeys) {
         size_t n = in.Count(2, 4096, "keys");
         for (size_t i = 0; i < n; ++i) {
@@ -262,10 +296,7 @@ InputFrame DecodeInput(In& in) {
         f.mouseUp = in.U8();
         if ((f.mouseDown | f.mouseUp) > 7) in.Fail("a mouse button past the third");
     }
-    if (parts & kMousePosition) {
-        float x = in.F32();
-        f.mousePosition = Vector2(x, in.F32());
-    }
+    if (parts & kMousePosition) f.mousePosition = DecodePosition(in, whole, last);
     if (parts & kScroll) {
         f.scroll.x = in.F32();
         f.scroll.y = in.F32();
@@ -277,9 +308,8 @@ InputFrame DecodeInput(In& in) {
             if (type > 2) in.Fail("pointer event kind " + std::to_string(type) + " (0 down, 1 move, 2 up)");
             uint64_t id = in.Var();
             if (id > 1000) in.Fail("pointer " + std::to_string(id) + " is past the last finger");
-            float x = in.F32();
-            float y = in.F32();
-            f.pointers.push_back({static_cast<PointerEventType>(type), static_cast<int>(id), Vector2(x, y)});
+            Vector2 p = DecodePosition(in, whole, last);
+            f.pointers.push_back({static_cast<PointerEventType>(type), static_cast<int>(id), p});
         }
     }
     if (parts & kEdits) {
@@ -398,7 +428,7 @@ void ReplayFrameWriter::Add(double dt, const InputFrame* input) {
         o.F64(dt);
     }
     lastDt_ = dt;
-    if (hasInput) EncodeInput(o, *input);
+    if (hasInput) EncodeInput(o, *input, lastPosition_);
     bytes_ += o.b;
 }
 
@@ -541,6 +571,7 @@ Replay Replay::Decode(std::string_view bytes, const std::string& file) {
             if (total > static_cast<uint64_t>(kMaxFrames)) in.Fail("too many frames (" + std::to_string(total) + ")");
             double lastDt = -1;
             int64_t lastMicros = 0;
+            Vector2 lastPosition(0, 0);
             while (r.steps.size() < total) {
                 int64_t frame = static_cast<int64_t>(r.steps.size());
                 in.Place("frame " + std::to_string(frame));
@@ -576,7 +607,7 @@ Replay Replay::Decode(std::string_view bytes, const std::string& file) {
                 CheckStep(in, dt);
                 lastDt = dt;
                 r.steps.push_back(dt);
-                if (tag & kHasInput) r.inputs[frame] = DecodeInput(in);
+                if (tag & kHasInput) r.inputs[frame] = DecodeInput(in, lastPosition);
             }
         } else if (t == "SUMS") {
             size_t n = in.Count(22, static_cast<uint64_t>(kMaxFrames), "checksums");

@@ -94,6 +94,7 @@ private:
     int64_t run_ = 0;
     double lastDt_ = -1;
     int64_t lastMicros_ = 0;
+    Vector2 lastPosition_{0, 0};
 };
 
 /// `replay` with its frames section taken from `frames` (the recorder's way of writing).
