@@ -562,7 +562,7 @@ void App::StartRecording() {
     Replay h;
     h.gameVersion = SKYGUARD_VERSION;
     h.dataVersion = ReplayRecorder::DataVersion();
-    h.seed = options_.seed.value_or(Random::defaultSeed);
+    h.seed = options_.seed.value_or(Random::StartSeed);
     h.clockTicks = DateTime::UtcNowTicks();
     h.width = Screen::width();
     h.height = Screen::height();

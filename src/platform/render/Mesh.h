@@ -40,8 +40,6 @@ public:
     int SubMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
     SubMesh GetSubMesh(int i) const;
     void RecalculateBounds();
-    /// Smooth normals from the triangles (area-weighted).
-    void RecalculateNormals();
     /// Adds another mesh's triangles, moved by `m` and tinted, to the last sub-mesh: builds the
     /// merged meshes of static scenery.
     void Append(const Mesh& other, const Matrix4x4& m, const Color& tint = Color{});
