@@ -302,7 +302,7 @@ InputFrame DecodeInput(In& in, Vector2& last) {
         f.scroll.y = in.F32();
     }
     if (parts & kPointers) {
-        size_t n = in.Count(10, 4096, "pointer events");
+        size_t n = in.Count(4, 4096, "pointer events");
         for (size_t i = 0; i < n; ++i) {
             uint8_t type = in.U8();
             if (type > 2) in.Fail("pointer event kind " + std::to_string(type) + " (0 down, 1 move, 2 up)");

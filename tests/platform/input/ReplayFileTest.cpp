@@ -44,6 +44,11 @@ Replay Sample() {
     r.steps = {1.0 / 60, 1.0 / 60, 1.0 / 60, 1.0 / 60, 0.016001, 0.017, 0.0165, 0.0165, 0.1 / 3};
     r.inputs[0] = EveryPart();
     r.inputs[3].keys = {{"escape", true}};
+    // A mouse click in whole pixels: its positions are small steps, a few bytes for all of it.
+    r.inputs[3].mousePosition = Vector2(641, 12);
+    r.inputs[3].pointers = {{PointerEventType::Down, 0, {641, 12}},
+                            {PointerEventType::Move, 0, {640, 13}},
+                            {PointerEventType::Up, 0, {640, 13}}};
     r.inputs[8].heldAxes = {{"Vertical", -1.0f}};
     r.checksums = {{2, 1, {1, 2, 3, 4, 5}}, {8, 2, {0xFFFFFFFFu, 0, 0, 0, 7}}};
     r.marks = {{0, ReplayMark::LevelStart, 3}, {8, ReplayMark::LevelFailed, 3}};
