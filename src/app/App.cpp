@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "app/Registration.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
+#include "app/ReplayViewer.h"
 #include "city/FlyCam.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/anim/AnimationModule.h"
@@ -225,9 +227,10 @@ bool App::Init(std::string& error, bool* badOption) {
     if (!Headless()) {
         WindowOptions w;
         // Offscreen runs (screenshots, CI) keep the size they were asked for.
-        w.width = options_.offscreen ? options_.width : stored.windowWidth;
-        w.height = options_.offscreen ? options_.height : stored.windowHeight;
-        w.fullscreen = !options_.offscreen && stored.fullscreen;
+        // A replay keeps the size it was recorded at: the UI it clicks is laid out for it.
+        w.width = options_.offscreen || player_ ? options_.width : stored.windowWidth;
+        w.height = options_.offscreen || player_ ? options_.height : stored.windowHeight;
+        w.fullscreen = !options_.offscreen && !player_ && stored.fullscreen;
         w.vsync = stored.vsync;
         w.offscreen = options_.offscreen;
         modules_->window = Window::Create(w, &error);
@@ -337,17 +340,7 @@ void App::Frame() {
         if (!options_.offscreen && !player_)
             dt = lastTicks_ ? static_cast<double>(now - lastTicks_) / 1e6 : HeadlessFrame;
         lastTicks_ = now;
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (modules_->window) modules_->window->HandleEvent(event);
-            Input::HandleEvent(event);
-            if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                                  event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
-                engine_->BroadcastFocus(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-            } else if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_DIDENTERFOREGROUND) {
-                engine_->BroadcastFocus(event.type == SDL_APP_DIDENTERFOREGROUND);
-            }
-        }
+        if (!viewer_) PollEvents();
     }
     auto engineStart = std::chrono::steady_clock::now();
     engine_->Frame(dt);
@@ -380,6 +373,21 @@ void App::Frame() {
         ToastPlugin::showToast(PlayerPrefs::SaveProblem(), 6.0);
     }
     DesktopKeys();
+}
+
+void App::PollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (modules_->window) modules_->window->HandleEvent(event);
+        if (viewer_) viewer_->HandleEvent(event);
+        Input::HandleEvent(event);
+        if (event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+            engine_->BroadcastFocus(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+        } else if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_DIDENTERFOREGROUND) {
+            engine_->BroadcastFocus(event.type == SDL_APP_DIDENTERFOREGROUND);
+        }
+    }
 }
 
 void App::ApplyOptions(const PlayerOptions& o) {
@@ -516,9 +524,22 @@ int App::RunReplay() {
         return 1;
     }
     const std::string& file = player_->path();
-    while (Running() && !player_->Done() && player_->divergence().empty()) {
-        Frame();
-        CapFrameRate();
+    if (!Headless()) {
+        WatchReplay();
+    } else {
+        while (Running() && !player_->Done() && player_->divergence().empty()) {
+            if (options_.seconds && Time::unscaledTime() + 1e-9 >= *options_.seconds) break;
+            Frame();
+        }
+    }
+    if (viewer_ && player_->divergence().empty() && (viewer_->quitRequested() || !player_->Done())) {
+        std::fprintf(stderr, "%s: watched up to frame %lld of %zu\n", file.c_str(),
+                     static_cast<long long>(player_->frame()), player_->replay().steps.size());
+        if (!options_.screenshot.empty() && !replayScreenshotTaken_ && !Screenshot(options_.screenshot, error)) {
+            std::fprintf(stderr, "skyguard: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
     }
     if (!fatal_.empty()) {
         std::fprintf(stderr, "skyguard: %s\n", fatal_.c_str());
@@ -542,11 +563,94 @@ int App::RunReplay() {
                  "%s: replayed %lld frames (%.1f s); the state matched the recording at every second (%d checks); %s\n",
                  file.c_str(), static_cast<long long>(player_->frame()), player_->replay().Duration(),
                  player_->checksumsMatched(), result.c_str());
-    if (!options_.screenshot.empty() && !Screenshot(options_.screenshot, error)) {
+    if (!options_.screenshot.empty() && !replayScreenshotTaken_ && !Screenshot(options_.screenshot, error)) {
         std::fprintf(stderr, "skyguard: %s\n", error.c_str());
         return 1;
     }
     return 0;
+}
+
+void App::WatchReplay() {
+    viewer_ = std::make_unique<ReplayViewer>();
+    viewer_->SetView(options_.replayView == "free"       ? ReplayViewer::View::Free
+                     : options_.replayView == "director" ? ReplayViewer::View::Director
+                                                         : ReplayViewer::View::Robot);
+    viewer_->SetHudShown(options_.replayHud);
+    auto runFrame = [this] {
+        Frame();
+        viewer_->Watch();
+    };
+    // Where the watching starts is reached the way the run got there: frame by frame, undrawn.
+    engine_->drawFrames = false;
+    while (options_.replayAt && Running() && !player_->Done() && Time::unscaledTime() + 1e-9 < *options_.replayAt)
+        runFrame();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double owed = 0;
+    while (Running() && !viewer_->quitRequested() && player_->divergence().empty()) {
+        if (options_.seconds && Time::unscaledTime() + 1e-9 >= *options_.seconds) break;
+        if (options_.frames && player_->frame() >= *options_.frames) break;
+        PollEvents();
+        auto now = Clock::now();
+        double real = std::min(0.25, std::chrono::duration<double>(now - last).count());
+        last = now;
+        if (double jump = viewer_->TakeJump(); jump > 0) {
+            double target = Time::unscaledTime() + jump;
+            while (Running() && !player_->Done() && Time::unscaledTime() < target) runFrame();
+        } else if (jump < 0) {
+            // Back in time is the run again from its start, in a fresh process: the only state
+            // that is certainly the recorded one is the one it started from.
+            RestartReplayAt(std::max(0.0, Time::unscaledTime() + jump));
+        }
+        if (player_->Done()) {
+            owed = 0;
+        } else if (options_.offscreen) {
+            // No one watches an offscreen run: a recorded frame per drawn frame, so that its
+            // screenshots land on the same frames every time.
+            owed = player_->NextStep();
+        } else if (viewer_->paused()) {
+            owed = viewer_->TakeStep() ? player_->NextStep() : 0;
+        } else {
+            owed += real * viewer_->speed();
+        }
+        for (int n = 0; n < 16 && !player_->Done() && owed + 1e-9 >= player_->NextStep(); ++n) {
+            owed -= player_->NextStep();
+            runFrame();
+        }
+        owed = std::min(owed, 0.1);
+        const bool last = (options_.seconds && Time::unscaledTime() + 1e-9 >= *options_.seconds) ||
+                          (options_.frames && player_->frame() >= *options_.frames) ||
+                          (options_.offscreen && player_->Done());
+        if (modules_->render) modules_->render->uiShown = viewer_->hudShown();
+        viewer_->BeforeDraw(options_.offscreen ? player_->NextStep() : real);
+        engine_->DrawOnly();
+        // A screenshot draws the frame again: from the view being watched, so before it is put away.
+        if (last && !options_.screenshot.empty()) {
+            std::string error;
+            if (!Screenshot(options_.screenshot, error)) std::fprintf(stderr, "skyguard: %s\n", error.c_str());
+            replayScreenshotTaken_ = true;
+        }
+        viewer_->AfterDraw();
+        if (last) break;
+        if (!options_.offscreen && player_->Done()) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    if (modules_->render) modules_->render->uiShown = true;
+}
+
+void App::RestartReplayAt(double seconds) {
+    std::vector<std::string> args = {"/proc/self/exe",        "--replay",      player_->path(),    "--replay-at",
+                                     std::to_string(seconds), "--replay-view", options_.replayView};
+    if (!options_.assetsDir.empty()) args.insert(args.end(), {"--assets", options_.assetsDir});
+    if (!viewer_->hudShown()) args.emplace_back("--replay-no-hud");
+    if (options_.offscreen) args.emplace_back("--offscreen");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Debug::Log("Replay: back to " + std::to_string(seconds) + " s, from the start");
+    Shutdown();
+    ::execv(argv[0], argv.data());
+    std::fprintf(stderr, "skyguard: the replay cannot start again: %s\n", std::strerror(errno));
+    std::exit(1);
 }
 
 std::string App::RunResult() {

@@ -9,6 +9,7 @@
 class Engine;
 class ReplayPlayer;
 class ReplayRecorder;
+class ReplayViewer;
 struct AppModules;
 
 /// The running game: data folder, log, settings, stored keys, the engine with its modules and
@@ -77,6 +78,11 @@ private:
     std::unique_ptr<ReplayRecorder> recorder_;
     std::unique_ptr<ReplayPlayer> player_;
     uint64_t stepNoise_ = 0x9E3779B97F4A7C15ull;
+    std::unique_ptr<ReplayViewer> viewer_;
+    bool replayScreenshotTaken_ = false;
+    void PollEvents();
+    void WatchReplay();
+    [[noreturn]] void RestartReplayAt(double seconds);
     void StartRecording();
     void FinishRecording();
 };

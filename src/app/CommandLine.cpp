@@ -39,6 +39,9 @@ std::string Usage() {
            "  --fly-cam            free-flying camera to look around the city\n"
            "  --scene NAME         start in assets/scenes/NAME.json instead of the boot scene\n"
            "  --replay FILE        play a recorded run back (in a window unless --headless or --offscreen)\n"
+           "  --replay-at S        with --replay: start watching at S seconds of play\n"
+           "  --replay-view V      with --replay: watch from the robot's, a free or the director's camera\n"
+           "  --replay-no-hud      with --replay: hide the HUD\n"
            "  --record FILE        write this run's replay to FILE (besides the data folder's replays/)\n"
            "  --varying-steps      headless frames of varying length, as a window gives (tests of replays)\n"
            "  --version            print the version and exit\n"
@@ -92,6 +95,22 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             (arg == "--level" ? o.level : o.robot) = static_cast<int>(n);
         } else if (arg == "--replay") {
             if (!value(o.replay)) return false;
+        } else if (arg == "--replay-at") {
+            if (!value(v)) return false;
+            double t = 0;
+            if (!ParseDouble(v, t) || !(t >= 0 && t < 1e7)) {
+                error = "--replay-at takes a number of seconds, not '" + v + "'";
+                return false;
+            }
+            o.replayAt = t;
+        } else if (arg == "--replay-view") {
+            if (!value(o.replayView)) return false;
+            if (o.replayView != "robot" && o.replayView != "free" && o.replayView != "director") {
+                error = "--replay-view takes robot, free or director, not '" + o.replayView + "'";
+                return false;
+            }
+        } else if (arg == "--replay-no-hud") {
+            o.replayHud = false;
         } else if (arg == "--record") {
             if (!value(o.record)) return false;
         } else if (arg == "--varying-steps") {

@@ -27,6 +27,11 @@ struct Options {
     std::string scene;
     /// Play this replay back instead of playing.
     std::string replay;
+    /// Where a replay starts being shown (seconds of play, simulated up to there first), the
+    /// view it is watched from ("robot", "free", "director") and whether the HUD is shown.
+    std::optional<double> replayAt;
+    std::string replayView = "robot";
+    bool replayHud = true;
     /// Also write the run's replay here.
     std::string record;
     /// Headless frames take varying steps (whole microseconds, 8 to 33 ms), as a window's do.

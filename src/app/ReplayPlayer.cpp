@@ -4,6 +4,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Value.h"
 #include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 
 namespace {
 std::string MarkText(const ReplayMark& m) {
@@ -43,7 +44,9 @@ void ReplayPlayer::Begin() {
     own_.Start(header, "");
     Input::SetFrameSource([this](InputFrame& out) {
         auto it = replay_.inputs.find(frame_);
-        if (it != replay_.inputs.end()) out = it->second;
+        if (it == replay_.inputs.end()) return;
+        out = it->second;
+        if (out.windowSize) Screen::SetSize(out.windowSize->first, out.windowSize->second);
     });
 }
 

@@ -1712,7 +1712,7 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
     // The UI goes straight over the world in the target.
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     mark = std::chrono::steady_clock::now();
-    d.DrawUi(w, h);
+    if (uiShown) d.DrawUi(w, h);
     phase(stats_.uiMs);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);

@@ -69,6 +69,8 @@ public:
     /// pixel (0), or -1: at the vertices on a software rasteriser, where it saves most of the frame.
     int vertexLighting = -1;
     bool shadowsEnabled = true;
+    /// False: the world alone, without the UI over it (a replay watched without its HUD).
+    bool uiShown = true;
     /// Side in texels of the shadow map while nothing is static: every caster around the camera.
     int shadowResolution = 1024;
     /// Metres in front of the camera where moving things cast shadows.
