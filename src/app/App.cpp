@@ -18,6 +18,7 @@
 #include "app/ReplayRecorder.h"
 #include "app/ReplayViewer.h"
 #include "city/FlyCam.h"
+#include "gameplay/LevelEndHandler.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioClip.h"
@@ -283,6 +284,10 @@ bool App::Init(std::string& error, bool* badOption) {
                          : "Gamepad mappings read: " + std::to_string(n));
     }
 
+    // WATCH REPLAY on the level's end panels: the game gives way to the replay of this run, which
+    // starts again a fresh process (the only way to start exactly where the run started).
+    if (!player_ && !Headless() && options_.script.empty())
+        LevelEndHandler::watchReplay = [this] { watchReplayAsked_ = true; };
     if (options_.level) {
         GameConstants::currentLevel = *options_.level;
         GameConstants::currentRobot = options_.robot.value_or(0);
@@ -373,6 +378,35 @@ void App::Frame() {
         ToastPlugin::showToast(PlayerPrefs::SaveProblem(), 6.0);
     }
     DesktopKeys();
+    if (watchReplayAsked_) WatchThisRun();
+}
+
+void App::WatchThisRun() {
+    watchReplayAsked_ = false;
+    std::string error;
+    if (!recorder_ || !recorder_->Write(error)) {
+        Debug::Log("The replay cannot be shown: " + (error.empty() ? std::string("nothing was recorded") : error));
+        return;
+    }
+    // The level's start is reached undrawn; the player watches from there, and comes back to
+    // the game (its menus) afterwards.
+    std::vector<std::string> args = {"/proc/self/exe", "--replay", recorder_->path(), "--replay-at",
+                                     std::to_string(recorder_->lastLevelStart())};
+    if (!options_.assetsDir.empty()) args.insert(args.end(), {"--assets", options_.assetsDir});
+    args.emplace_back("--replay-return");
+    for (const std::string& a : options_.args) args.push_back(a);
+    Debug::Log("Watching the replay " + recorder_->path());
+    ExecInto(args);
+}
+
+void App::ExecInto(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Shutdown();
+    ::execv("/proc/self/exe", argv.data());
+    std::fprintf(stderr, "skyguard: cannot start %s again: %s\n", args[0].c_str(), std::strerror(errno));
+    std::exit(1);
 }
 
 void App::PollEvents() {
@@ -635,6 +669,12 @@ void App::WatchReplay() {
         if (!options_.offscreen && player_->Done()) std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     if (modules_->render) modules_->render->uiShown = true;
+    // Watched from the game's WATCH REPLAY: back to the game.
+    if (!options_.returnArgs.empty() && viewer_->quitRequested() && !options_.offscreen) {
+        std::vector<std::string> args = {"/proc/self/exe"};
+        args.insert(args.end(), options_.returnArgs.begin(), options_.returnArgs.end());
+        ExecInto(args);
+    }
 }
 
 void App::RestartReplayAt(double seconds) {
@@ -643,14 +683,12 @@ void App::RestartReplayAt(double seconds) {
     if (!options_.assetsDir.empty()) args.insert(args.end(), {"--assets", options_.assetsDir});
     if (!viewer_->hudShown()) args.emplace_back("--replay-no-hud");
     if (options_.offscreen) args.emplace_back("--offscreen");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    if (!options_.returnArgs.empty()) {
+        args.emplace_back("--replay-return");
+        args.insert(args.end(), options_.returnArgs.begin(), options_.returnArgs.end());
+    }
     Debug::Log("Replay: back to " + std::to_string(seconds) + " s, from the start");
-    Shutdown();
-    ::execv(argv[0], argv.data());
-    std::fprintf(stderr, "skyguard: the replay cannot start again: %s\n", std::strerror(errno));
-    std::exit(1);
+    ExecInto(args);
 }
 
 std::string App::RunResult() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "platform/core/Object.h"
@@ -83,6 +84,9 @@ private:
     void PollEvents();
     void WatchReplay();
     [[noreturn]] void RestartReplayAt(double seconds);
+    bool watchReplayAsked_ = false;
+    void WatchThisRun();
+    [[noreturn]] void ExecInto(std::vector<std::string> args);
     void StartRecording();
     void FinishRecording();
 };

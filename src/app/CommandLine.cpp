@@ -56,6 +56,7 @@ std::string Usage() {
 std::string VersionLine() { return std::string("skyguard ") + SKYGUARD_VERSION + "\n"; }
 
 bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
+    o.args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -109,6 +110,9 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
                 error = "--replay-view takes robot, free or director, not '" + o.replayView + "'";
                 return false;
             }
+        } else if (arg == "--replay-return") {
+            o.returnArgs.assign(argv + i + 1, argv + argc);
+            break;
         } else if (arg == "--replay-no-hud") {
             o.replayHud = false;
         } else if (arg == "--record") {

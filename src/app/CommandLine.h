@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 /// The options of the `skyguard` command.
 struct Options {
@@ -36,6 +37,11 @@ struct Options {
     std::string record;
     /// Headless frames take varying steps (whole microseconds, 8 to 33 ms), as a window's do.
     bool varyingSteps = false;
+    /// --replay-return ARGS...: the command line to start again once the replay is watched (the
+    /// game's WATCH REPLAY goes back to the game this way).
+    std::vector<std::string> returnArgs;
+    /// The command line as given, without the program's name.
+    std::vector<std::string> args;
     bool help = false;
     bool version = false;
     /// Print the defaults of every registered field (for the content generators) and exit.

@@ -87,6 +87,7 @@ void ReplayRecorder::EndFrame(double dt) {
         lastScene_ = Engine::Get().sceneName();
         if (lastScene_ == "GamePlay") {
             replay_.marks.push_back({frame, ReplayMark::LevelStart, GameConstants::currentLevel});
+            lastLevelStart_ = elapsed_;
             mark = true;
         }
     }

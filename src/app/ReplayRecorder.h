@@ -30,6 +30,8 @@ public:
     /// Moves the file elsewhere (a kept copy); the recording goes on there.
     bool MoveTo(const std::string& path, std::string& error);
     int64_t frames() const { return frames_.frames(); }
+    /// Seconds of play at which the last level began (0 before any).
+    double lastLevelStart() const { return lastLevelStart_; }
     /// What has been recorded so far (the frames are in the writer, not in `steps`).
     const Replay& replay() const { return replay_; }
     /// A hash of every file under the assets folder: replays of other data are refused.
@@ -51,4 +53,5 @@ private:
     bool wasComplete_ = false, wasFailed_ = false;
     std::string lastScene_;
     int framesSinceWrite_ = 0;
+    double lastLevelStart_ = 0;
 };
