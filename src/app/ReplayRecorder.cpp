@@ -117,7 +117,11 @@ void ReplayRecorder::EndFrame(double dt) {
 
 void ReplayRecorder::Snapshot() {
     crashBytes = EncodeReplay(replay_, frames_);
-    std::snprintf(crashPath, sizeof crashPath, "%s", path_.c_str());
+    // A crash keeps its replay under a name the clean-up of old runs leaves alone.
+    std::filesystem::path p = path_;
+    std::string name = p.filename().string();
+    if (name.starts_with("run-")) p.replace_filename("kept-" + name.substr(4));
+    std::snprintf(crashPath, sizeof crashPath, "%s", p.string().c_str());
 }
 
 bool ReplayRecorder::Write(std::string& error) {
