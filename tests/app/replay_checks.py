@@ -2,7 +2,8 @@
 """Replays as a player or a bug report meets them, through the real program: a run recorded
 with a window's varying time steps plays back exactly headless; a replay whose run was changed
 names the second and the part that went otherwise; a replay of another version, a cut file and a
-file that is no replay are refused with a message, never a crash.
+file that is no replay are refused with a message, never a crash; a failed scenario keeps its
+replay.
 
 usage: replay_checks.py SKYGUARD SOURCE_DIR WORK_DIR
 """
@@ -115,5 +116,20 @@ for name, data, message in [
     check(f"{name} is refused with a message", code == 1 and path + ": " in out and message in out, out)
 code, out = run("--replay", os.path.join(work, "missing.sgr"), "--headless")
 check("a missing replay is named", code == 1 and "missing.sgr: no such replay file" in out, out)
+
+# A scenario that fails keeps its run's replay out of its temporary data folder and says where;
+# the kept replay plays the same run.
+failing = os.path.join(work, "fails_at_the_end.scn")
+with open(failing, "w") as f:
+    f.write(open(scenario).read().replace("include ", "include " + os.path.dirname(scenario) + "/"))
+    f.write("expect-session levelComplete false\n")
+code, out = run("--script", failing, "--seed", "1")
+kept = [line.split(" is kept at ")[1].split(" (")[0] for line in out.splitlines() if " is kept at " in line]
+check("a failed scenario keeps its replay and prints the path", code == 1 and len(kept) == 1 and
+      os.path.isfile(kept[0]), out)
+if kept and os.path.isfile(kept[0]):
+    code, out = run("--replay", kept[0], "--headless")
+    check("the kept replay plays the failed run again", code == 0 and "level 1 complete" in out, out)
+    os.remove(kept[0])
 
 sys.exit(1 if failures else 0)
