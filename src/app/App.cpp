@@ -146,6 +146,11 @@ bool App::Init(std::string& error, bool* badOption) {
     SceneFiles::SetAssetsRoot(assets);
     if (!options_.replay.empty()) {
         player_ = std::make_unique<ReplayPlayer>();
+        // A saved replay is opened by its name too: `--replay level3-2027-01-04_17-25-00`.
+        std::string dir = (options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir) + "/replays/";
+        std::error_code ec;
+        if (!fs::exists(options_.replay, ec) && fs::exists(dir + "saved-" + options_.replay + ".sgr", ec))
+            options_.replay = dir + "saved-" + options_.replay + ".sgr";
         if (!player_->Open(options_.replay, SKYGUARD_VERSION, error)) return false;
         // The run starts from what the recording started from, whatever the command line says.
         const Replay& r = player_->replay();
@@ -628,6 +633,7 @@ void App::WatchReplay() {
         auto now = Clock::now();
         double real = std::min(0.25, std::chrono::duration<double>(now - last).count());
         last = now;
+        if (viewer_->TakeSave()) SaveWatchedReplay();
         if (double jump = viewer_->TakeJump(); jump > 0) {
             double target = Time::unscaledTime() + jump;
             while (Running() && !player_->Done() && Time::unscaledTime() < target) runFrame();
@@ -675,6 +681,28 @@ void App::WatchReplay() {
         args.insert(args.end(), options_.returnArgs.begin(), options_.returnArgs.end());
         ExecInto(args);
     }
+}
+
+void App::SaveWatchedReplay() {
+    // Saved under the level and the moment it was played, in the player's own data folder (a
+    // replay plays in a temporary one); saved replays are never cleared with the old runs.
+    Replay r = player_->replay();
+    std::string level = "level";
+    for (const ReplayMark& m : r.marks)
+        if (m.kind == ReplayMark::LevelStart) level = "level" + std::to_string(m.level);
+    std::time_t t = static_cast<std::time_t>((r.clockTicks - DateTime::UnixEpochTicks) / DateTime::TicksPerSecond);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", std::localtime(&t));
+    r.name = level + " " + stamp;
+    std::string folder = (options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir) + "/replays";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::string path = folder + "/saved-" + level + "-" + stamp + ".sgr";
+    std::string error;
+    if (r.Save(path, error))
+        Debug::Log("Replay saved as " + path);
+    else
+        Debug::Log("The replay cannot be saved: " + error);
 }
 
 void App::RestartReplayAt(double seconds) {

@@ -86,6 +86,7 @@ private:
     [[noreturn]] void RestartReplayAt(double seconds);
     bool watchReplayAsked_ = false;
     void WatchThisRun();
+    void SaveWatchedReplay();
     [[noreturn]] void ExecInto(std::vector<std::string> args);
     void StartRecording();
     void FinishRecording();

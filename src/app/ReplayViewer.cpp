@@ -123,6 +123,9 @@ void ReplayViewer::HandleEvent(const SDL_Event& e) {
         case SDLK_h:
             hudShown_ = !hudShown_;
             break;
+        case SDLK_s:
+            save_ = true;
+            break;
         case SDLK_ESCAPE:
             quit_ = true;
             break;

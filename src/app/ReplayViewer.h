@@ -31,6 +31,12 @@ public:
     /// Seconds to jump by (negative: back), once; 0 when none is asked for.
     double TakeJump();
     bool quitRequested() const { return quit_; }
+    /// S was pressed: keep this replay among the player's saved ones (once).
+    bool TakeSave() {
+        bool s = save_;
+        save_ = false;
+        return s;
+    }
     View view() const { return view_; }
     void SetView(View v);
     bool hudShown() const { return hudShown_; }
@@ -50,7 +56,7 @@ private:
     bool PlaceFreeCamera();
     View view_ = View::Robot;
     double speed_ = 1;
-    bool paused_ = false, step_ = false, quit_ = false, hudShown_ = true;
+    bool paused_ = false, step_ = false, quit_ = false, hudShown_ = true, save_ = false;
     double jump_ = 0;
     Ref<Camera> camera_;
     // The free camera.
