@@ -19,6 +19,7 @@
 #include "app/ReplayViewer.h"
 #include "city/FlyCam.h"
 #include "gameplay/LevelEndHandler.h"
+#include "menus/MainMenuHandler.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioClip.h"
@@ -293,8 +294,10 @@ bool App::Init(std::string& error, bool* badOption) {
 
     // WATCH REPLAY on the level's end panels: the game gives way to the replay of this run, which
     // starts again a fresh process (the only way to start exactly where the run started).
-    if (!player_ && !Headless() && options_.script.empty())
+    if (!player_ && !Headless() && options_.script.empty()) {
         LevelEndHandler::watchReplay = [this] { watchReplayAsked_ = true; };
+        MainMenuHandler::openReplay = [this] { openReplayAsked_ = true; };
+    }
     if (options_.level) {
         GameConstants::currentLevel = *options_.level;
         GameConstants::currentRobot = options_.robot.value_or(0);
@@ -386,6 +389,38 @@ void App::Frame() {
     }
     DesktopKeys();
     if (watchReplayAsked_) WatchThisRun();
+    if (openReplayAsked_) OpenNewestReplay();
+}
+
+void App::OpenNewestReplay() {
+    openReplayAsked_ = false;
+    // The newest saved one, or else the newest run before this one.
+    std::string folder = dataDir_ + "/replays";
+    std::error_code ec;
+    fs::path best;
+    bool bestSaved = false;
+    fs::file_time_type bestTime{};
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        bool saved = name.starts_with("saved-");
+        if (!name.ends_with(".sgr") || (!saved && !name.starts_with("run-") && !name.starts_with("kept-"))) continue;
+        if (recorder_ && it->path() == fs::path(recorder_->path())) continue;
+        auto t = fs::last_write_time(it->path(), ec);
+        if (best.empty() || (saved && !bestSaved) || (saved == bestSaved && t > bestTime)) {
+            best = it->path();
+            bestSaved = saved;
+            bestTime = t;
+        }
+    }
+    if (best.empty()) {
+        ToastPlugin::showToast("No replay yet: play a level first");
+        return;
+    }
+    std::vector<std::string> args = {"/proc/self/exe", "--replay", best.string()};
+    if (!options_.assetsDir.empty()) args.insert(args.end(), {"--assets", options_.assetsDir});
+    args.emplace_back("--replay-return");
+    for (const std::string& a : options_.args) args.push_back(a);
+    ExecInto(args);
 }
 
 void App::WatchThisRun() {

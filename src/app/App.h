@@ -87,6 +87,8 @@ private:
     bool watchReplayAsked_ = false;
     void WatchThisRun();
     void SaveWatchedReplay();
+    bool openReplayAsked_ = false;
+    void OpenNewestReplay();
     [[noreturn]] void ExecInto(std::vector<std::string> args);
     void StartRecording();
     void FinishRecording();
