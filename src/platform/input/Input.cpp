@@ -77,6 +77,7 @@ struct State {
         float padAxes[SDL_CONTROLLER_AXIS_MAX] = {};
         std::map<std::string, float> heldAxes;
         InputDevice device = InputDevice::Keyboard;
+        InputSource source = InputSource::Keyboard;
         int windowW = 1280, windowH = 720;
     } seen;
 
@@ -479,6 +480,7 @@ InputFrame Capture() {
     for (auto& [name, v] : seen.heldAxes)
         if (!held.count(name)) f.heldAxes.push_back({name, std::nullopt});
     if (s.lastDevice != seen.device) f.device = s.lastDevice;
+    if (s.lastSource != seen.source) f.source = s.lastSource;
     if (s.windowW != seen.windowW || s.windowH != seen.windowH) f.windowSize = std::pair(s.windowW, s.windowH);
 
     seen.mousePos = s.mousePos;
@@ -486,6 +488,7 @@ InputFrame Capture() {
     std::copy(std::begin(s.padAxes), std::end(s.padAxes), std::begin(seen.padAxes));
     seen.heldAxes = std::move(held);
     seen.device = s.lastDevice;
+    seen.source = s.lastSource;
     seen.windowW = s.windowW;
     seen.windowH = s.windowH;
     return f;
@@ -531,6 +534,7 @@ void Apply(const InputFrame& f) {
             s.injectedAxes.erase(h.name);
     }
     if (f.device) s.lastDevice = *f.device;
+    if (f.source) s.lastSource = *f.source;
     if (f.windowSize) Input::SetWindowSize(f.windowSize->first, f.windowSize->second);
 }
 

@@ -46,10 +46,13 @@ struct InputFrame {
     /// Axes held by `SetAxis` that changed.
     std::vector<HeldAxis> heldAxes;
     std::optional<InputDevice> device;
+    /// The kind of control used last (touch, keyboard and mouse, pad), when it changed.
+    std::optional<InputSource> source;
     std::optional<std::pair<int, int>> windowSize;
 
     bool Empty() const {
         return keys.empty() && !mouseDown && !mouseUp && !mousePosition && scroll.x == 0 && scroll.y == 0 &&
-               pointers.empty() && edits.empty() && padAxes.empty() && heldAxes.empty() && !device && !windowSize;
+               pointers.empty() && edits.empty() && padAxes.empty() && heldAxes.empty() && !device && !source &&
+               !windowSize;
     }
 };

@@ -41,7 +41,8 @@ enum : uint16_t {
     kWindowSize = 1 << 9,
     /// Every position of the frame is in whole pixels, written as the step from the last one.
     kWholePixels = 1 << 10,
-    kAllParts = (1 << 11) - 1,
+    kSource = 1 << 11,
+    kAllParts = (1 << 12) - 1,
 };
 
 struct Out {
@@ -208,6 +209,7 @@ void EncodeInput(Out& o, const InputFrame& f, Vector2& last) {
     if (!f.heldAxes.empty()) parts |= kHeldAxes;
     if (f.device) parts |= kDevice;
     if (f.windowSize) parts |= kWindowSize;
+    if (f.source) parts |= kSource;
     o.U16(parts);
     if (parts & kKeys) {
         o.Var(f.keys.size());
@@ -260,6 +262,7 @@ void EncodeInput(Out& o, const InputFrame& f, Vector2& last) {
         o.Var(static_cast<uint64_t>(f.windowSize->first));
         o.Var(static_cast<uint64_t>(f.windowSize->second));
     }
+    if (parts & kSource) o.U8(static_cast<uint8_t>(*f.source));
 }
 
 Vector2 DecodePosition(In& in, bool whole, Vector2& last) {
@@ -349,6 +352,11 @@ InputFrame DecodeInput(In& in, Vector2& last) {
         if (w < 1 || h < 1 || w > kMaxWindow || h > kMaxWindow)
             in.Fail("a window of " + std::to_string(w) + "x" + std::to_string(h));
         f.windowSize = std::pair(static_cast<int>(w), static_cast<int>(h));
+    }
+    if (parts & kSource) {
+        uint8_t v = in.U8();
+        if (v > 2) in.Fail("control kind " + std::to_string(v) + " (0 touch, 1 keyboard, 2 pad)");
+        f.source = static_cast<InputSource>(v);
     }
     return f;
 }

@@ -25,6 +25,7 @@ InputFrame EveryPart() {
     f.padAxes = {{0, -0.75f}, {5, 1.0f}};
     f.heldAxes = {{"Vertical", 0.2f}, {"Horizontal_Touch", std::nullopt}};
     f.device = InputDevice::Gamepad;
+    f.source = InputSource::Touch;
     f.windowSize = std::pair(1920, 1080);
     return f;
 }
@@ -84,6 +85,7 @@ void ExpectSameInput(const InputFrame& a, const InputFrame& b) {
         EXPECT_EQ(a.heldAxes[i].value, b.heldAxes[i].value);
     }
     EXPECT_EQ(a.device, b.device);
+    EXPECT_EQ(a.source, b.source);
     EXPECT_EQ(a.windowSize, b.windowSize);
 }
 
@@ -215,12 +217,15 @@ protected:
         size_t pointerEvents;
         Vector2 mouse;
         InputDevice device;
+        InputSource source;
         bool operator==(const Seen&) const = default;
     };
     static Seen Read() {
-        return {Input::GetKeyDown("space"),    Input::GetKey("space"),     Input::GetKeyUp("space"),
-                Input::GetMouseButtonDown(0),  Input::GetAxis("Vertical"), Input::GetAxis("Horizontal_Touch"),
-                Input::pointerEvents().size(), Input::mousePosition(),     Input::lastDevice()};
+        return {Input::GetKeyDown("space"),    Input::GetKey("space"),
+                Input::GetKeyUp("space"),      Input::GetMouseButtonDown(0),
+                Input::GetAxis("Vertical"),    Input::GetAxis("Horizontal_Touch"),
+                Input::pointerEvents().size(), Input::mousePosition(),
+                Input::lastDevice(),           Input::lastSource()};
     }
     InputModule input;
     Engine engine;
@@ -252,6 +257,13 @@ TEST_F(InputReplayTest, ARecordedSequencePlaysBackFrameForFrame) {
             Input::InjectGamepadAxis(1, -0.9f);
         },
         [] { Input::InjectKey("Pad A", false); },
+        // A finger on the screen: the HUD follows the kind of control used last.
+        [] {
+            Input::InjectTouch(4, PointerEventType::Down, {300, 200});
+        },
+        [] {
+            Input::InjectTouch(4, PointerEventType::Up, {300, 200});
+        },
         [] {},
     };
     std::vector<InputFrame> recorded;
