@@ -97,7 +97,7 @@ int main() {
     for (int i = 0; i < takes; ++i) sink ^= StateChecksum::Take()[0];
     double checksumUs = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / takes;
     std::printf(
-        "replay_record: us_per_frame=%.3f input_us_per_frame=%.3f checksum_us_per_second=%.1f "
+        "REPLAY_SUMMARY us_per_frame=%.3f input_us_per_frame=%.3f checksum_us_per_second=%.1f "
         "minute_bytes_window=%zu minute_bytes_headless=%lld frames=%lld%s\n",
         inputUs + checksumUs / 60.0, inputUs, checksumUs, windowBytes, static_cast<long long>(fixedBytes),
         static_cast<long long>(app.recorder()->frames() - before), sink == 0xFFFFFFFFu ? " " : "");
