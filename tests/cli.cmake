@@ -160,3 +160,9 @@ add_test(NAME cli.readme_scenario_commands COMMAND sh -c "
     sed '1d;$d' > \"$3.have\" && diff \"$3.want\" \"$3.have\" && echo same" x
   $<TARGET_FILE:skyguard> ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/readme-scenario-commands)
 set_tests_properties(cli.readme_scenario_commands PROPERTIES LABELS cli PASS_REGULAR_EXPRESSION "^same\n$")
+# Replays through the program: varying steps replayed headless, a damaged replay naming the
+# second it diverged, another version refused, bad files refused.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME cli.replays COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/app/replay_checks.py
+  $<TARGET_FILE:skyguard> ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/cli-replays)
+set_tests_properties(cli.replays PROPERTIES LABELS cli TIMEOUT 300 ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")

@@ -226,7 +226,7 @@ def hud():
         ], components=[{"type": "ObjectiveDialogueHandler",
                         "objectiveTextField": HUD + "/ObjectiveDialog/Panel/Objective:Text"}]),
         node("LevelEnd", stretch(), {"type": "LevelEndHandler"}, children=[
-            dim("LevelComplete", (640, 420), [
+            dim("LevelComplete", (640, 480), [
                 title("MISSION COMPLETE", "#2ECC71", 160),
                 node("Stars", rt((0.5, 0.5), (0, 92), (240, 70)), children=[
                     icon("Star1", "icon_star", 56, GOLD, (-80, -6)),
@@ -240,6 +240,8 @@ def hud():
                             call(end, "RestartClicked"), "icon_restart"),
                 pill_button("NextButton", (200, -150), (170, 66), "#2F80ED", "NEXT", "Return",
                             call(end, "NextClicked"), "icon_next"),
+                pill_button("WatchReplayButton", (0, -212), (300, 50), "#24344A", "WATCH REPLAY", "T",
+                            call(end, "WatchReplayClicked"), "icon_play"),
             ]),
             dim("TutorialEnd", (640, 420), [
                 title("TRAINING COMPLETE", "#2ECC71", 150),
@@ -250,7 +252,7 @@ def hud():
                 pill_button("NextButton", (110, -150), (190, 66), "#2F80ED", "NEXT", "Return",
                             call(end, "NextClicked"), "icon_next"),
             ]),
-            dim("LevelFailed", (640, 460), [
+            dim("LevelFailed", (640, 520), [
                 title("MISSION FAILED", "#EB4D4B", 170),
                 stamp("TimeUp", "TIME UP"),
                 stamp("Destroyed", "ROBOT DESTROYED"),
@@ -262,6 +264,8 @@ def hud():
                             call(end, "HomeClicked"), "icon_home"),
                 pill_button("RestartButton", (110, -170), (190, 66), "#2F80ED", "RETRY", "Return",
                             call(end, "RestartClicked"), "icon_restart"),
+                pill_button("WatchReplayButton", (0, -234), (300, 50), "#24344A", "WATCH REPLAY", "T",
+                            call(end, "WatchReplayClicked"), "icon_play"),
             ]),
         ]),
         dim("PausePanel", (520, 500), [

@@ -46,6 +46,12 @@ std::string Usage() {
            "  --fly-cam            free-flying camera to look around the city\n"
            "  --scene NAME         start in assets/scenes/NAME.json instead of the boot scene\n"
            "  --verbose            echo the log (log.txt in the data folder) to the terminal\n"
+           "  --replay FILE        play a recorded run back (in a window unless --headless or --offscreen)\n"
+           "  --replay-at S        with --replay: start watching at S seconds of play\n"
+           "  --replay-view V      with --replay: watch from the robot's, a free or the director's camera\n"
+           "  --replay-no-hud      with --replay: hide the HUD\n"
+           "  --record FILE        write this run's replay to FILE (besides the data folder's replays/)\n"
+           "  --varying-steps      headless frames of varying length, as a window gives (tests of replays)\n"
            "  --version            print the version and exit\n"
            "  --dump-defaults      print the default of every field scene data can set, and exit\n"
            "  --scenario-commands  print the commands a scenario file can use, and exit\n"
@@ -68,6 +74,7 @@ std::string UsageHint() { return "try 'skyguard --help' for the options\n"; }
 std::string VersionLine() { return std::string("skyguard ") + SKYGUARD_VERSION + "\n"; }
 
 bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
+    o.args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -110,6 +117,31 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             (arg == "--level" ? o.level : o.robot) = static_cast<int>(n);
+        } else if (arg == "--replay") {
+            if (!value(o.replay)) return false;
+        } else if (arg == "--replay-at") {
+            if (!value(v)) return false;
+            double t = 0;
+            if (!ParseDouble(v, t) || !(t >= 0 && t < 1e7)) {
+                error = "--replay-at takes a number of seconds, not '" + v + "'";
+                return false;
+            }
+            o.replayAt = t;
+        } else if (arg == "--replay-view") {
+            if (!value(o.replayView)) return false;
+            if (o.replayView != "robot" && o.replayView != "free" && o.replayView != "director") {
+                error = "--replay-view takes robot, free or director, not '" + o.replayView + "'";
+                return false;
+            }
+        } else if (arg == "--replay-return") {
+            o.returnArgs.assign(argv + i + 1, argv + argc);
+            break;
+        } else if (arg == "--replay-no-hud") {
+            o.replayHud = false;
+        } else if (arg == "--record") {
+            if (!value(o.record)) return false;
+        } else if (arg == "--varying-steps") {
+            o.varyingSteps = true;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--script") {

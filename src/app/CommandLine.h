@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 /// The levels are numbered 0 (the tutorial) to this one; the level list in scene data holds
 /// exactly these.
@@ -35,6 +36,22 @@ struct Options {
     std::string scene;
     /// Echo the log to the terminal too (a scenario's run always does: its log is its report).
     bool verbose = false;
+    /// Play this replay back instead of playing.
+    std::string replay;
+    /// Where a replay starts being shown (seconds of play, simulated up to there first), the
+    /// view it is watched from ("robot", "free", "director") and whether the HUD is shown.
+    std::optional<double> replayAt;
+    std::string replayView = "robot";
+    bool replayHud = true;
+    /// Also write the run's replay here.
+    std::string record;
+    /// Headless frames take varying steps (whole microseconds, 8 to 33 ms), as a window's do.
+    bool varyingSteps = false;
+    /// --replay-return ARGS...: the command line to start again once the replay is watched (the
+    /// game's WATCH REPLAY goes back to the game this way).
+    std::vector<std::string> returnArgs;
+    /// The command line as given, without the program's name.
+    std::vector<std::string> args;
     bool help = false;
     bool version = false;
     /// Print the defaults of every registered field (for the content generators) and exit.

@@ -44,7 +44,10 @@ int main(int argc, char** argv) {
     }
     if (!options.script.empty()) {
         ScenarioRunner runner(app);
-        return runner.Run(options.script);
+        int code = runner.Run(options.script);
+        if (code != 0) app.KeepReplay();
+        return code;
     }
+    if (!options.replay.empty()) return app.RunReplay();
     return app.Run();
 }

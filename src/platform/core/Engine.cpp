@@ -278,8 +278,13 @@ void Engine::LoadPendingScene() {
 
 void Engine::Frame(double unscaledDt) {
     Time::BeginFrame(unscaledDt);
-    for (const Stage& s : kFrame) RunStage(s);
+    for (const Stage& s : kFrame) {
+        if (!drawFrames && s.kind == Stage::Phase && s.phase == FramePhase::Draw) continue;
+        RunStage(s);
+    }
 }
+
+void Engine::DrawOnly() { RunPhase(FramePhase::Draw); }
 
 void Engine::BroadcastFocus(bool hasFocus) {
     std::vector<Ref<Behaviour>> live(live_.begin(), live_.end());

@@ -67,6 +67,10 @@ public:
     /// the Navigation, Tweens, Animation, Effects and Services phases; every LateUpdate; deferred
     /// destroys and a requested scene load; the Audio and Draw phases.
     void Frame(double unscaledDt);
+    /// While false, frames skip the Draw phase (a replay running ahead draws only where it stops).
+    bool drawFrames = true;
+    /// The Draw phase alone, on the state as it is: a paused replay seen from another camera.
+    void DrawOnly();
 
     GameObject* CreateObject(const std::string& name, Transform* parent = nullptr);
     const std::vector<Transform*>& roots() const { return roots_; }
