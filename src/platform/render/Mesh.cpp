@@ -194,9 +194,7 @@ void Mesh::Register(const std::string& name, std::shared_ptr<Mesh> mesh) {
     Named()[name] = std::move(mesh);
 }
 
-Mesh::~Mesh() {
-    if (gpuId && onDestroy) onDestroy(gpuId);
-}
+Mesh::~Mesh() = default;
 
 std::shared_ptr<Mesh> AssetLoader<Mesh>::Load(const std::string& name) {
     auto& named = Named();
