@@ -5,21 +5,6 @@
 
 namespace CombatCues {
 
-Streak TracerStreak(Vector3 muzzle, Vector3 hit, float age, float speed, float length) {
-    Streak s;
-    Vector3 line = hit - muzzle;
-    float distance = glm::length(line);
-    if (age < 0 || distance < 1e-4f) return s;
-    float head = std::min(age * speed, distance);
-    float tail = std::clamp(age * speed - length, 0.0f, distance);
-    if (head <= tail) return s;
-    Vector3 dir = line / distance;
-    s.head = muzzle + dir * head;
-    s.tail = muzzle + dir * tail;
-    s.visible = true;
-    return s;
-}
-
 EdgeMark PlaceMark(Vector3 viewport, float width, float height, float margin) {
     EdgeMark m;
     Vector2 p{viewport.x * width, (1 - viewport.y) * height};

@@ -1,22 +1,10 @@
 #pragma once
 #include "platform/core/Mathf.h"
 
-/// The rules behind what the fight shows the player: where a tracer is along its flight, where an
-/// arrow to something off screen sits on the screen's edge, which way a hit on the robot came from,
+/// The rules behind what the fight shows the player: where an arrow to something off screen sits
+/// on the screen's edge, which way a hit on the robot came from,
 /// how long the sight's hit and kill marks stay, and how hard a blast shakes the camera.
 namespace CombatCues {
-
-/// A tracer in flight: the part of the line from muzzle to hit that it covers now.
-struct Streak {
-    Vector3 head{0, 0, 0};
-    Vector3 tail{0, 0, 0};
-    /// False once the tracer has reached the hit point (or before it leaves the muzzle).
-    bool visible = false;
-};
-
-/// A tracer `age` seconds after it left `muzzle` for `hit` at `speed` m/s, `length` metres long:
-/// its head runs ahead, its tail never behind the muzzle, and neither past the hit point.
-Streak TracerStreak(Vector3 muzzle, Vector3 hit, float age, float speed, float length);
 
 /// A mark on screen for a point of the world.
 struct EdgeMark {
