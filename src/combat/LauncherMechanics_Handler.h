@@ -16,6 +16,10 @@ public:
     Ref<GameObject> rocketSpawn_Point;
     /// The missile template; it is created with its own rotation.
     Prefab rocket;
+    /// The flash and puff at the launcher as a missile leaves it (none: nothing shows).
+    Prefab launchEffect;
+    /// Seconds the launch effect stays before it goes.
+    float launchEffectSeconds = 2.5f;
 
     /// Missiles fly on the ignore-raycast layer, clear of the robot.
     void Awake() override;
