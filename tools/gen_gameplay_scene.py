@@ -335,8 +335,8 @@ def coordinator():
 def enemy_fire():
     """Streaks from every enemy shot and a flash of light at the gun that fired it."""
     return {"name": "EnemyFire", "layer": 2,
-            "components": [{"type": "TracerRenderer", "speed": 160, "length": 6, "width": 0.08,
-                            "headColor": "#ffd0a0", "tailColor": "#ff603000", "material": "weaponEnemyTracer"},
+            "components": [{"type": "TracerRenderer", "speed": 130, "length": 10, "width": 0.1,
+                            "headColor": "#ffd0a0", "tailColor": "#ff603000", "material": "weaponEnemyStreak"},
                            {"type": "EnemyFireEffects", "tracers": "/GamePlayManager/EnemyFire:TracerRenderer",
                             "flashLight": "/GamePlayManager/EnemyFire/Flash:Light"}],
             "children": [{"name": "Flash", "components": [

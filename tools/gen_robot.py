@@ -574,8 +574,8 @@ def gun_effects():
               "shape": "Cone"}
     return [
         {"name": "Tracers", "layer": 2, "components": [
-            {"type": "TracerRenderer", "speed": 240, "length": 8, "width": 0.09, "headColor": "#fff6d0",
-             "tailColor": "#ffa04000", "material": "weaponTracer"}]},
+            {"type": "TracerRenderer", "speed": 140, "length": 22, "width": 0.09, "headColor": "#fff6d0",
+             "tailColor": "#ffa04010", "material": "weaponStreak"}]},
         {"name": "MuzzleLight", "transform": {"position": [0, 0, 0.8]},
          "components": [{"component": "Light", "type": "Point", "color": "#ffc870", "intensity": 0, "range": 6,
                          "shadows": "None"}]},

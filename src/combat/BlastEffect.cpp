@@ -49,9 +49,32 @@ void BlastEffect::ShakeView() {
     if (!shake || shake->isShakeRunning) return;
     float s = CombatCues::BlastShake(Vec3::Distance(view->transform()->position(), transform()->position()),
                                      shakeStrength, shakeReach);
-    if (s <= 0.01f) return;
-    shake->shakeIntensity = s;
-    shake->DoShake();
+    if (s > 0.01f) StartRoutine(Shake(shake, s));
+}
+
+Routine BlastEffect::Shake(Ref<ShakeCamera> camera, float strength) {
+    // The camera's own shake, on numbers of the blast's own: the game's shared random sequence
+    // decides spawns and aim, and a blast on screen must not change what happens next.
+    std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+    ShakeCamera* c = camera.get();
+    if (!c || c->shakeDecay <= 0) co_return;
+    const Vector3 pos = c->transform()->localPosition;
+    const Quaternion rot = c->transform()->localRotation;
+    for (float s = strength; s > 0; s -= c->shakeDecay) {
+        Transform* t = c->transform();
+        if (c->shakePosition) {
+            Vector3 p;
+            do p = {spread(rng_), spread(rng_), spread(rng_)};
+            while (glm::dot(p, p) > 1);
+            t->localPosition = pos + p * s;
+        }
+        if (c->shakeRotation)
+            t->localRotation = rot * Quat::Euler(Vector3(spread(rng_), spread(rng_), spread(rng_)) * (12.0f * s));
+        co_await NextFrame();
+        if (!(c = camera.get())) co_return;
+    }
+    c->transform()->localPosition = pos;
+    c->transform()->localRotation = rot;
 }
 
 void BlastEffect::Register(TypeRegistry& r) {

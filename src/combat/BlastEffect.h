@@ -1,7 +1,10 @@
 #pragma once
+#include <random>
+
 #include "platform/core/Object.h"
 
 class Light;
+class ShakeCamera;
 
 /// The parts of a blast that are more than particles: a bright flash of light that fades, a
 /// scorch mark laid on the ground below that outlasts the smoke, and a shake of the player's
@@ -28,5 +31,7 @@ public:
 private:
     void LayScorch();
     void ShakeView();
+    Routine Shake(Ref<ShakeCamera> camera, float strength);
     double start_ = 0;
+    std::minstd_rand rng_{91};
 };

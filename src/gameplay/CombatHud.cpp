@@ -21,6 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPainter.h"
+#include "session/GameConstants.h"
 #include "session/SoundManager.h"
 
 namespace {
@@ -168,7 +169,8 @@ void CombatHud::LateUpdate() {
 
 void CombatHud::Paint(UiPainter& painter) {
     Camera* view = Camera::main();
-    if (!view || Camera::WorldCamera() != view) return;
+    // Once the level is over its dialog has the screen.
+    if (!view || Camera::WorldCamera() != view || GameConstants::levelComplete || GameConstants::levelFailed) return;
     const MarkerPalette& pal = MarkerPalette::Current();
     const UiRect box = painter.frame().WindowBounds();
     if (box.width <= 0 || box.height <= 0) return;
