@@ -7,6 +7,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/store/PlayerOptions.h"
 #include "robot/ShakeCamera.h"
 
 void BlastEffect::Start() {
@@ -44,7 +45,7 @@ void BlastEffect::LayScorch() {
 
 void BlastEffect::ShakeView() {
     Camera* view = Camera::main();
-    if (!view || shakeStrength <= 0) return;
+    if (!view || shakeStrength <= 0 || PlayerOptions::Current().reduceMotion) return;
     auto* shake = view->GetComponent<ShakeCamera>();
     if (!shake || shake->isShakeRunning) return;
     float s = CombatCues::BlastShake(Vec3::Distance(view->transform()->position(), transform()->position()),

@@ -2,19 +2,19 @@
 #include "platform/core/Mathf.h"
 
 /// The colours of the fight's marks on the HUD (enemies, the rocket's target, people to carry,
-/// hits, kills, the damage warning and the radar's blips), in one place so that a colour-blind
-/// palette can replace them all at once.
+/// hits, kills, the damage warning and the radar's blips), in one place, one set per colour
+/// palette of the player's options.
 struct MarkerPalette {
-    Color enemy{1.0f, 0.29f, 0.25f, 0.95f};
-    Color rocketTarget{1.0f, 0.76f, 0.23f, 1.0f};
-    Color person{0.24f, 0.86f, 0.52f, 0.95f};
-    Color hit{1, 1, 1, 1};
-    Color kill{1.0f, 0.29f, 0.25f, 1};
-    Color damage{0.92f, 0.18f, 0.16f, 0.85f};
+    Color enemy;
+    Color rocketTarget;
+    Color person;
+    Color hit;
+    Color kill;
+    Color damage;
 
-    /// The palette the HUD draws with now.
-    static MarkerPalette& Current() {
-        static MarkerPalette palette;
-        return palette;
-    }
+    /// 0 the game's own, 1 safe for red-green colour blindness (blue and orange), 2 safe for
+    /// blue-yellow colour blindness (teal and magenta); out of range: the game's own.
+    static const MarkerPalette& For(int palette);
+    /// The palette of the player's options now.
+    static const MarkerPalette& Current();
 };
