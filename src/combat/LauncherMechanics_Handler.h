@@ -20,6 +20,8 @@ public:
     Prefab launchEffect;
     /// Seconds the launch effect stays before it goes.
     float launchEffectSeconds = 2.5f;
+    /// The missile launched last, while it lives (the HUD shows where it goes).
+    Ref<GameObject> lastRocket;
 
     /// Missiles fly on the ignore-raycast layer, clear of the robot.
     void Awake() override;

@@ -6,6 +6,7 @@
 #include "combat/AI.h"
 #include "combat/CharacterDamage.h"
 #include "combat/HomingMissile_Launcher.h"
+#include "combat/LauncherMechanics_Handler.h"
 #include "combat/MiniGun_FireScript_Handler.h"
 #include "combat/NPCAttack.h"
 #include "combat/NPCRegistry.h"
@@ -116,11 +117,11 @@ void CombatHud::LateUpdate() {
     Transform* self = robot.get();
     if (!self) return;
     const Vector3 at = self->position();
-    // Missiles and the people to carry come and go seldom: looked for a few times a second, not
-    // by walking the whole scene every frame.
+    // The people to carry come and go seldom, and finding them walks the whole scene: every two
+    // seconds, not every frame.
     if (now >= nextScan_) {
-        nextScan_ = now + 0.25;
-        missile_ = Engine::Get().FindObjectOfType<HomingMissile_Launcher>();
+        nextScan_ = now + 2;
+        if (!registry_) registry_ = NPCRegistry::Find();
         people_.clear();
         // A person already reached has had the point's map marker hidden.
         for (auto* p : Engine::Get().FindObjectsOfType<PickUpHandler>())
@@ -133,11 +134,13 @@ void CombatHud::LateUpdate() {
 
     GameObject* rocketTarget = nullptr;
     // A missile in flight shows where it goes; otherwise the enemy the next one would choose.
-    if (HomingMissile_Launcher* m = missile_.get()) rocketTarget = m->closestTarget.get();
     GameObject* pod = launcher.get();
+    if (auto* mechanics = pod ? pod->GetComponent<LauncherMechanics_Handler>() : nullptr)
+        if (GameObject* m = mechanics->lastRocket.get())
+            if (auto* homing = m->GetComponent<HomingMissile_Launcher>()) rocketTarget = homing->closestTarget.get();
     const bool armed = pod && pod->activeInHierarchy();
     float nearest = INFINITY;
-    NPCRegistry* registry = NPCRegistry::Find();
+    NPCRegistry* registry = registry_.get();
     std::vector<GameObject*> enemies;
     if (registry)
         for (const Ref<AI>& npc : registry->Npcs)

@@ -7,7 +7,7 @@
 #include "platform/ui/Graphic.h"
 
 class AudioClip;
-class HomingMissile_Launcher;
+class NPCRegistry;
 class RectTransform;
 
 /// What the HUD tells the player about the fight, drawn over the sight and the world: a hit mark
@@ -58,5 +58,5 @@ private:
     std::vector<Damage> damage_;
     double nextScan_ = 0;
     std::vector<Ref<Transform>> people_;
-    Ref<HomingMissile_Launcher> missile_;
+    Ref<NPCRegistry> registry_;
 };

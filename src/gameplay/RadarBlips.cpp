@@ -11,7 +11,9 @@
 
 void RadarBlips::Paint(UiPainter& painter) {
     Transform* self = player.get();
-    NPCRegistry* registry = NPCRegistry::Find();
+    // Found by name, which walks the whole scene: once, not every frame.
+    if (!registry_) registry_ = NPCRegistry::Find();
+    NPCRegistry* registry = registry_.get();
     if (!self || !registry) return;
     const float heading = view ? view->eulerAngles().y : 0.0f;
     const Vector2 centre = painter.frame().rect.center();

@@ -2,6 +2,8 @@
 #include "platform/core/Object.h"
 #include "platform/ui/Graphic.h"
 
+class NPCRegistry;
+
 /// The enemies on the HUD's mini-map: a dot for each living enemy, placed as the map's own
 /// markers are (by its offset from the robot, turned with the view) and held at the rim when
 /// out of range. On the map's disc; its centre is the robot.
@@ -19,4 +21,7 @@ public:
     float dotSize = 9;
 
     void Paint(UiPainter& painter) override;
+
+private:
+    Ref<NPCRegistry> registry_;
 };
