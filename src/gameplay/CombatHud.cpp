@@ -117,10 +117,10 @@ void CombatHud::LateUpdate() {
     Transform* self = robot.get();
     if (!self) return;
     const Vector3 at = self->position();
-    // The people to carry come and go seldom, and finding them walks the whole scene: every two
-    // seconds, not every frame.
+    // The people to carry come and go seldom, and finding them walks the whole scene: twice a
+    // second, not every frame.
     if (now >= nextScan_) {
-        nextScan_ = now + 2;
+        nextScan_ = now + 0.5;
         if (!registry_) registry_ = NPCRegistry::Find();
         people_.clear();
         // A person already reached has had the point's map marker hidden.
