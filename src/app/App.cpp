@@ -270,10 +270,16 @@ bool App::Boot(std::string& error) {
             if (cam && !cam->GetComponent<FlyCam>()) cam->gameObject()->AddComponent<FlyCam>();
         };
     }
+    const std::string first = options_.scene.empty() ? "Boot" : options_.scene;
     try {
-        engine_->LoadSceneNow(options_.scene.empty() ? "Boot" : options_.scene);
+        engine_->LoadSceneNow(first);
     } catch (const SceneLoadError& e) {
         error = e.what();
+        return false;
+    }
+    // An emptied scene file reads without error but would leave the game on a blank screen for ever.
+    if (engine_->ObjectCount() == 0) {
+        error = SceneFiles::AssetsRoot() + "/scenes/" + first + ".json holds no objects";
         return false;
     }
     return true;
