@@ -192,7 +192,9 @@ def hud():
                "Escape|Pad Start", [icon("Icon", "icon_pause", 32)], click=call(UI, "ShowPauseDialogue"), active=False, hint=(0, -48)),
         node("Map", rt((1, 1), (-20, -102), (190, 190), pivot=(1, 1)), image("#0B1722D0", "circle", raycastTarget=False),
              active=False, children=[
-                 node("Radar", rt((0.5, 0.5), (0, 0), (170, 170)), image("#38BDF840", "ring", raycastTarget=False)),
+                 node("Radar", rt((0.5, 0.5), (0, 0), (170, 170)), image("#38BDF840", "ring", raycastTarget=False),
+                      {"type": "RadarBlips", "player": "/Robot", "view": "/MainCamera/Camera", "range": 90,
+                       "radius": 80}),
                  node("RadarInner", rt((0.5, 0.5), (0, 0), (90, 90)), image("#38BDF830", "ring", raycastTarget=False)),
                  icon("Player", "icon_up", 26, "#FFB020"),
              ]),
@@ -209,6 +211,13 @@ def hud():
         icon("Crosshair", "icon_crosshair", 60, "#FFFFFFB0") | {"active": False},
         {"prefab": "MiniGunSight", "components": [
             {"type": "MiniGunSight", "miniGun": TORSO + "/MiniGun:MiniGun_FireScript_Handler"}]},
+        # Over the sight: its hit and kill marks, the marks on enemies and the people to carry
+        # (seen through buildings), arrows to those off screen and to the rocket's target, and
+        # the warning of where a hit on the robot came from.
+        node("CombatMarks", stretch(), {"type": "CombatHud", "sight": HUD + "/MiniGunSight:RectTransform",
+                                        "robot": "/Robot", "launcher": TORSO + "/RocketLauncher",
+                                        "killSound": "enemyDie"},
+             {"type": "AudioSource", "playOnAwake": False}),
         round_button("FireButton", (1, 0), (-150, 150), 180, "#EB4D4B", "icon_crosshair", "FIRE", "action:fire",
                      down=call(UI, "fireButtonPressed", True), up=call(UI, "fireButtonPressed", False)) | {"active": False},
         rocket_button(),
@@ -357,7 +366,19 @@ def coordinator():
         "scientificExperimentHandler": "/LevelHandler/Level21/ScientificExperiment:RobotBattleHandler",
         "personSwitchingHandler": "/GamePlayManager:PersonSwitchingHandler",
         **HANDLERS,
-    }, {"type": "PersonSwitchingHandler", **PERSONS}]}
+    }, {"type": "PersonSwitchingHandler", **PERSONS}], "children": [enemy_fire()]}
+
+
+def enemy_fire():
+    """Streaks from every enemy shot and a flash of light at the gun that fired it."""
+    return {"name": "EnemyFire", "layer": 2,
+            "components": [{"type": "TracerRenderer", "speed": 130, "length": 10, "width": 0.1,
+                            "headColor": "#ffd0a0", "tailColor": "#ff603000", "material": "weaponEnemyStreak"},
+                           {"type": "EnemyFireEffects", "tracers": "/GamePlayManager/EnemyFire:TracerRenderer",
+                            "flashLight": "/GamePlayManager/EnemyFire/Flash:Light"}],
+            "children": [{"name": "Flash", "components": [
+                {"component": "Light", "type": "Point", "color": "#ffc070", "intensity": 0, "range": 5,
+                 "shadows": "None"}]}]}
 
 
 PREFABS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "prefabs")
