@@ -43,7 +43,9 @@ public:
     bool verbose = false;
     int shown = 0;
 
-    std::vector<FrameStep> Steps() override { return {{FramePhase::Draw, -1000, "camera clearance", [this] { Look(); }}}; }
+    std::vector<FrameStep> Steps() override {
+        return {{FramePhase::Draw, -1000, "camera clearance", [this] { Look(); }}};
+    }
 
 private:
     void Look() {
@@ -56,8 +58,14 @@ private:
             if (verbose && shown < 12) {
                 ++shown;
                 const Vector3 p = cam->transform()->position();
-                std::printf("  frame %lld t=%.2f camera %s at (%.2f %.2f %.2f) in %s\n", static_cast<long long>(Time::frameCount()),
-                            Time::unscaledTime(), cam->gameObject()->name.c_str(), p.x, p.y, p.z, what.c_str());
+                std::printf("  frame %lld t=%.2f camera %s at (%.2f %.2f %.2f) in %s",
+                            static_cast<long long>(Time::frameCount()), Time::unscaledTime(),
+                            cam->gameObject()->name.c_str(), p.x, p.y, p.z, what.c_str());
+                if (HeroCtrl* robot = Engine::Get().FindObjectOfType<HeroCtrl>()) {
+                    const Vector3 r = robot->transform()->position();
+                    std::printf(", robot at (%.2f %.2f %.2f)", r.x, r.y, r.z);
+                }
+                std::printf("\n");
             }
         }
     }
@@ -115,8 +123,8 @@ std::map<int, fs::path> LevelScenarios(const fs::path& dir) {
 }
 
 /// Runs one scenario in a child process, so that each starts from a fresh game.
-bool RunLevel(const fs::path& scenario, const std::string& assets, unsigned long long seed, bool verbose,
-              Counts& out, bool& passed) {
+bool RunLevel(const fs::path& scenario, const std::string& assets, unsigned long long seed, bool verbose, Counts& out,
+              bool& passed) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::fflush(stdout);
