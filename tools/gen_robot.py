@@ -708,7 +708,8 @@ def write_scene():
             sight,
             {"prefab": "Robot", "transform": {"position": [0, 0.05, 0]},
              "components": [{"type": "HeroCamera", "cam": "/CameraRig", "collisionLayers": -257,
-                             "heroHeight": 2.6, "heroDistance": 6.5, "minDistance": 2, "maxDistance": 10}],
+                             "heroHeight": 2.6, "heroDistance": 6.5, "minDistance": 2, "maxDistance": 10,
+                             "shoulderOffset": 0.8}],
              "overrides": {GUN[2:]: {"components": [{
                  "type": "MiniGun_FireScript_Handler", "cam": "/CameraRig/Camera",
                  "scanner": "/Hud/MiniGunSight/Marks/Scanner", "targetLocked": "/Hud/MiniGunSight/Marks/TargetLocked",

@@ -5,7 +5,8 @@
 /// crane instead of a still frame: from where the scene put it, along `travel` (in the camera's
 /// own axes: right, up, forward), turning by `pan` degrees about the vertical and `tilt` about its
 /// own horizontal, over `duration` seconds of game time, eased in and out. Each enable starts the
-/// move again from the pose the camera has then.
+/// move again from the pose the camera has then. The travel stops for good where the lens would
+/// touch a collider.
 class OpeningCameraMove : public Behaviour {
 public:
     static void Register(TypeRegistry& r);
@@ -27,4 +28,5 @@ public:
 private:
     Vector3 startPos_{0, 0, 0};
     Quaternion startRot_{1, 0, 0, 0};
+    bool blocked_ = false;
 };
