@@ -139,6 +139,15 @@ def coin_row(name, field_name, amount, text_name, y):
     ]
 
 
+def loading_panel(name):
+    return node(name, stretch(), image("#0A1420"), active=False, children=[
+        node("Backdrop", stretch(), image("#14324E80", "gradient", raycastTarget=False)),
+        label("Title", "SKYGUARD", (0, 60), (800, 110), 72, GOLD, style="Title"),
+        label("Subtitle", "Preparing your mission...", (0, -20), (800, 50), 28, "#CFE3F5"),
+        node("Rule", rt((0.5, 0.5), (0, -70), (160, 6)), image("#FFB020", "pill", raycastTarget=False)),
+    ])
+
+
 def hud():
     end = LEVEL_END
     stamp = lambda name, value: node(name, rt((0.5, 0.5), (0, 40), (460, 84)),
@@ -254,12 +263,11 @@ def hud():
             pill_button("HomeButton", (0, -180), (320, 70), "#24344A", "HOME", "H",
                         call(HUD + "/PausePanel:PauseHandler", "HomeClicked"), "icon_home"),
         ], components=[{"type": "PauseHandler"}]),
-        node("RealLoading", stretch(), image("#0A1420"), active=False, children=[
-            node("Backdrop", stretch(), image("#14324E80", "gradient", raycastTarget=False)),
-            label("Title", "SKYGUARD", (0, 60), (800, 110), 72, GOLD, style="Title"),
-            label("Subtitle", "Preparing your mission...", (0, -20), (800, 50), 28, "#CFE3F5"),
-            node("Rule", rt((0.5, 0.5), (0, -70), (160, 6)), image("#FFB020", "pill", raycastTarget=False)),
-        ]),
+        loading_panel("RealLoading"),
+        # Up from the loading panel's end until the level's objects are live.
+        node("OpeningCurtain", stretch(), {"type": "OpeningCurtain", "curtain": HUD + "/OpeningCurtain/Panel",
+                                           "loading": HUD + "/RealLoading", "levelHandler": "/LevelHandler:LevelHandler"},
+             children=[loading_panel("Panel")]),
         node("DummyLoading", stretch(), image("#0A1420"), active=False, children=[
             label("Label", "Loading...", (0, 0), (600, 80), 40, "#CFE3F5", style="Subtitle"),
         ]),

@@ -6,6 +6,7 @@
 #include "gameplay/LevelHandler.h"
 #include "gameplay/LevelModel.h"
 #include "gameplay/ObjectiveDialogueHandler.h"
+#include "gameplay/OpeningCurtain.h"
 #include "gameplay/PauseHandler.h"
 #include "platform/core/Registry.h"
 
@@ -18,4 +19,5 @@ void RegisterGameplayTypes() {
     PauseHandler::Register(r);
     LevelEndHandler::Register(r);
     GamePlayManager::Register(r);
+    OpeningCurtain::Register(r);
 }
