@@ -139,8 +139,8 @@ def coin_row(name, field_name, amount, text_name, y):
     ]
 
 
-def loading_panel(name):
-    return node(name, stretch(), image("#0A1420"), active=False, children=[
+def loading_panel(name, pointer=True):
+    return node(name, stretch(), image("#0A1420", raycastTarget=pointer), active=False, children=[
         node("Backdrop", stretch(), image("#14324E80", "gradient", raycastTarget=False)),
         label("Title", "SKYGUARD", (0, 60), (800, 110), 72, GOLD, style="Title"),
         label("Subtitle", "Preparing your mission...", (0, -20), (800, 50), 28, "#CFE3F5"),
@@ -206,6 +206,11 @@ def hud():
                [icon("Icon", "icon_plus", 34, pos=(-86, 0)),
                 label("Caption", "PICK UP", (18, 0), (170, 60), 28, fontStyle="Bold")],
                click=call(UI, "pickUpButtonPressed"), active=False, hint=(0, 42)),
+        # Up from the loading panel's end until the level's objects are live; under the dialogs, and
+        # it never takes the pointer.
+        node("OpeningCurtain", stretch(), {"type": "OpeningCurtain", "curtain": HUD + "/OpeningCurtain/Panel",
+                                           "loading": HUD + "/RealLoading", "levelHandler": "/LevelHandler:LevelHandler"},
+             children=[loading_panel("Panel", pointer=False)]),
         dim("ObjectiveDialog", (680, 360), [
             node("Header", rt((0.5, 1), (0, -44), (240, 44)), image("#2F80ED", "pill", raycastTarget=False),
                  children=[label("Title", "MISSION", (0, 0), (220, 44), 26, fontStyle="Bold")]),
@@ -264,10 +269,6 @@ def hud():
                         call(HUD + "/PausePanel:PauseHandler", "HomeClicked"), "icon_home"),
         ], components=[{"type": "PauseHandler"}]),
         loading_panel("RealLoading"),
-        # Up from the loading panel's end until the level's objects are live.
-        node("OpeningCurtain", stretch(), {"type": "OpeningCurtain", "curtain": HUD + "/OpeningCurtain/Panel",
-                                           "loading": HUD + "/RealLoading", "levelHandler": "/LevelHandler:LevelHandler"},
-             children=[loading_panel("Panel")]),
         node("DummyLoading", stretch(), image("#0A1420"), active=False, children=[
             label("Label", "Loading...", (0, 0), (600, 80), 40, "#CFE3F5", style="Subtitle"),
         ]),
