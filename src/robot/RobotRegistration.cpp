@@ -1,6 +1,7 @@
 #include "robot/RobotRegistration.h"
 
 #include "platform/core/Registry.h"
+#include "robot/CarryPose.h"
 #include "robot/HeroCamera.h"
 #include "robot/HeroControllerExtension.h"
 #include "robot/HeroCtrl.h"
@@ -15,6 +16,7 @@ void RegisterRobotTypes() {
     HeroControllerExtension::Register(r);
     TrailEffectManager::Register(r);
     HeroCamera::Register(r);
+    CarryPose::Register(r);
     ShakeCamera::Register(r);
     screenRotation::Register(r);
     RobotTestDriver::Register(r);
