@@ -22,6 +22,16 @@ bool Touches(const Vector3& p, float radius, int layers, const Rigidbody* ignore
         if (!c->isTrigger && (!ignore || c->attachedRigidbody() != ignore)) return true;
     return false;
 }
+
+/// The camera's speeds are in degrees per unit of look input per 60 Hz frame, times 0.02. A drag
+/// or the touch pad gives a distance moved this frame and is taken as it is; a held key or stick
+/// gives a rate and is taken per second, so that it turns as fast at 20 as at 144 frames a
+/// second (and exactly as before at 60).
+float LookStep(const std::string& axis) {
+    const float value = Input::GetAxis(axis);
+    if (!Input::AxisIsHeld(axis)) return value * 0.02f;
+    return value * 0.02f * Time::unscaledDeltaTime() * 60.0f;
+}
 }  // namespace
 
 void HeroCamera::Start() {
@@ -79,7 +89,7 @@ void HeroCamera::Place(bool orbit) {
     desDist = Mathf::Clamp(desDist, minDistance, maxDistance);
     finalDist = desDist;
     if (orbit)
-        xAngl += camInput.mX * xSpeed * 0.02f;
+        xAngl += LookStep("Horizontal_Touch") * xSpeed;
     else
         xAngl =
             Mathf::LerpAngle(camera->eulerAngles().y, robot->eulerAngles().y, std::min(1.0f, dt * rotationDampening));
@@ -108,7 +118,7 @@ void HeroCamera::Place(bool orbit) {
     camera->SetPosition(pivot - rotation * Vec3::forward * curDist);
     camera->SetRotation(rotation);
     if (lens_) KeepLensClear(pivot, rotation);
-    yAngl -= Input::GetAxis("Vertical_Touch") * ySpeed * 0.02f * (invertMouseY ? -1.0f : 1.0f);
+    yAngl -= LookStep("Vertical_Touch") * ySpeed * (invertMouseY ? -1.0f : 1.0f);
 }
 
 void HeroCamera::KeepLensClear(const Vector3& pivot, const Quaternion& rotation) {
