@@ -197,6 +197,14 @@ def hud():
                  icon("Icon", "icon_plus", 28, "#2ECC71", (-80, 0)),
                  label("Label", "RESCUE", (16, 0), (150, 44), 26, fontStyle="Bold"),
              ]),
+        # Shown by its own CarryingIcon while the robot holds a person.
+        node("Carrying", rt((0, 1), (220, -226), (230, 50), pivot=(0, 1)),
+             {"type": "CarryingIcon", "robot": "/Robot:HeroCtrl", "icon": HUD + "/Carrying/Badge"}, children=[
+                 node("Badge", stretch(), image("#0E1824B8", "pill", raycastTarget=False), active=False, children=[
+                     icon("Icon", "icon_plus", 28, "#FFB020", (-80, 0)),
+                     label("Label", "CARRYING", (16, 0), (150, 44), 24, fontStyle="Bold"),
+                 ]),
+             ]),
         button("PauseButton", rt((1, 1), (-20, -18), (72, 72), pivot=(1, 1)), image("#24344A", "circle", shadow=True),
                "Escape|Pad Start", [icon("Icon", "icon_pause", 32)], click=call(UI, "ShowPauseDialogue"), active=False, hint=(0, -48)),
         node("Map", rt((1, 1), (-20, -102), (190, 190), pivot=(1, 1)), image("#0B1722D0", "circle", raycastTarget=False),

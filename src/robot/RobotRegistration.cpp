@@ -2,6 +2,7 @@
 
 #include "platform/core/Registry.h"
 #include "robot/CarryPose.h"
+#include "robot/CarryingIcon.h"
 #include "robot/HeroCamera.h"
 #include "robot/HeroControllerExtension.h"
 #include "robot/HeroCtrl.h"
@@ -17,6 +18,7 @@ void RegisterRobotTypes() {
     TrailEffectManager::Register(r);
     HeroCamera::Register(r);
     CarryPose::Register(r);
+    CarryingIcon::Register(r);
     ShakeCamera::Register(r);
     screenRotation::Register(r);
     RobotTestDriver::Register(r);
