@@ -150,6 +150,15 @@ def coin_row(name, field_name, amount, text_name, y):
     ]
 
 
+def loading_panel(name, pointer=True):
+    return node(name, stretch(), image("#0A1420", raycastTarget=pointer), active=False, children=[
+        node("Backdrop", stretch(), image("#14324E80", "gradient", raycastTarget=False)),
+        label("Title", "SKYGUARD", (0, 60), (800, 110), 72, GOLD, style="Title"),
+        label("Subtitle", "Preparing your mission...", (0, -20), (800, 50), 28, "#CFE3F5"),
+        node("Rule", rt((0.5, 0.5), (0, -70), (160, 6)), image("#FFB020", "pill", raycastTarget=False)),
+    ])
+
+
 def hud():
     end = LEVEL_END
     stamp = lambda name, value: node(name, rt((0.5, 0.5), (0, 40), (460, 84)),
@@ -188,6 +197,14 @@ def hud():
                  icon("Icon", "icon_plus", 28, "#2ECC71", (-80, 0)),
                  label("Label", "RESCUE", (16, 0), (150, 44), 26, fontStyle="Bold"),
              ]),
+        # Shown by its own CarryingIcon while the robot holds a person.
+        node("Carrying", rt((0, 1), (220, -226), (230, 50), pivot=(0, 1)),
+             {"type": "CarryingIcon", "robot": "/Robot:HeroCtrl", "icon": HUD + "/Carrying/Badge"}, children=[
+                 node("Badge", stretch(), image("#0E1824B8", "pill", raycastTarget=False), active=False, children=[
+                     icon("Icon", "icon_plus", 28, "#FFB020", (-80, 0)),
+                     label("Label", "CARRYING", (16, 0), (150, 44), 24, fontStyle="Bold"),
+                 ]),
+             ]),
         button("PauseButton", rt((1, 1), (-20, -18), (72, 72), pivot=(1, 1)), image("#24344A", "circle", shadow=True),
                "Escape|Pad Start", [icon("Icon", "icon_pause", 32)], click=call(UI, "ShowPauseDialogue"), active=False, hint=(0, -48)),
         node("Map", rt((1, 1), (-20, -102), (190, 190), pivot=(1, 1)), image("#0B1722D0", "circle", raycastTarget=False),
@@ -225,6 +242,11 @@ def hud():
                [icon("Icon", "icon_plus", 34, pos=(-86, 0)),
                 label("Caption", "PICK UP", (18, 0), (170, 60), 28, fontStyle="Bold")],
                click=call(UI, "pickUpButtonPressed"), active=False, hint=(0, 42)),
+        # Up from the loading panel's end until the level's objects are live; under the dialogs, and
+        # it never takes the pointer.
+        node("OpeningCurtain", stretch(), {"type": "OpeningCurtain", "curtain": HUD + "/OpeningCurtain/Panel",
+                                           "loading": HUD + "/RealLoading", "levelHandler": "/LevelHandler:LevelHandler"},
+             children=[loading_panel("Panel", pointer=False)]),
         dim("ObjectiveDialog", (680, 360), [
             node("Header", rt((0.5, 1), (0, -44), (240, 44)), image("#2F80ED", "pill", raycastTarget=False),
                  children=[label("Title", "MISSION", (0, 0), (220, 44), 26, fontStyle="Bold")]),
@@ -288,12 +310,7 @@ def hud():
             pill_button("HomeButton", (0, -180), (320, 70), "#24344A", "HOME", "H",
                         call(HUD + "/PausePanel:PauseHandler", "HomeClicked"), "icon_home"),
         ], components=[{"type": "PauseHandler"}]),
-        node("RealLoading", stretch(), image("#0A1420"), active=False, children=[
-            node("Backdrop", stretch(), image("#14324E80", "gradient", raycastTarget=False)),
-            label("Title", "SKYGUARD", (0, 60), (800, 110), 72, GOLD, style="Title"),
-            label("Subtitle", "Preparing your mission...", (0, -20), (800, 50), 28, "#CFE3F5"),
-            node("Rule", rt((0.5, 0.5), (0, -70), (160, 6)), image("#FFB020", "pill", raycastTarget=False)),
-        ]),
+        loading_panel("RealLoading"),
         node("DummyLoading", stretch(), image("#0A1420"), active=False, children=[
             label("Label", "Loading...", (0, 0), (600, 80), 40, "#CFE3F5", style="Subtitle"),
         ]),

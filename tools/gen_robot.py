@@ -511,7 +511,7 @@ def person():
         mesh("Legs", "capsule", "robotPersonTrousers", (0.64, -0.05, 0.06), (0.28, 0.36, 0.26), (0, 0, 90)),
         mesh("Shoes", "box", "robotMetal", (0.98, -0.08, 0.06), (0.1, 0.16, 0.22)),
         mesh("Arm", "capsule", "robotPersonShirt", (-0.05, 0.08, -0.2), (0.11, 0.24, 0.11), (0, 0, 70)),
-    ], active=False)
+    ], active=False, components=[{"type": "CarryPose", "anchor": "./Model/RootBone/Hips/Pelvis/Torso", "robot": ".:HeroCtrl"}])
 
 
 def jet(side):
@@ -748,7 +748,8 @@ def write_scene():
             sight,
             {"prefab": "Robot", "transform": {"position": [0, 0.05, 0]},
              "components": [{"type": "HeroCamera", "cam": "/CameraRig", "collisionLayers": -257,
-                             "heroHeight": 2.6, "heroDistance": 6.5, "minDistance": 2, "maxDistance": 10}],
+                             "heroHeight": 2.6, "heroDistance": 6.5, "minDistance": 2, "maxDistance": 10,
+                             "shoulderOffset": 0.8}],
              "overrides": {GUN[2:]: {"components": [{
                  "type": "MiniGun_FireScript_Handler", "cam": "/CameraRig/Camera",
                  "scanner": "/Hud/MiniGunSight/Marks/Scanner", "targetLocked": "/Hud/MiniGunSight/Marks/TargetLocked",

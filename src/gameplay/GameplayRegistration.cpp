@@ -7,6 +7,7 @@
 #include "gameplay/LevelHandler.h"
 #include "gameplay/LevelModel.h"
 #include "gameplay/ObjectiveDialogueHandler.h"
+#include "gameplay/OpeningCurtain.h"
 #include "gameplay/PauseHandler.h"
 #include "gameplay/RadarBlips.h"
 #include "platform/core/Registry.h"
@@ -22,4 +23,5 @@ void RegisterGameplayTypes() {
     GamePlayManager::Register(r);
     CombatHud::Register(r);
     RadarBlips::Register(r);
+    OpeningCurtain::Register(r);
 }

@@ -3,6 +3,8 @@ which prefab holds a level's content, the spots the robot starts and picks its p
 the persons the coordinator's person switch swaps and the handlers the coordinator hands dual
 levels to. tools/gen_missions.py, gen_transport.py and gen_heists.py build the levels on these
 spots; tools/gen_gameplay_scene.py places the levels and the robot's poses from them."""
+import math
+
 from scenekit.city import cell
 
 # Level plan: number, kind flags, enemy count, objective, start cell, pick-up cell.
@@ -138,3 +140,15 @@ HANDLERS = {
     "criminalOnLoose": mission(15) + ":TriosLevelHandler", "warDogs": mission(16) + ":TriosLevelHandler",
     "killingSpree": mission(17) + ":TriosLevelHandler",
 }
+
+
+def beside(n):
+    """Where level n's person to pick up lies, as (position, yaw): alongside the robot's pick-up
+    pose, on its right and along its heading, so that the robot put there stands beside them (and
+    the over-the-shoulder camera sees them) instead of on them."""
+    (px, py, pz), yaw = POSES[n]["pick"]
+    a = math.radians(yaw)
+    right, ahead = 1.3, 1.0
+    x = px + math.cos(a) * right + math.sin(a) * ahead
+    z = pz - math.sin(a) * right + math.cos(a) * ahead
+    return (round(x, 2), round(py - 0.3, 2), round(z, 2)), yaw
