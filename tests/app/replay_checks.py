@@ -8,6 +8,7 @@ replay.
 usage: replay_checks.py SKYGUARD SOURCE_DIR WORK_DIR
 """
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -119,9 +120,11 @@ check("a missing replay is named", code == 1 and "missing.sgr: no such replay fi
 
 # A scenario that fails keeps its run's replay out of its temporary data folder and says where;
 # the kept replay plays the same run.
+# A scenario includes files from its own folder down only: the shared openings come along.
+shutil.copytree(os.path.join(os.path.dirname(scenario), "common"), os.path.join(work, "common"), dirs_exist_ok=True)
 failing = os.path.join(work, "fails_at_the_end.scn")
 with open(failing, "w") as f:
-    f.write(open(scenario).read().replace("include ", "include " + os.path.dirname(scenario) + "/"))
+    f.write(open(scenario).read())
     f.write("expect-session levelComplete false\n")
 code, out = run("--script", failing, "--seed", "1")
 kept = [line.split(" is kept at ")[1].split(" (")[0] for line in out.splitlines() if " is kept at " in line]
