@@ -39,6 +39,9 @@ skyguard_exit_test(headless_boot 0 "Loading\\.\\.\\.Loading"
 skyguard_exit_test(bad_scene 1
   "skyguard: [^\n]*/scenes/Boot.json: /Splash/Logo: SplashVideo.sceneToLod: unknown field\n"
   --headless --frames 1 --data-dir ${CMAKE_BINARY_DIR}/cli-data-bad-scene --assets ${CMAKE_SOURCE_DIR}/tests/fixtures/bad-scene)
+# An emptied boot scene would leave a blank window for ever.
+skyguard_exit_test(empty_boot_scene 1 "skyguard: [^\n]*/scenes/Boot.json holds no objects\n"
+  --headless --frames 1 --data-dir ${CMAKE_BINARY_DIR}/cli-data-empty-boot --assets ${CMAKE_SOURCE_DIR}/tests/fixtures/empty-boot)
 
 # A damaged store is set aside (never deleted) and the game goes on with the defaults.
 add_test(NAME cli.damaged_prefs COMMAND sh -c "

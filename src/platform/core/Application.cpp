@@ -17,8 +17,10 @@ void Application::OpenURL(const std::string& url) {
     lastOpenedURL = url;
     Debug::Log("Opening " + url);
     if (!allowLaunch) return;
-    if (!url.starts_with("https://") && !url.starts_with("http://")) {
-        Debug::Log("Not opening a link that is not http(s): " + url);
+    // Links come from settings and data: plain http (readable and changeable on the way) and
+    // other schemes (files, scripts) are never handed to the desktop.
+    if (!url.starts_with("https://")) {
+        Debug::Log("Not opening a link that is not https: " + url);
         return;
     }
     // The link goes to the launcher as one argument: nothing in it reaches a shell.

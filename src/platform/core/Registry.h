@@ -9,6 +9,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/AssetName.h"
 #include "platform/core/DataReader.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Object.h"
@@ -123,6 +124,17 @@ struct FieldTraits<std::string> {
         out = v.AsString();
     }
     static Value Write(const std::string& v) { return Value(v); }
+};
+
+template <>
+struct FieldTraits<AssetFileName> {
+    static void Read(const Value& v, AssetFileName& out, LoadContext&) {
+        detail::Expect(v, Value::Kind::String);
+        if (!v.AsString().empty() && !IsAssetName(v.AsString()))
+            throw FieldError("\"" + v.AsString() + "\" is not an asset name (a path inside the assets folder)");
+        out.name = v.AsString();
+    }
+    static Value Write(const AssetFileName& v) { return Value(v.name); }
 };
 
 template <>
@@ -345,6 +357,13 @@ std::decay_t<A> Argument(const Value* v) {
             FieldTraits<Ref<P>>::Read(*v, ref, ctx);
         }
         return ref.get();
+    } else if constexpr (std::is_same_v<D, Ref<GameObject>>) {
+        // The same for a reference to an object: a component's path stands for its object.
+        D out{};
+        FieldTraits<D>::Read(
+            v->IsString() && v->AsString().starts_with("/") ? Value(SplitReference(v->AsString()).first) : *v, out,
+            ctx);
+        return out;
     } else {
         D out{};
         FieldTraits<D>::Read(*v, out, ctx);
