@@ -1,5 +1,6 @@
 #include "gameplay/GameplayRegistration.h"
 
+#include "gameplay/CombatHud.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GpUiManager.h"
 #include "gameplay/LevelEndHandler.h"
@@ -7,6 +8,7 @@
 #include "gameplay/LevelModel.h"
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "gameplay/PauseHandler.h"
+#include "gameplay/RadarBlips.h"
 #include "platform/core/Registry.h"
 
 void RegisterGameplayTypes() {
@@ -18,4 +20,6 @@ void RegisterGameplayTypes() {
     PauseHandler::Register(r);
     LevelEndHandler::Register(r);
     GamePlayManager::Register(r);
+    CombatHud::Register(r);
+    RadarBlips::Register(r);
 }

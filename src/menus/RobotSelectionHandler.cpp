@@ -202,7 +202,9 @@ void RobotSelectionHandler::BackClicked() {
 void RobotSelectionHandler::watchVideoToGetCoins() {
     Menus::Click();
     GameConstants::addCoins = true;
-    AdsUtility::showRewardedVideo();
+    // With no video to show the offer is over: a later video (a locked level's) must not pay
+    // coins for it.
+    if (!AdsUtility::showRewardedVideo()) GameConstants::addCoins = false;
 }
 
 void RobotSelectionHandler::RewardedVideoComplete() {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/CommandLine.h"
 #include "app/Registration.h"
 #include "platform/analytics/AnalyticsError.h"
 #include "platform/analytics/LocalAnalyticsSink.h"
@@ -338,5 +339,54 @@ TEST_F(DataFiles, EveryFieldThatNamesAnAssetFileRefusesANameOutsideTheAssetsFold
                     << typeName << "." << fieldName << " takes \"" << hostile << "\"";
             }
         }
+    }
+}
+
+TEST_F(DataFiles, TheCommandLinesLevelRangeIsTheLevelList) {
+    auto levels = SceneFiles::LoadPrefab("LevelHandler");
+    int described = 0;
+    for (const ObjectDesc& child : levels->root.children)
+        for (const ComponentDesc& c : child.components) described += c.type == "LevelModel";
+    EXPECT_EQ(described, LastLevel + 1);
+}
+
+// A missile flies at an enemy's feet: its rocket-damage area must hold the whole body, feet
+// included, or the missile strikes the body without ever entering the area (no blast, half the
+// damage).
+TEST_F(DataFiles, EveryEnemysRocketAreaHoldsItsBody) {
+    auto field = [](const ComponentDesc& c, const std::string& name, Value fallback) {
+        for (auto& [n, v] : c.fields)
+            if (n == name) return v;
+        return fallback;
+    };
+    auto vec = [](const Value& v) {
+        return Vector3{static_cast<float>(v.AsList()[0].AsNumber()), static_cast<float>(v.AsList()[1].AsNumber()),
+                       static_cast<float>(v.AsList()[2].AsNumber())};
+    };
+    for (const char* name : {"EnemyRobot", "GunmanGang", "GunmanGangHunter", "GunmanRobber", "GunmanRobberHunter",
+                             "GunmanTerrorist", "GunmanTerroristHunter"}) {
+        SCOPED_TRACE(name);
+        auto prefab = SceneFiles::LoadPrefab(name);
+        const ComponentDesc* capsule = nullptr;
+        for (auto& c : prefab->root.components)
+            if (c.type == "CapsuleCollider") capsule = &c;
+        ASSERT_NE(capsule, nullptr);
+        const ComponentDesc* area = nullptr;
+        for (auto& child : prefab->root.children) {
+            bool isArea = false;
+            for (auto& c : child.components) isArea |= c.type == "RocketDamage_AreaHandler";
+            for (auto& c : child.components)
+                if (isArea && c.type == "SphereCollider") area = &c;
+        }
+        ASSERT_NE(area, nullptr);
+        const Vector3 centre = vec(field(*area, "center", Value::List({Value(0), Value(0), Value(0)})));
+        const float radius = static_cast<float>(field(*area, "radius", Value(0.5)).AsNumber());
+        const Vector3 body = vec(field(*capsule, "center", Value::List({Value(0), Value(0), Value(0)})));
+        const float height = static_cast<float>(field(*capsule, "height", Value(2)).AsNumber());
+        const float width = static_cast<float>(field(*capsule, "radius", Value(0.5)).AsNumber());
+        // The capsule's farthest points from the sphere's centre: its two poles and its widest ring.
+        for (Vector3 p : {body + Vector3{0, height / 2, 0}, body - Vector3{0, height / 2, 0},
+                          Vector3{body.x + width, centre.y, body.z}})
+            EXPECT_LE(Vec3::Distance(p, centre), radius + 1e-4f) << p.x << " " << p.y << " " << p.z;
     }
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <map>
 #include <thread>
 
 #include "platform/core/Engine.h"
@@ -41,4 +42,19 @@ void Application::OpenURL(const std::string& url) {
 
 void Application::Quit() {
     if (Engine::Exists()) Engine::Get().Quit();
+}
+
+namespace {
+std::map<std::string, std::function<void()>>& QuitHooks() {
+    static std::map<std::string, std::function<void()>> hooks;
+    return hooks;
+}
+}
+
+void Application::AtQuit(const std::string& key, std::function<void()> save) { QuitHooks()[key] = std::move(save); }
+
+void Application::RunQuitHooks() {
+    auto hooks = QuitHooks();
+    for (auto& [key, save] : hooks)
+        if (save) save();
 }

@@ -4,16 +4,28 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "platform/render/Screen.h"
 
 namespace {
-const char* kAdvice = "run with --headless, or under xvfb-run, or with --offscreen";
+bool EglThere() {
+    void* egl = ::dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (egl) ::dlclose(egl);
+    return egl != nullptr;
+}
+}
+
+std::string Window::NoDisplayAdvice(bool eglThere) {
+    return eglThere ? "run with --headless, or under xvfb-run, or with --offscreen"
+                    : "run with --headless, or under xvfb-run";
 }
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
+    const std::string kAdvice = NoDisplayAdvice(EglThere());
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -628,6 +628,21 @@ void PlayerPrefs::DeleteKey(const std::string& key) {
     TheStore().values.erase(key);
 }
 
+std::vector<PlayerPrefs::Entry> PlayerPrefs::All() {
+    std::vector<Entry> out;
+    for (auto& [key, value] : TheStore().values) {
+        Entry e;
+        e.key = key;
+        e.kind = static_cast<int>(value.index());
+        if (auto* i = std::get_if<int>(&value)) e.intValue = *i;
+        if (auto* f = std::get_if<float>(&value)) e.floatValue = *f;
+        if (auto* t = std::get_if<std::string>(&value)) e.stringValue = *t;
+        out.push_back(std::move(e));
+    }
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return out;
+}
+
 void PlayerPrefs::DeleteAll() {
     RetryIfDue();
     TheStore().RemoveAll();

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 /// The game's stored keys: integer, float and string values under text keys, kept in an SQLite
 /// file. Every write is committed before the call returns, so a crash loses nothing written.
@@ -52,4 +53,15 @@ public:
     };
     /// Does nothing: every write is already on disk. Kept for callers that save at checkpoints.
     static void Save() {}
+
+    /// One stored key with its kind (0 int, 1 float, 2 string) and value.
+    struct Entry {
+        std::string key;
+        int kind = 0;
+        int intValue = 0;
+        float floatValue = 0;
+        std::string stringValue;
+    };
+    /// Every stored key, sorted by key (a replay keeps the keys its run started from).
+    static std::vector<Entry> All();
 };
