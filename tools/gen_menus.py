@@ -95,6 +95,43 @@ def coin_pill(name, text_name, anchor, pos):
     ])
 
 
+# The main menu's live backdrop: the robot stands on the street of the second level's start,
+# and the camera circles it with the robot kept left of the buttons.
+MENU_STAGE = [8, 0, 40]
+SHADE = "#06111D"
+
+
+def live_backdrop():
+    robots = [{"name": f"Robot{i}", "active": False, "transform": {"rotation": [0, 335, 0]},
+               "components": [{"type": "RobotPreview", "robotPrefab": "prefab:Robot", "skin": skin, "turnSpeed": 0}]}
+              for i, (_, skin, *_rest) in enumerate(ROBOTS)]
+    stage = {"name": "Stage", "active": False, "transform": {"position": MENU_STAGE}, "children": robots + [
+        {"name": "Orbit", "children": [
+            {"name": "Camera", "transform": {"position": [-3.7, 2.2, 6.2], "rotation": [5, 180, 0]},
+             "components": [{"type": "Camera", "depth": 0, "fieldOfView": 50, "nearClipPlane": 0.2,
+                             "farClipPlane": 700}]}]}]}
+    city = {"name": "City", "active": False, "components": [{"type": "CityBuilder", "map": "Downtown"}]}
+    b = MM + "/Backdrop3D"
+    return {"name": "Backdrop3D", "components": [
+        {"type": "MenuBackdrop", "city": b + "/City", "stage": b + "/Stage", "orbit": b + "/Stage/Orbit",
+         "robots": [f"{b}/Stage/Robot{i}" for i in range(len(ROBOTS))],
+         "flat": [MM + "/Backdrop", MM + "/Sky"], "overlay": [MM + "/Shade"]}],
+        "children": [city, stage]}
+
+
+def shade():
+    """Over the live city: darker at the top behind the title and in a soft band behind the buttons."""
+    return node("Shade", stretch(), active=False, children=[
+        node("Top", rt((0, 1), (0, 0), (0, 330), pivot=(0.5, 1), anchor_max=(1, 1)),
+             image(SHADE + "C8", "gradient", raycastTarget=False)),
+        node("Band", rt((0, 0.5), (0, -70), (0, 340), anchor_max=(1, 0.5)), image(SHADE + "A8", raycastTarget=False)),
+        node("BandTop", rt((0, 0.5), (0, 160), (0, 120), anchor_max=(1, 0.5)),
+             image(SHADE + "A8", "gradient", raycastTarget=False), rotation=180),
+        node("BandBottom", rt((0, 0.5), (0, -300), (0, 120), anchor_max=(1, 0.5)),
+             image(SHADE + "A8", "gradient", raycastTarget=False)),
+    ])
+
+
 def backdrop(top="#0E2740", bottom="#06111D"):
     return [
         node("Backdrop", stretch(), image(bottom)),
@@ -312,7 +349,7 @@ def main_menu():
                "coinsText": MM + "/Coins/Amount:Text"}
     # The reward clock counts at the main menu: a reward never interrupts play.
     clock = {"name": "DailyRewardManager", "components": [{"type": "DailyRewardManager"}]}
-    children = backdrop() + title + [buttons] + top + [clock,
+    children = [live_backdrop()] + backdrop() + [shade()] + title + [buttons] + top + [clock,
         newsletter(), settings_screen(), about_screen(), daily_info(), star_dialog(), welcome_bonus(), rate_dialog(),
         exit_panel(),
         # Consent comes before everything else a first start shows.

@@ -553,7 +553,8 @@ def minigun():
                               "simulationSpace": "World", "material": "weaponTracer"}]}
     gun = {"type": "MiniGun_FireScript_Handler", "enemyTag": "Enemy", "envTag": "Untagged",
            "miniGun_FrontSideRotator": GUN + "/FrontSide", "emptyShellSpawn_location": GUN + "/ShellSpawn",
-           "emptyshells": "prefab:EmptyShell", "bulletTracer": GUN + "/Tracer", "startPosition": GUN + "/AimStart"}
+           "emptyshells": "prefab:EmptyShell", "bulletTracer": GUN + "/Tracer", "startPosition": GUN + "/AimStart",
+           "maxAimDip": 4.5}
     return node("MiniGun", (0.52, 0.98, 0.12), [
         {"name": "AimEnd", "comment": "End of the aiming line: the gun's first child.",
          "transform": {"position": [0, 0, 40]}},

@@ -1,5 +1,7 @@
 #include "combat/MiniGun_FireScript_Handler.h"
 
+#include <cmath>
+
 #include "combat/CombatLayers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
@@ -13,6 +15,21 @@ namespace {
 constexpr int AimLayers = ~(1 << CombatLayers::Effects);
 
 SoundManager* Sound() { return SoundManager::instance.get(); }
+
+/// The gun's line from `from` to `posedEnd`, its dip below level held to `maxDip` degrees.
+Vector3 AimEnd(const Vector3& from, const Vector3& posedEnd, float maxDip) {
+    const Vector3 line = posedEnd - from;
+    const float length = glm::length(line);
+    if (length <= 0) return posedEnd;
+    const Vector3 dir = line / length;
+    const Vector3 flat(dir.x, 0, dir.z);
+    const float flatLength = glm::length(flat);
+    const float sinMax = std::sin(glm::radians(maxDip));
+    // A line pointing straight down has no heading to keep.
+    if (-dir.y <= sinMax || flatLength < 1e-4f) return posedEnd;
+    const float cosMax = std::cos(glm::radians(maxDip));
+    return from + (flat / flatLength * cosMax - Vector3(0, sinMax, 0)) * length;
+}
 
 void Show(const Ref<GameObject>& obj, bool on) {
     if (GameObject* g = obj.get()) g->SetActive(on);
@@ -35,10 +52,11 @@ void MiniGun_FireScript_Handler::SetMuzzle(bool on) {
 void MiniGun_FireScript_Handler::LateUpdate() {
     Transform* start = startPosition.get();
     if (!start || transform()->childCount() == 0) return;
-    const Vector3 end = transform()->GetChild(0)->position();
+    const Vector3 from = start->position();
+    const Vector3 end = AimEnd(from, transform()->GetChild(0)->position(), maxAimDip);
     aimPoint = end;
     // Triggers are volumes, not surfaces: the line passes through them.
-    if (!Physics::Linecast(start->position(), end, hit, AimLayers, QueryTriggerInteraction::Ignore)) return;
+    if (!Physics::Linecast(from, end, hit, AimLayers, QueryTriggerInteraction::Ignore)) return;
     aimPoint = hit.point;
     Transform* struck = hit.transform();
     if (!struck) return;
@@ -131,6 +149,7 @@ void MiniGun_FireScript_Handler::Register(TypeRegistry& r) {
         .State("gunStartFiring", &MiniGun_FireScript_Handler::gunStartFiring)
         .State("once", &MiniGun_FireScript_Handler::once)
         .Field("startPosition", &MiniGun_FireScript_Handler::startPosition)
+        .Field("maxAimDip", &MiniGun_FireScript_Handler::maxAimDip)
         .Field("scanner", &MiniGun_FireScript_Handler::scanner)
         .Field("targetLocked", &MiniGun_FireScript_Handler::targetLocked)
         .Field("greenCrossHair", &MiniGun_FireScript_Handler::greenCrossHair)

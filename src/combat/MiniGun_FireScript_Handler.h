@@ -41,6 +41,10 @@ public:
     bool once = false;
     /// Start of the aiming line; its end is the gun's own first child.
     Ref<Transform> startPosition;
+    /// Degrees the aiming line may dip below level. Flying, carrying and the poses between them
+    /// tip the gun far lower than walking does; beyond this the line keeps the gun's heading
+    /// at this dip, so that the sight, and the rounds with it, stay where walking aims.
+    float maxAimDip = 90;
     Ref<GameObject> scanner;
     Ref<GameObject> targetLocked;
     Ref<GameObject> greenCrossHair;

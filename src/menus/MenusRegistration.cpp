@@ -4,6 +4,7 @@
 #include "menus/DailyAwardHandler.h"
 #include "menus/LevelSelectionScript.h"
 #include "menus/MainMenuHandler.h"
+#include "menus/MenuBackdrop.h"
 #include "menus/OptionsScreen.h"
 #include "menus/RateUsHandler.h"
 #include "menus/RobotPreview.h"
@@ -26,4 +27,5 @@ void RegisterMenusTypes() {
     LevelSelectionScript::Register(r);
     RobotSelectionHandler::Register(r);
     RobotPreview::Register(r);
+    MenuBackdrop::Register(r);
 }

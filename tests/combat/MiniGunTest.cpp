@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "combat/CombatLayers.h"
 #include "combat/MiniGun_FireScript_Handler.h"
 #include "combat/ShellRemover_Handler.h"
@@ -197,6 +199,47 @@ TEST_F(MiniGunTest, AStoppedGunReportsNothingAndTheShakeIsLight) {
     gun->stopping = true;
     gun->ApplyDamage(gun->gameObject());
     EXPECT_EQ(hits.size(), n);
+}
+
+// Flying and carrying tip the robot's torso, and the gun with it, far lower than walking does:
+// the aiming line keeps the gun's heading but dips no further than walking's, so that the sight
+// and the rounds stay where walking aims instead of on the street.
+TEST_F(MiniGunTest, APosedGunDipsNoLowerThanItsLimit) {
+    GameObject* robot = GameObject::Create("Robot");
+    GameObject* torso = engine.CreateObject("Torso", robot->transform());
+    torso->transform()->localPosition = {0, 1.5f, 0};
+    gun->transform()->SetParent(torso->transform(), false);
+    gun->maxAimDip = 4.5f;
+    // The street under the robot: a gun tipped down strikes it a few metres ahead.
+    Box("Street", {0, -0.5f, 0}, {200, 1, 200}, "Untagged");
+    struct Case {
+        const char* pose;
+        float torsoPitch, robotYaw, dip;
+    };
+    for (const Case& c :
+         {Case{"walking, within the limit", 3, 0, 3}, Case{"walking, level", 0, 0, 0}, Case{"aiming up", -5, 0, -5},
+          Case{"flying", 35, 0, 4.5f}, Case{"carrying", 12, 90, 4.5f}, Case{"flying, turned about", 35, 180, 4.5f}}) {
+        SCOPED_TRACE(c.pose);
+        robot->transform()->SetLocalEulerAngles({0, c.robotYaw, 0});
+        torso->transform()->SetLocalEulerAngles({c.torsoPitch, 0, 0});
+        const Vector3 ahead = robot->transform()->forward();
+        GameObject* enemy = Box("Enemy", ahead * 15.0f + Vector3(0, 1.5f, 0), {2, 4, 2}, "Enemy");
+        hits.clear();
+        Frames(30);
+        const Vector3 line = gun->aimPoint - gun->startPosition->position();
+        EXPECT_NEAR(glm::degrees(std::asin(-line.y / glm::length(line))), c.dip, 0.01f);
+        EXPECT_NEAR(glm::dot(glm::normalize(Vector3(line.x, 0, line.z)), ahead), 1, 1e-4f) << "the heading is kept";
+        ASSERT_FALSE(hits.empty()) << "the enemy under the sight is the one fired at";
+        EXPECT_EQ(hits.back(), enemy);
+        Object::Destroy(enemy);
+        Frames(2);
+    }
+    // With no limit the line runs through the gun as posed: tipped down, it meets the street.
+    gun->maxAimDip = 90;
+    robot->transform()->SetLocalEulerAngles({0, 0, 0});
+    torso->transform()->SetLocalEulerAngles({35, 0, 0});
+    Frames(1);
+    EXPECT_NEAR(gun->aimPoint.y, 0, 0.01f);
 }
 
 }
