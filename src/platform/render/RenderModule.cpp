@@ -1,4 +1,4 @@
-#include <epoxy/gl.h>
+#include "platform/render/GL.h"
 
 #include "platform/render/RenderModule.h"
 
@@ -335,6 +335,13 @@ void main() {
 
 GLuint Compile(GLenum kind, const char* source, std::string& log) {
     GLuint s = glCreateShader(kind);
+#ifdef __EMSCRIPTEN__
+    // The sources are written for desktop GLSL; the browser's dialect differs only in its first line.
+    std::string dialect = source;
+    if (constexpr std::string_view desktop = "#version 330 core\n"; dialect.starts_with(desktop))
+        dialect.replace(0, desktop.size(), GlslHeader());
+    source = dialect.c_str();
+#endif
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
     GLint okFlag = 0;
@@ -746,7 +753,9 @@ struct RenderModule::Impl {
         if (!fbo) glGenFramebuffers(1, &fbo);
         if (!tex) glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        // OpenGL ES takes a sized depth format only with the integer type of its size.
+        GLenum type = format == GL_DEPTH_COMPONENT16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+        glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, GL_DEPTH_COMPONENT, type, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -755,7 +764,8 @@ struct RenderModule::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
-        glDrawBuffer(GL_NONE);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
     }
 
@@ -1599,10 +1609,9 @@ RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), wi
     // z mirror into OpenGL's space (Camera's projections) turns that into clockwise on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::string name = gpu ? gpu : "";
+    std::string name = GlRendererName();
     softwareGl_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                  name.find("swrast") != std::string::npos;
+                  name.find("swrast") != std::string::npos || name.find("SwiftShader") != std::string::npos;
 }
 
 RenderModule::~RenderModule() {

@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -85,6 +86,7 @@ public:
             !Prepare(remove_, "DELETE FROM prefs WHERE key = ?1") || !Prepare(clear_, "DELETE FROM prefs"))
             return Fail(failure);
         path = file;
+        Application::FilesChanged();
         return true;
     }
 
@@ -276,6 +278,8 @@ private:
         sqlite3_reset(stmt);
         if (rc == SQLITE_DONE) {
             writeFailing_ = false;
+            // Each write is its own commit: in a browser it is copied out right after.
+            Application::FilesChanged();
             return;
         }
         // One line per run of failures: a full disk must not flood the log every frame.
