@@ -7,6 +7,7 @@
 #include "city/CityMesh.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/MeshCollider.h"
@@ -506,4 +507,18 @@ void CityBuilder::BuildFrom(const CityMap& cityMap) {
     buildSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
     Debug::Log("City " + map + ": " + std::to_string(buildingCount) + " buildings, " + std::to_string(chunkCount) +
                " chunks, " + std::to_string(triangleCount) + " triangles");
+}
+
+void CityBuilder::Register(TypeRegistry& r) {
+    r.Type<CityBuilder>("CityBuilder")
+        .Field("map", &CityBuilder::map)
+        .Field("chunkCells", &CityBuilder::chunkCells)
+        .Field("seed", &CityBuilder::seed)
+        .Field("props", &CityBuilder::props)
+        .Field("detailDistance", &CityBuilder::detailDistance)
+        .State("buildSeconds", &CityBuilder::buildSeconds)
+        .State("buildingCount", &CityBuilder::buildingCount)
+        .State("chunkCount", &CityBuilder::chunkCount)
+        .State("triangleCount", &CityBuilder::triangleCount)
+        .Op("Build", &CityBuilder::Build);
 }

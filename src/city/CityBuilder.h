@@ -23,6 +23,7 @@ struct CityBuilding {
 /// and the scene points under the child "Points".
 class CityBuilder : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// The map's name in assets/city/ (without ".city"); empty: nothing is built on waking.
     std::string map = "Downtown";
     /// Cells along the side of a chunk: one renderer per chunk and material, culled as a whole.

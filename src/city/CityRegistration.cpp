@@ -43,21 +43,7 @@ void RegisterClips() {
 
 void RegisterCityTypes() {
     TypeRegistry& r = TypeRegistry::Get();
-    r.Type<CityBuilder>("CityBuilder")
-        .Field("map", &CityBuilder::map)
-        .Field("chunkCells", &CityBuilder::chunkCells)
-        .Field("seed", &CityBuilder::seed)
-        .Field("props", &CityBuilder::props)
-        .Field("detailDistance", &CityBuilder::detailDistance)
-        .State("buildSeconds", &CityBuilder::buildSeconds)
-        .State("buildingCount", &CityBuilder::buildingCount)
-        .State("chunkCount", &CityBuilder::chunkCount)
-        .State("triangleCount", &CityBuilder::triangleCount)
-        .Op("Build", &CityBuilder::Build);
-    r.Type<FlyCam>("FlyCam")
-        .Field("speed", &FlyCam::speed)
-        .Field("fastFactor", &FlyCam::fastFactor)
-        .Field("mouseSensitivity", &FlyCam::mouseSensitivity)
-        .Field("keyTurnSpeed", &FlyCam::keyTurnSpeed);
+    CityBuilder::Register(r);
+    FlyCam::Register(r);
     RegisterClips();
 }

@@ -1,5 +1,6 @@
 #include "city/FlyCam.h"
 
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
@@ -39,4 +40,12 @@ void FlyCam::Update() {
     if (glm::length(world) < 1e-4f) return;
     bool fast = Input::GetKey("Left Shift") || Input::GetKey("Right Shift");
     transform()->SetPosition(transform()->position() + glm::normalize(world) * speed * (fast ? fastFactor : 1.0f) * dt);
+}
+
+void FlyCam::Register(TypeRegistry& r) {
+    r.Type<FlyCam>("FlyCam")
+        .Field("speed", &FlyCam::speed)
+        .Field("fastFactor", &FlyCam::fastFactor)
+        .Field("mouseSensitivity", &FlyCam::mouseSensitivity)
+        .Field("keyTurnSpeed", &FlyCam::keyTurnSpeed);
 }

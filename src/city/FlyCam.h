@@ -6,6 +6,7 @@
 /// time, so it also moves while the game is paused.
 class FlyCam : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// Metres per second.
     float speed = 25;
     /// Speed factor while Shift is held.

@@ -6,8 +6,10 @@
 #include "combat/NPCAttack.h"
 #include "combat/NPCRegistry.h"
 #include "platform/anim/Animation.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Physics.h"
@@ -265,4 +267,46 @@ void AI::Update() {
         PlayClip("run", 0.2f);
     else
         PlayClip("walk", 0.2f);
+}
+
+void AI::Register(TypeRegistry& r) {
+    r.Enum<AIState>({"Idle", "Watch", "Patrol", "Attack", "Dead"});
+    r.Type<AI>("AI")
+        .Field("playerObj", &AI::playerObj)
+        .Field("waypointGroup", &AI::waypointGroup)
+        .Field("huntPlayer", &AI::huntPlayer)
+        .Field("standWatch", &AI::standWatch)
+        .Field("ignoreFriendlyFire", &AI::ignoreFriendlyFire)
+        .Field("factionNum", &AI::factionNum)
+        .Field("walkSpeed", &AI::walkSpeed)
+        .Field("runSpeed", &AI::runSpeed)
+        .Field("attackRange", &AI::attackRange)
+        .Field("listenRange", &AI::listenRange)
+        .Field("shootRange", &AI::shootRange)
+        .Field("shootAngle", &AI::shootAngle)
+        .Field("rotationSpeed", &AI::rotationSpeed)
+        .Field("eyeHeight", &AI::eyeHeight)
+        .Field("targetEyeHeight", &AI::targetEyeHeight)
+        .Field("searchMask", &AI::searchMask)
+        .Field("delayShootTime", &AI::delayShootTime)
+        .Field("shotDuration", &AI::shotDuration)
+        .Field("randShotDelay", &AI::randShotDelay)
+        .Field("randomSpawnChance", &AI::randomSpawnChance)
+        .Field("giveUpTime", &AI::giveUpTime)
+        .Field("AnimationComponent", &AI::AnimationComponent)
+        .Field("voice", &AI::voice)
+        .State("playerTransform", &AI::playerTransform)
+        .State("target", &AI::target)
+        .State("TargetAIComponent", &AI::TargetAIComponent)
+        .State("lastVisibleTargetPosition", &AI::lastVisibleTargetPosition)
+        .State("damaged", &AI::damaged)
+        .State("playerAttacked", &AI::playerAttacked)
+        .State("attackedTime", &AI::attackedTime)
+        .State("state", &AI::state)
+        .State("targetVisible", &AI::targetVisible)
+        .State("shootFinished", &AI::shootFinished)
+        .State("lastSeenTime", &AI::lastSeenTime)
+        .State("startPosition", &AI::startPosition)
+        .State("waypointIndex", &AI::waypointIndex)
+        .Op("StopBrain", &AI::StopBrain);
 }

@@ -16,6 +16,7 @@ enum class AIState { Idle, Watch, Patrol, Attack, Dead };
 /// patrols a waypoint group, chases, turns to face its target and decides when to shoot.
 class AI : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// The player robot; when not set, the object named "Robot".
     Ref<GameObject> playerObj;
     /// Parent of the waypoints this enemy patrols, in child order.

@@ -5,7 +5,9 @@
 #include "combat/NPCRegistry.h"
 #include "combat/RemoveBody.h"
 #include "platform/anim/Animation.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
@@ -137,4 +139,24 @@ Routine CharacterDamage::ApplyForce(Ref<Rigidbody> body, float force) {
     if (!body) co_return;
     Vector3 dir = explosionCheck ? glm::normalize(body->position() - attackerPos2 + Vector3(0, 0.5f, 0)) : attackDir2;
     if (glm::length(dir) > 1e-5f) body->AddForce(glm::normalize(dir) * force, ForceMode::Impulse);
+}
+
+void CharacterDamage::Register(TypeRegistry& r) {
+    r.Type<CharacterDamage>("CharacterDamage")
+        .Field("AIComponent", &CharacterDamage::AIComponent)
+        .Field("hitPoints", &CharacterDamage::hitPoints)
+        .Field("dieSound", &CharacterDamage::dieSound)
+        .Field("removeBody", &CharacterDamage::removeBody)
+        .Field("bodyStayTime", &CharacterDamage::bodyStayTime)
+        .Field("timeForTransition", &CharacterDamage::timeForTransition)
+        .Field("BodyDestroyTime", &CharacterDamage::BodyDestroyTime)
+        .State("initialHitPoints", &CharacterDamage::initialHitPoints)
+        .State("bodies", &CharacterDamage::bodies)
+        .State("ragdollActive", &CharacterDamage::ragdollActive)
+        .State("attackerPos2", &CharacterDamage::attackerPos2)
+        .State("attackDir2", &CharacterDamage::attackDir2)
+        .State("myTransform", &CharacterDamage::myTransform)
+        .State("explosionCheck", &CharacterDamage::explosionCheck)
+        .State("hitCount", &CharacterDamage::hitCount)
+        .Op("Die", &CharacterDamage::Die);
 }

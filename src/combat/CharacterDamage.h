@@ -13,6 +13,7 @@ class Rigidbody;
 /// death animation (or a ragdoll fall), raises EnemyKilled and removes the enemy later.
 class CharacterDamage : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using EnemyDied = Event<>;
     /// One enemy died (animated deaths only: the ones a mission counts).
     static inline EnemyDied EnemyKilled;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collision.h"
 #include "platform/tween/Tween.h"
@@ -76,3 +77,18 @@ void HomingMissile_Launcher::CreateExplosion() {
 }
 
 void HomingMissile_Launcher::DestroyGameobject() { Destroy(gameObject()); }
+
+void HomingMissile_Launcher::Register(TypeRegistry& r) {
+    r.Type<HomingMissile_Launcher>("HomingMissile_Launcher")
+        .State("closestTarget", &HomingMissile_Launcher::closestTarget)
+        .State("rocketLauncher", &HomingMissile_Launcher::rocketLauncher)
+        .Field("explosion", &HomingMissile_Launcher::explosion)
+        .State("noTarget", &HomingMissile_Launcher::noTarget)
+        .State("enemiesInScene", &HomingMissile_Launcher::enemiesInScene)
+        .State("temp", &HomingMissile_Launcher::temp)
+        .Op("fireRocket", &HomingMissile_Launcher::fireRocket)
+        .Op("onCompletePart1", &HomingMissile_Launcher::onCompletePart1)
+        .Op("ApplyDamage", &HomingMissile_Launcher::ApplyDamage)
+        .Op("CreateExplosion", &HomingMissile_Launcher::CreateExplosion)
+        .Op("DestroyGameobject", &HomingMissile_Launcher::DestroyGameobject);
+}

@@ -9,6 +9,7 @@
 /// enemy nearest to the launcher (or to the distraction object when there is none).
 class HomingMissile_Launcher : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using RocketLauncherFired = Event<GameObject*, HomingMissile_Launcher*>;
     /// This missile struck an enemy.
     static inline RocketLauncherFired RocketFired;

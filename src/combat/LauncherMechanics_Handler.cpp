@@ -2,6 +2,7 @@
 
 #include "combat/CombatLayers.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneData.h"
 #include "session/SoundManager.h"
 
@@ -24,4 +25,11 @@ Routine LauncherMechanics_Handler::delayedRocketFire() {
     GameObject* spawn = rocketSpawn_Point.get();
     if (!spawn || !rocket) co_return;
     Instantiate(rocket, spawn->transform()->position(), Quat::Euler(rocket.data()->root.euler));
+}
+
+void LauncherMechanics_Handler::Register(TypeRegistry& r) {
+    r.Type<LauncherMechanics_Handler>("LauncherMechanics_Handler")
+        .Field("rocketSpawn_Point", &LauncherMechanics_Handler::rocketSpawn_Point)
+        .Field("rocket", &LauncherMechanics_Handler::rocket)
+        .Op("rocketLauncher_Clicked", &LauncherMechanics_Handler::rocketLauncher_Clicked);
 }

@@ -7,6 +7,7 @@
 /// the HUD's rocket button for 10 s of game time.
 class LauncherMechanics_Handler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using SetRocketFireButton = Event<bool>;
     /// False when the rocket button must become unusable, true when it is usable again.
     static inline SetRocketFireButton SetRocketButton;

@@ -1,6 +1,7 @@
 #include "combat/MiniGunSight.h"
 
 #include "combat/MiniGun_FireScript_Handler.h"
+#include "platform/core/Registry.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -20,4 +21,8 @@ void MiniGunSight::LateUpdate() {
     if (v.z <= 0) return;
     Vector2 size = canvas->size();
     rect->anchoredPosition = {(v.x - 0.5f) * size.x, (v.y - 0.5f) * size.y};
+}
+
+void MiniGunSight::Register(TypeRegistry& r) {
+    r.Type<MiniGunSight>("MiniGunSight").Field("miniGun", &MiniGunSight::miniGun).Field("marks", &MiniGunSight::marks);
 }

@@ -8,6 +8,7 @@ class MiniGun_FireScript_Handler;
 /// gun switches) show only while the gun is mounted and the robot's camera draws the world.
 class MiniGunSight : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<MiniGun_FireScript_Handler> miniGun;
     Ref<GameObject> marks;
 

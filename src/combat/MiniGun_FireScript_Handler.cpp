@@ -2,6 +2,7 @@
 
 #include "combat/CombatLayers.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
@@ -111,4 +112,36 @@ Routine MiniGun_FireScript_Handler::spawnEmptyBullets() {
         if (GameObject* at = emptyShellSpawn_location.get(); at && emptyshells)
             Instantiate(emptyshells, at->transform()->position(), at->transform()->rotation());
     }
+}
+
+void MiniGun_FireScript_Handler::Register(TypeRegistry& r) {
+    r.Type<MiniGun_FireScript_Handler>("MiniGun_FireScript_Handler")
+        .Field("enemyTag", &MiniGun_FireScript_Handler::enemyTag)
+        .Field("envTag", &MiniGun_FireScript_Handler::envTag)
+        .State("hit", &MiniGun_FireScript_Handler::hit)
+        .Field("miniGun_FrontSideRotator", &MiniGun_FireScript_Handler::miniGun_FrontSideRotator)
+        .Field("emptyShellSpawn_location", &MiniGun_FireScript_Handler::emptyShellSpawn_location)
+        .Field("emptyshells", &MiniGun_FireScript_Handler::emptyshells)
+        .Field("bulletTracer", &MiniGun_FireScript_Handler::bulletTracer)
+        .Field("customFire_delay", &MiniGun_FireScript_Handler::customFire_delay)
+        .Field("barrelRotationSpeed", &MiniGun_FireScript_Handler::barrelRotationSpeed)
+        .State("firing", &MiniGun_FireScript_Handler::firing)
+        .State("stopping", &MiniGun_FireScript_Handler::stopping)
+        .State("pst", &MiniGun_FireScript_Handler::pst)
+        .State("gunStartFiring", &MiniGun_FireScript_Handler::gunStartFiring)
+        .State("once", &MiniGun_FireScript_Handler::once)
+        .Field("startPosition", &MiniGun_FireScript_Handler::startPosition)
+        .Field("scanner", &MiniGun_FireScript_Handler::scanner)
+        .Field("targetLocked", &MiniGun_FireScript_Handler::targetLocked)
+        .Field("greenCrossHair", &MiniGun_FireScript_Handler::greenCrossHair)
+        .Field("redCrossHair", &MiniGun_FireScript_Handler::redCrossHair)
+        .Field("cam", &MiniGun_FireScript_Handler::cam)
+        .Field("playerMat", &MiniGun_FireScript_Handler::playerMat)
+        .Field("temp", &MiniGun_FireScript_Handler::temp)
+        .State("isTargetLocked", &MiniGun_FireScript_Handler::isTargetLocked)
+        .State("onceAgain", &MiniGun_FireScript_Handler::onceAgain)
+        .State("aimPoint", &MiniGun_FireScript_Handler::aimPoint)
+        .Op("fireButton_State", &MiniGun_FireScript_Handler::fireButton_State)
+        .Op("ApplyDamage", &MiniGun_FireScript_Handler::ApplyDamage)
+        .Op("fireBarrel_Rotation", &MiniGun_FireScript_Handler::fireBarrel_Rotation);
 }

@@ -16,6 +16,7 @@ class ShakeCamera;
 /// stays on an enemy; anything else on the line stops the gun and clears the lock.
 class MiniGun_FireScript_Handler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using BulletsFired = Event<GameObject*>;
     /// One frame of fire struck this enemy.
     static inline BulletsFired GunBulletsFired;

@@ -2,6 +2,7 @@
 
 #include "combat/AI.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -107,4 +108,33 @@ void NPCAttack::LateUpdate() {
     } else if (!mFlashState) {
         flash->SetEnabled(false);
     }
+}
+
+void NPCAttack::Register(TypeRegistry& r) {
+    r.Type<NPCAttack>("NPCAttack")
+        .Field("inaccuracy", &NPCAttack::inaccuracy)
+        .Field("fireRate", &NPCAttack::fireRate)
+        .Field("burstShots", &NPCAttack::burstShots)
+        .Field("randomShots", &NPCAttack::randomShots)
+        .Field("force", &NPCAttack::force)
+        .Field("damage", &NPCAttack::damage)
+        .Field("muzzleFlash", &NPCAttack::muzzleFlash)
+        .State("AIComponent", &NPCAttack::AIComponent)
+        .State("myTransform", &NPCAttack::myTransform)
+        .State("targetPos", &NPCAttack::targetPos)
+        .State("damageAmt", &NPCAttack::damageAmt)
+        .State("doneShooting", &NPCAttack::doneShooting)
+        .State("shotsFired", &NPCAttack::shotsFired)
+        .State("randBurstState", &NPCAttack::randBurstState)
+        .State("randShotsAmt", &NPCAttack::randShotsAmt)
+        .State("shooting", &NPCAttack::shooting)
+        .State("reloading", &NPCAttack::reloading)
+        .State("mFlashState", &NPCAttack::mFlashState)
+        .State("rayOrigin", &NPCAttack::rayOrigin)
+        .State("targetDir", &NPCAttack::targetDir)
+        .State("hits", &NPCAttack::hits)
+        .State("hitObject", &NPCAttack::hitObject)
+        .State("shootStartTime", &NPCAttack::shootStartTime)
+        .Op("Fire", &NPCAttack::Fire)
+        .Op("FireOneShot", &NPCAttack::FireOneShot);
 }

@@ -12,6 +12,7 @@ class Renderer;
 /// strikes the robot takes health through ConsumePlayerHealth.
 class NPCAttack : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using ConsumeHealth = Event<float>;
     /// Health an enemy shot took from the robot.
     static inline ConsumeHealth ConsumePlayerHealth;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/AI.h"
+#include "platform/core/Registry.h"
 
 void NPCRegistry::Register(AI* npc) {
     if (!npc) return;
@@ -19,3 +20,5 @@ NPCRegistry* NPCRegistry::Find() {
     GameObject* go = GameObject::Find("NPC Manager");
     return go ? go->GetComponent<NPCRegistry>() : nullptr;
 }
+
+void NPCRegistry::Register(TypeRegistry& r) { r.Type<NPCRegistry>("NPCRegistry").State("Npcs", &NPCRegistry::Npcs); }

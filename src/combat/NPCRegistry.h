@@ -9,6 +9,7 @@ class AI;
 /// their first frame and leave when they die.
 class NPCRegistry : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     std::vector<Ref<AI>> Npcs;
 
     void Register(AI* npc);

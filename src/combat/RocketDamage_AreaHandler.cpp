@@ -1,6 +1,7 @@
 #include "combat/RocketDamage_AreaHandler.h"
 
 #include "combat/CharacterDamage.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
@@ -29,4 +30,8 @@ Routine RocketDamage_AreaHandler::DestroyMissile(Ref<GameObject> missile) {
     if (auto* s = SoundManager::instance.get()) s->PlayBlastSound();
     co_await Wait(1);
     if (GameObject* m = missile.get()) Destroy(m);
+}
+
+void RocketDamage_AreaHandler::Register(TypeRegistry& r) {
+    r.Type<RocketDamage_AreaHandler>("RocketDamage_AreaHandler").Field("isEnemy", &RocketDamage_AreaHandler::isEnemy);
 }

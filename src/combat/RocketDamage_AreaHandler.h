@@ -7,6 +7,7 @@ class Collider;
 /// damage to the enemy's hit points; a decoy's only absorbs the missile.
 class RocketDamage_AreaHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// The area belongs to an enemy with hit points on its object or a parent.
     bool isEnemy = false;
 

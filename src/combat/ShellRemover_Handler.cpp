@@ -1,6 +1,7 @@
 #include "combat/ShellRemover_Handler.h"
 
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Rigidbody.h"
 
 void ShellRemover_Handler::Start() {
@@ -13,3 +14,5 @@ Routine ShellRemover_Handler::removeShell() {
     co_await Wait(0.5);
     Destroy(gameObject());
 }
+
+void ShellRemover_Handler::Register(TypeRegistry& r) { r.Type<ShellRemover_Handler>("ShellRemover_Handler"); }

@@ -17,6 +17,7 @@
 #include "missions/FinalSpotHandler.h"
 #include "missions/HiestHandler.h"
 #include "missions/PersonHitHandler.h"
+#include "missions/PersonSwitchingHandler.h"
 #include "missions/PickUpHandler.h"
 #include "missions/RobotBattleHandler.h"
 #include "missions/RoofTopFireHandler.h"
@@ -42,10 +43,10 @@
 namespace {
 SoundManager* Sound() { return SoundManager::instance.get(); }
 
-/// Calls a receiver of another folder by its registered operation; a missing receiver is
-/// skipped, as every optional reference of the level is.
-void Tell(const Ref<Behaviour>& receiver, const char* operation, const Value* argument = nullptr) {
-    if (receiver) CallOperation(*receiver, operation, argument);
+/// A missing receiver is skipped, as every optional reference of the level is.
+template <class T, class... Args>
+void Tell(const Ref<T>& receiver, void (T::*call)(Args...), Args... args) {
+    if (T* r = receiver.get()) (r->*call)(args...);
 }
 }
 
@@ -242,8 +243,7 @@ void GamePlayManager::OnFlyPressed() {
 }
 
 void GamePlayManager::OnFirePressed(bool check) {
-    Value v(check);
-    Tell(miniGunFireHandler, "fireButton_State", &v);
+    Tell(miniGunFireHandler, &MiniGun_FireScript_Handler::fireButton_State, check);
 }
 
 void GamePlayManager::OnEquipWeaponPressed() {
@@ -257,7 +257,9 @@ Routine GamePlayManager::equipWeaponHandler() {
     if (playerController) playerController->doCombat = !playerController->doCombat;
 }
 
-void GamePlayManager::OnRocketFirePressed() { Tell(rocketLauncherHandler, "rocketLauncher_Clicked"); }
+void GamePlayManager::OnRocketFirePressed() {
+    Tell(rocketLauncherHandler, &LauncherMechanics_Handler::rocketLauncher_Clicked);
+}
 
 void GamePlayManager::OnPickUpPressed() {
     if (playerController) playerController->PickUpPerson();
@@ -343,7 +345,7 @@ void GamePlayManager::HasPickedUpPerson() {
     if (gpUiManager) gpUiManager->HasPickedUp();
 }
 
-void GamePlayManager::SwitchPersons() { Tell(personSwitchingHandler, "SwitchPersons"); }
+void GamePlayManager::SwitchPersons() { Tell(personSwitchingHandler, &PersonSwitchingHandler::SwitchPersons); }
 
 void GamePlayManager::OnLandingEffect() {
     Debug::Log("ShakingCam");
@@ -379,7 +381,7 @@ void GamePlayManager::OnPickingPosition() {
 
 void GamePlayManager::OnDropingPosition() {
     int level = GameConstants::currentLevel;
-    Tell(level == 15 ? criminalOnLoose : level == 17 ? killingSpree : warDogs, "ShowCriminals");
+    Tell(level == 15 ? criminalOnLoose : level == 17 ? killingSpree : warDogs, &TriosLevelHandler::ShowCriminals);
 }
 
 void GamePlayManager::LevelCompleteHandler() {
@@ -392,7 +394,7 @@ void GamePlayManager::TutuorialEnd() {
 }
 
 void GamePlayManager::OnExitPickingPosition() {
-    Tell(personSwitchingHandler, "HidePersonInHand");
+    Tell(personSwitchingHandler, &PersonSwitchingHandler::HidePersonInHand);
     if (playerController) playerController->GotoNormalMode();
 }
 
@@ -432,7 +434,7 @@ void GamePlayManager::EnemyKilled() {
                  : level == 19 ? prisonEscapeHandler
                  : level == 20 ? gangChaosHandler
                                : scientificExperimentHandler,
-                 "ManageEnemies");
+                 &RobotBattleHandler::ManageEnemies);
         } else if (playerControllerExtension) {
             playerControllerExtension->AddHealth(10);
         }
@@ -444,7 +446,7 @@ void GamePlayManager::EnemyKilled() {
         if (count == 0) {
             if (gpUiManager) gpUiManager->ShowLevelCompleteDialogue();
         } else {
-            Tell(robotBattleHandler, "ManageEnemies");
+            Tell(robotBattleHandler, &RobotBattleHandler::ManageEnemies);
         }
     }
     StartRoutine(UpdateEnemyBar(0));
@@ -452,22 +454,22 @@ void GamePlayManager::EnemyKilled() {
     if (currentLevelType == 3) {
         switch (level) {
             case 8:
-                Tell(policeHiestHandler, "ShowPickingPosition");
+                Tell(policeHiestHandler, &HiestHandler::ShowPickingPosition);
                 break;
             case 12:
-                Tell(museumHiestHandler, "ShowPickingPosition");
+                Tell(museumHiestHandler, &HiestHandler::ShowPickingPosition);
                 break;
             case 13:
-                Tell(streetTerrorHiestHandler, "ShowPickingPosition");
+                Tell(streetTerrorHiestHandler, &HiestHandler::ShowPickingPosition);
                 break;
             case 14:
-                Tell(roofTopHiestHandler, "ShowPickingPosition");
+                Tell(roofTopHiestHandler, &HiestHandler::ShowPickingPosition);
                 break;
             case 15:
-                Tell(criminalOnLoose, "ShowPickingPosition");
+                Tell(criminalOnLoose, &TriosLevelHandler::ShowPickingPosition);
                 break;
             case 16:
-                Tell(warDogs, "ShowPickingPosition");
+                Tell(warDogs, &TriosLevelHandler::ShowPickingPosition);
                 break;
             default:
                 break;
@@ -493,4 +495,74 @@ void GamePlayManager::OnRestartPressed() { Reload(); }
 
 void GamePlayManager::SetGamePaused(bool check) {
     if (gpUiManager) gpUiManager->SetGamePaused(check);
+}
+
+void GamePlayManager::Register(TypeRegistry& r) {
+    r.Type<GamePlayManager>("GamePlayManager")
+        .Field("myPlayer", &GamePlayManager::myPlayer)
+        .Field("playerCam", &GamePlayManager::playerCam)
+        .Field("dustParticles", &GamePlayManager::dustParticles)
+        .Field("miniGunFireHandler", &GamePlayManager::miniGunFireHandler)
+        .Field("rocketLauncherHandler", &GamePlayManager::rocketLauncherHandler)
+        .Field("gpUiManager", &GamePlayManager::gpUiManager)
+        .Field("personSwitchingHandler", &GamePlayManager::personSwitchingHandler)
+        .Field("levelHandler", &GamePlayManager::levelHandler)
+        .Field("robotTextures", &GamePlayManager::robotTextures)
+        .Field("robotMaterial", &GamePlayManager::robotMaterial)
+        .Field("robotDeathTexture", &GamePlayManager::robotDeathTexture)
+        .Field("robotDeathScene", &GamePlayManager::robotDeathScene)
+        .Field("flareParticles", &GamePlayManager::flareParticles)
+        .Field("policeHiestHandler", &GamePlayManager::policeHiestHandler)
+        .Field("museumHiestHandler", &GamePlayManager::museumHiestHandler)
+        .Field("streetTerrorHiestHandler", &GamePlayManager::streetTerrorHiestHandler)
+        .Field("roofTopHiestHandler", &GamePlayManager::roofTopHiestHandler)
+        .Field("criminalOnLoose", &GamePlayManager::criminalOnLoose)
+        .Field("warDogs", &GamePlayManager::warDogs)
+        .Field("killingSpree", &GamePlayManager::killingSpree)
+        .Field("robotBattleHandler", &GamePlayManager::robotBattleHandler)
+        .Field("prisonEscapeHandler", &GamePlayManager::prisonEscapeHandler)
+        .Field("gangChaosHandler", &GamePlayManager::gangChaosHandler)
+        .Field("scientificExperimentHandler", &GamePlayManager::scientificExperimentHandler)
+        .State("playerController", &GamePlayManager::playerController)
+        .State("playerControllerExtension", &GamePlayManager::playerControllerExtension)
+        .State("playerCamera", &GamePlayManager::playerCamera)
+        .State("camObj", &GamePlayManager::camObj)
+        .State("pickingUpPosition", &GamePlayManager::pickingUpPosition)
+        .State("totalEnemiesToKill", &GamePlayManager::totalEnemiesToKill)
+        .State("enemiesKilledSoFar", &GamePlayManager::enemiesKilledSoFar)
+        .State("currentLevelType", &GamePlayManager::currentLevelType)
+        .State("count", &GamePlayManager::count)
+        .Op("SetLevelType", &GamePlayManager::SetLevelType)
+        .Op("SetLevelObjectiveText", &GamePlayManager::SetLevelObjectiveText)
+        .Op("ShowWeaponary", &GamePlayManager::ShowWeaponary)
+        .Op("SetEnemiesToKill", &GamePlayManager::SetEnemiesToKill)
+        .Op("ShowLevelObjective", &GamePlayManager::ShowLevelObjective)
+        .Op("OnFlyPressed", &GamePlayManager::OnFlyPressed)
+        .Op("OnFirePressed", &GamePlayManager::OnFirePressed)
+        .Op("OnEquipWeaponPressed", &GamePlayManager::OnEquipWeaponPressed)
+        .Op("OnRocketFirePressed", &GamePlayManager::OnRocketFirePressed)
+        .Op("OnPickUpPressed", &GamePlayManager::OnPickUpPressed)
+        .Op("DisableJoyStick", &GamePlayManager::DisableJoyStick)
+        .Op("StopRobotFlying", &GamePlayManager::StopRobotFlying)
+        .Op("ShowWarning", &GamePlayManager::ShowWarning)
+        .Op("CancelWarning", &GamePlayManager::CancelWarning)
+        .Op("OnRobotDied", &GamePlayManager::OnRobotDied)
+        .Op("SetRocketButton", &GamePlayManager::SetRocketButton)
+        .Op("NormalizedHealthLeft", &GamePlayManager::NormalizedHealthLeft)
+        .Op("HasPickedUpPerson", &GamePlayManager::HasPickedUpPerson)
+        .Op("SwitchPersons", &GamePlayManager::SwitchPersons)
+        .Op("OnLandingEffect", &GamePlayManager::OnLandingEffect)
+        .Op("OnSetPosition", &GamePlayManager::OnSetPosition)
+        .Op("RobotFlyingStopped", &GamePlayManager::RobotFlyingStopped)
+        .Op("OnPickingPosition", &GamePlayManager::OnPickingPosition)
+        .Op("OnDropingPosition", &GamePlayManager::OnDropingPosition)
+        .Op("LevelCompleteHandler", &GamePlayManager::LevelCompleteHandler)
+        .Op("TutuorialEnd", &GamePlayManager::TutuorialEnd)
+        .Op("OnExitPickingPosition", &GamePlayManager::OnExitPickingPosition)
+        .Op("ConsumePlayerHealth", &GamePlayManager::ConsumePlayerHealth)
+        .Op("GunBulletsFired", &GamePlayManager::GunBulletsFired)
+        .Op("EnemyKilled", &GamePlayManager::EnemyKilled)
+        .Op("OnNextPressed", &GamePlayManager::OnNextPressed)
+        .Op("OnRestartPressed", &GamePlayManager::OnRestartPressed)
+        .Op("SetGamePaused", &GamePlayManager::SetGamePaused);
 }

@@ -6,7 +6,13 @@
 #include "platform/core/Object.h"
 
 class GpUiManager;
+class HiestHandler;
+class LauncherMechanics_Handler;
 class LevelHandler;
+class MiniGun_FireScript_Handler;
+class PersonSwitchingHandler;
+class RobotBattleHandler;
+class TriosLevelHandler;
 class HeroCtrl;
 class HomingMissile_Launcher;
 class HeroControllerExtension;
@@ -19,30 +25,25 @@ class Texture;
 /// dialogs, the weapons and the missions, and calls the right receiver. It also counts kills,
 /// runs the low-health warning, the death scene and the landing effect, and reloads the scene
 /// when a level-end or pause button asks for it.
-///
-/// Receivers of other folders that are reached by their registered operations (so that this
-/// class needs no header of theirs): the minigun ("fireButton_State"), the launcher
-/// ("rocketLauncher_Clicked"), the person in hand ("SwitchPersons", "HidePersonInHand"), the
-/// heist and transport missions ("ShowPickingPosition", "ShowCriminals") and the wave missions
-/// ("ManageEnemies").
 class GamePlayManager : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<GameObject> myPlayer;
     Ref<GameObject> playerCam;
     Ref<GameObject> dustParticles;
-    Ref<Behaviour> miniGunFireHandler;
-    Ref<Behaviour> rocketLauncherHandler;
+    Ref<MiniGun_FireScript_Handler> miniGunFireHandler;
+    Ref<LauncherMechanics_Handler> rocketLauncherHandler;
     Ref<GpUiManager> gpUiManager;
-    Ref<Behaviour> personSwitchingHandler;
+    Ref<PersonSwitchingHandler> personSwitchingHandler;
     Ref<LevelHandler> levelHandler;
     std::vector<std::shared_ptr<Texture>> robotTextures;
     std::shared_ptr<Material> robotMaterial;
     std::shared_ptr<Texture> robotDeathTexture;
     Ref<GameObject> robotDeathScene;
     Ref<GameObject> flareParticles;
-    Ref<Behaviour> policeHiestHandler, museumHiestHandler, streetTerrorHiestHandler, roofTopHiestHandler;
-    Ref<Behaviour> criminalOnLoose, warDogs, killingSpree;
-    Ref<Behaviour> robotBattleHandler, prisonEscapeHandler, gangChaosHandler, scientificExperimentHandler;
+    Ref<HiestHandler> policeHiestHandler, museumHiestHandler, streetTerrorHiestHandler, roofTopHiestHandler;
+    Ref<TriosLevelHandler> criminalOnLoose, warDogs, killingSpree;
+    Ref<RobotBattleHandler> robotBattleHandler, prisonEscapeHandler, gangChaosHandler, scientificExperimentHandler;
 
     Ref<HeroCtrl> playerController;
     Ref<HeroControllerExtension> playerControllerExtension;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gameplay/ObjectiveDialogueHandler.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Button.h"
@@ -291,4 +292,65 @@ Routine GpUiManager::ShowCoins(bool val) {
     Show(val ? coinField : coinField2, true);
     co_await Wait(0.3);
     if (auto* s = Sound()) s->PlaycoinSound();
+}
+
+void GpUiManager::Register(TypeRegistry& r) {
+    r.Type<GpUiManager>("GpUiManager")
+        .Field("commonControls", &GpUiManager::commonControls)
+        .Field("shootingControls", &GpUiManager::shootingControls)
+        .Field("rescueControls", &GpUiManager::rescueControls)
+        .Field("rocketLauncherButton", &GpUiManager::rocketLauncherButton)
+        .Field("map", &GpUiManager::map)
+        .Field("healthBarFiller", &GpUiManager::healthBarFiller)
+        .Field("timerFiller", &GpUiManager::timerFiller)
+        .Field("staminaFiller", &GpUiManager::staminaFiller)
+        .Field("criminalCount", &GpUiManager::criminalCount)
+        .Field("GlowImage", &GpUiManager::GlowImage)
+        .Field("objectiveDialogue", &GpUiManager::objectiveDialogue)
+        .Field("realLoading", &GpUiManager::realLoading)
+        .Field("dummyLoading", &GpUiManager::dummyLoading)
+        .Field("joystickBase", &GpUiManager::joystickBase)
+        .Field("joyStickPosition", &GpUiManager::joyStickPosition)
+        .Field("timeDecreaseAmount", &GpUiManager::timeDecreaseAmount)
+        .Field("staminaIncreaseAmount", &GpUiManager::staminaIncreaseAmount)
+        .Field("staminaDecreaseAmount", &GpUiManager::staminaDecreaseAmount)
+        .Field("levelCompleteDialogue", &GpUiManager::levelCompleteDialogue)
+        .Field("tutorialEndDialogue", &GpUiManager::tutorialEndDialogue)
+        .Field("levelFailDialogue", &GpUiManager::levelFailDialogue)
+        .Field("watchVideoToUnlock", &GpUiManager::watchVideoToUnlock)
+        .Field("reasonsOfLevelFail", &GpUiManager::reasonsOfLevelFail)
+        .Field("pauseDialogue", &GpUiManager::pauseDialogue)
+        .Field("coinField", &GpUiManager::coinField)
+        .Field("coinText", &GpUiManager::coinText)
+        .Field("coinField2", &GpUiManager::coinField2)
+        .Field("coinText2", &GpUiManager::coinText2)
+        .State("isGamePaused", &GpUiManager::isGamePaused)
+        .State("isFlying", &GpUiManager::isFlying)
+        .State("isShootingLevel", &GpUiManager::isShootingLevel)
+        .State("isRescueLevel", &GpUiManager::isRescueLevel)
+        .State("isDualLevel", &GpUiManager::isDualLevel)
+        .State("inPickingPosition", &GpUiManager::inPickingPosition)
+        .State("levelNumber", &GpUiManager::levelNumber)
+        .Op("flyButtonPressed", &GpUiManager::flyButtonPressed)
+        .Op("fireButtonPressed", &GpUiManager::fireButtonPressed)
+        .Op("equipWeaponButtonPressed", &GpUiManager::equipWeaponButtonPressed)
+        .Op("rocketFireButtonPressed", &GpUiManager::rocketFireButtonPressed)
+        .Op("pickUpButtonPressed", &GpUiManager::pickUpButtonPressed)
+        .Op("SetLevelType", &GpUiManager::SetLevelType)
+        .Op("SetFlying", &GpUiManager::SetFlying)
+        .Op("SetGamePaused", &GpUiManager::SetGamePaused)
+        .Op("setRocketLauncherButton", &GpUiManager::setRocketLauncherButton)
+        .Op("UpdateHealthBar", &GpUiManager::UpdateHealthBar)
+        .Op("UpdateEnemyBar", &GpUiManager::UpdateEnemyBar)
+        .Op("ShowObjectiveDialogue", &GpUiManager::ShowObjectiveDialogue)
+        .Op("ShowControls", &GpUiManager::ShowControls)
+        .Op("HideControls", &GpUiManager::HideControls)
+        .Op("ManagePickUp", &GpUiManager::ManagePickUp)
+        .Op("HasPickedUp", &GpUiManager::HasPickedUp)
+        .Op("ShowLoading", &GpUiManager::ShowLoading)
+        .Op("ShowLevelCompleteDialogue", &GpUiManager::ShowLevelCompleteDialogue)
+        .Op("TutuorialEnd", &GpUiManager::TutuorialEnd)
+        .Op("ShowLevelFailDialogue", &GpUiManager::ShowLevelFailDialogue)
+        .Op("ShowPauseDialogue", &GpUiManager::ShowPauseDialogue)
+        .Op("OnApplicationFocus", &GpUiManager::OnApplicationFocus);
 }

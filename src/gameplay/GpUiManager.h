@@ -15,6 +15,7 @@ class RectTransform;
 /// health rules and ends the level once, whichever result comes first.
 class GpUiManager : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using FlyPressed = Event<>;
     using FirePressed = Event<bool>;
     using EquipWeaponPressed = Event<>;

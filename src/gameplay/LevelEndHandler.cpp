@@ -1,5 +1,6 @@
 #include "gameplay/LevelEndHandler.h"
 
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/store/PlayerPrefs.h"
 #include "services/AdsUtility.h"
@@ -54,4 +55,13 @@ void LevelEndHandler::RewardedVideoComplete() {
     if (unlocked == GameConstants::currentLevel && unlocked < GameConstants::TotalLevels)
         PlayerPrefs::SetInt(MyPlayerPrefs::LevelsUnlocked, GameConstants::currentLevel + 1);
     NextClicked();
+}
+
+void LevelEndHandler::Register(TypeRegistry& r) {
+    r.Type<LevelEndHandler>("LevelEndHandler")
+        .Op("NextClicked", &LevelEndHandler::NextClicked)
+        .Op("RestartClicked", &LevelEndHandler::RestartClicked)
+        .Op("HomeClicked", &LevelEndHandler::HomeClicked)
+        .Op("WatchVideoClicked", &LevelEndHandler::WatchVideoClicked)
+        .Op("RewardedVideoComplete", &LevelEndHandler::RewardedVideoComplete);
 }

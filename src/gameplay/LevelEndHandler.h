@@ -6,6 +6,7 @@
 /// session flags that route the next scene start, then ask the coordinator to reload.
 class LevelEndHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using NextButtonPressed = Event<>;
     using RestartButtonPressed = Event<>;
     static inline NextButtonPressed OnNextPressed;

@@ -2,6 +2,7 @@
 
 #include "gameplay/LevelModel.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "session/GameConstants.h"
 
 LevelModel* LevelHandler::ModelOf(int level) const {
@@ -74,4 +75,20 @@ Routine LevelHandler::SetGame() {
 Routine LevelHandler::spawn() {
     co_await Wait(2);
     SpawnAtStartPosition();
+}
+
+void LevelHandler::Register(TypeRegistry& r) {
+    r.Type<LevelHandler>("LevelHandler")
+        .State("levelModel", &LevelHandler::levelModel)
+        .State("currentLevel", &LevelHandler::currentLevel)
+        .State("isShootingLevel", &LevelHandler::isShootingLevel)
+        .State("isRescueLevel", &LevelHandler::isRescueLevel)
+        .State("isDualLevel", &LevelHandler::isDualLevel)
+        .State("objectiveText", &LevelHandler::objectiveText)
+        .State("startPosition", &LevelHandler::startPosition)
+        .State("pickUpPosition", &LevelHandler::pickUpPosition)
+        .State("criminalsToKill", &LevelHandler::criminalsToKill)
+        .Op("SetObjectiveText", &LevelHandler::SetObjectiveText)
+        .Op("SetPickingPosition", &LevelHandler::SetPickingPosition)
+        .Op("SpawnAtStartPosition", &LevelHandler::SpawnAtStartPosition);
 }

@@ -10,6 +10,7 @@ class LevelModel;
 /// children and announces the level on a fixed timetable (2 s, 9 s, 11 s after it is enabled).
 class LevelHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using LevelType = Event<int>;
     using LevelObjectiveText = Event<std::string>;
     using RobotWeapons = Event<>;

@@ -7,6 +7,7 @@
 /// count. Child n of the level set-up's object describes level n.
 class LevelModel : public Component {
 public:
+    static void Register(TypeRegistry& r);
     bool isShootingLevel = false;
     bool isRescueLevel = false;
     bool isDualLevel = false;

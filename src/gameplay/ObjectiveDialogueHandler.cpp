@@ -1,5 +1,6 @@
 #include "gameplay/ObjectiveDialogueHandler.h"
 
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 #include "session/SoundManager.h"
@@ -17,4 +18,12 @@ void ObjectiveDialogueHandler::OkButtonClicked() {
     if (SoundManager::instance) SoundManager::instance->PlayButtonClickSound();
     Time::SetTimeScale(1);
     ShowControls.Raise(gameObject());
+}
+
+void ObjectiveDialogueHandler::Register(TypeRegistry& r) {
+    r.Type<ObjectiveDialogueHandler>("ObjectiveDialogueHandler")
+        .Field("objectiveTextField", &ObjectiveDialogueHandler::objectiveTextField)
+        .State("objectiveText", &ObjectiveDialogueHandler::objectiveText)
+        .Op("SetObjectiveText", &ObjectiveDialogueHandler::SetObjectiveText)
+        .Op("OkButtonClicked", &ObjectiveDialogueHandler::OkButtonClicked);
 }

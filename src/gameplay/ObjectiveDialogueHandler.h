@@ -9,6 +9,7 @@ class Text;
 /// The objective dialog: shows the level's objective, and its OK button starts play.
 class ObjectiveDialogueHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using ShowGamePlayControls = Event<GameObject*>;
     /// The dialog (its own object) is closed: the HUD should show the controls.
     static inline ShowGamePlayControls ShowControls;

@@ -1,5 +1,6 @@
 #include "gameplay/PauseHandler.h"
 
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "session/GameConstants.h"
 #include "session/SoundManager.h"
@@ -29,4 +30,11 @@ void PauseHandler::HomeClicked() {
     Time::SetTimeScale(1);
     Click();
     OnRestartPressed.Raise();
+}
+
+void PauseHandler::Register(TypeRegistry& r) {
+    r.Type<PauseHandler>("PauseHandler")
+        .Op("ResumeClicked", &PauseHandler::ResumeClicked)
+        .Op("RestartClicked", &PauseHandler::RestartClicked)
+        .Op("HomeClicked", &PauseHandler::HomeClicked);
 }

@@ -5,6 +5,7 @@
 /// The pause panel's buttons; it sits on the panel itself.
 class PauseHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using RestartButtonPressed = Event<>;
     using ShowControls = Event<GameObject*>;
     /// Restart or home: the coordinator reloads the scene.

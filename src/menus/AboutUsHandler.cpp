@@ -3,6 +3,7 @@
 #include "menus/MenuCommon.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Settings.h"
 
 void AboutUsHandler::Open(const std::string& linkKey) {
@@ -25,4 +26,15 @@ void AboutUsHandler::PrivacyPolicy() { Open("privacy"); }
 void AboutUsHandler::BackButtonClicked() {
     Menus::Click();
     Menus::ReloadGamePlay();
+}
+
+void AboutUsHandler::Register(TypeRegistry& r) {
+    r.Type<AboutUsHandler>("AboutUsHandler")
+        .Op("Fb", &AboutUsHandler::Fb)
+        .Op("Yt", &AboutUsHandler::Yt)
+        .Op("Gplus", &AboutUsHandler::Gplus)
+        .Op("Tw", &AboutUsHandler::Tw)
+        .Op("MoreAppsButton", &AboutUsHandler::MoreAppsButton)
+        .Op("PrivacyPolicy", &AboutUsHandler::PrivacyPolicy)
+        .Op("BackButtonClicked", &AboutUsHandler::BackButtonClicked);
 }

@@ -6,6 +6,7 @@
 /// The about screen: the maker's pages (addresses from the [links] settings) and back.
 class AboutUsHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     void Fb();
     void Yt();
     void Gplus();

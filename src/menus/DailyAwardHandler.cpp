@@ -1,6 +1,7 @@
 #include "menus/DailyAwardHandler.h"
 
 #include "menus/MenuCommon.h"
+#include "platform/core/Registry.h"
 #include "session/SoundManager.h"
 
 void DailyAwardHandler::ClaimAwardClicked() {
@@ -15,4 +16,11 @@ void DailyAwardHandler::playStampSound() {
 
 void DailyAwardHandler::playScrollSound() {
     if (SoundManager::instance) SoundManager::instance->PlayScrollSound();
+}
+
+void DailyAwardHandler::Register(TypeRegistry& r) {
+    r.Type<DailyAwardHandler>("DailyAwardHandler")
+        .Op("ClaimAwardClicked", &DailyAwardHandler::ClaimAwardClicked)
+        .Op("playStampSound", &DailyAwardHandler::playStampSound)
+        .Op("playScrollSound", &DailyAwardHandler::playScrollSound);
 }

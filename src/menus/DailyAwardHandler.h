@@ -5,6 +5,7 @@
 /// playScrollSound and playStampSound at its key frames.
 class DailyAwardHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     void ClaimAwardClicked();
     void playStampSound();
     void playScrollSound();

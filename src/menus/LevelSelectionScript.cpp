@@ -2,6 +2,7 @@
 
 #include "menus/MenuCommon.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/store/PlayerPrefs.h"
 #include "services/AdsUtility.h"
 #include "session/GameConstants.h"
@@ -94,4 +95,28 @@ void LevelSelectionScript::ToRobotSelection() {
     Menus::Show(robotSelection, true);
     Menus::Show(levelSelectionCam, false);
     gameObject()->SetActive(false);
+}
+
+void LevelSelectionScript::Register(TypeRegistry& r) {
+    r.Type<LevelSelectionScript>("LevelSelectionScript")
+        .Field("levelCards", &LevelSelectionScript::levelCards)
+        .State("levelNo", &LevelSelectionScript::levelNo)
+        .Field("levelSelectionCam", &LevelSelectionScript::levelSelectionCam)
+        .Field("robotSelection", &LevelSelectionScript::robotSelection)
+        .Field("ModeSelection", &LevelSelectionScript::ModeSelection)
+        .Field("simpleLevels", &LevelSelectionScript::simpleLevels)
+        .Field("contractLevels", &LevelSelectionScript::contractLevels)
+        .Field("tickImage", &LevelSelectionScript::tickImage)
+        .Op("unlockLevels", &LevelSelectionScript::unlockLevels)
+        .Op("Mode_Selection", &LevelSelectionScript::Mode_Selection)
+        .Op("ContractsButtonDown", &LevelSelectionScript::ContractsButtonDown)
+        .Op("ContractsButtonUp", &LevelSelectionScript::ContractsButtonUp)
+        .Op("BackToSimpleLevelsPressed", &LevelSelectionScript::BackToSimpleLevelsPressed)
+        .Op("backButtonPressedSimplelevels", &LevelSelectionScript::backButtonPressedSimplelevels)
+        .Op("backButtonPressedContracts", &LevelSelectionScript::backButtonPressedContracts)
+        .Op("backButtonPressed", &LevelSelectionScript::backButtonPressed)
+        .Op("LockClicked", &LevelSelectionScript::LockClicked)
+        .Op("LevelCardClicked", &LevelSelectionScript::LevelCardClicked)
+        .Op("watchVideoToPlay", &LevelSelectionScript::watchVideoToPlay)
+        .Op("startWatchVideoLevel", &LevelSelectionScript::startWatchVideoLevel);
 }

@@ -6,6 +6,7 @@
 /// over to robot selection.
 class LevelSelectionScript : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// Its children are the simple-level cards in level order; each card's first two children
     /// (lock overlay, watch-video offer) are shown only while the level is locked.
     Ref<GameObject> levelCards;

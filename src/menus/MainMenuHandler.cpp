@@ -3,6 +3,7 @@
 #include "menus/MenuCommon.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/UiModule.h"
@@ -81,4 +82,29 @@ void MainMenuHandler::DailyRewardClicked() {
     Menus::Click();
     if (dailyRewardInfoText) dailyRewardInfoText->text = DailyRewardManager::NextRewardText();
     Menus::Show(dailyRewardInfo, true);
+}
+
+void MainMenuHandler::Register(TypeRegistry& r) {
+    r.Type<MainMenuHandler>("MainMenuHandler")
+        .State("once", &MainMenuHandler::once)
+        .Field("aboutUsDialogue", &MainMenuHandler::aboutUsDialogue)
+        .Field("settingsDialogue", &MainMenuHandler::settingsDialogue)
+        .Field("levelSelection", &MainMenuHandler::levelSelection)
+        .Field("levelSelectionCam", &MainMenuHandler::levelSelectionCam)
+        .Field("rateUsDialogue", &MainMenuHandler::rateUsDialogue)
+        .Field("welcomeBonus", &MainMenuHandler::welcomeBonus)
+        .Field("dailyReward", &MainMenuHandler::dailyReward)
+        .Field("exitPanel", &MainMenuHandler::exitPanel)
+        .Field("dailyRewardInfo", &MainMenuHandler::dailyRewardInfo)
+        .Field("dailyRewardInfoText", &MainMenuHandler::dailyRewardInfoText)
+        .Field("coinsText", &MainMenuHandler::coinsText)
+        .Op("PlayButtonClicked", &MainMenuHandler::PlayButtonClicked)
+        .Op("SettingsClicked", &MainMenuHandler::SettingsClicked)
+        .Op("AboutUsClicked", &MainMenuHandler::AboutUsClicked)
+        .Op("collectWelcomeBonus", &MainMenuHandler::collectWelcomeBonus)
+        .Op("exitGame", &MainMenuHandler::exitGame)
+        .Op("ShowLeaderBoard", &MainMenuHandler::ShowLeaderBoard)
+        .Op("ShowAcheivements", &MainMenuHandler::ShowAcheivements)
+        .Op("showDailyReward", &MainMenuHandler::showDailyReward)
+        .Op("DailyRewardClicked", &MainMenuHandler::DailyRewardClicked);
 }

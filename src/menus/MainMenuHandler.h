@@ -7,6 +7,7 @@
 /// rating prompt on every third appearance and the exit panel on the back key.
 class MainMenuHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// An exit request is being handled; blocks repeats for 1 s.
     bool once = false;
     Ref<GameObject> aboutUsDialogue;

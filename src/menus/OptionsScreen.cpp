@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 #include "platform/render/Window.h"
 #include "platform/store/PlayerOptions.h"
@@ -167,4 +168,14 @@ void OptionsScreen::Refresh() {
         SetText("Panel/Controls/" + a.id + "/Label/Text", note.empty() ? a.label : a.label + " (" + note + ")",
                 note.empty() ? &kLabel : &kConflict);
     }
+}
+
+void OptionsScreen::Register(TypeRegistry& r) {
+    r.Type<OptionsScreen>("OptionsScreen")
+        .State("listeningFor", &OptionsScreen::listeningFor)
+        .Op("Step", &OptionsScreen::Step)
+        .Op("StartRemapKey", &OptionsScreen::StartRemapKey)
+        .Op("StartRemapPad", &OptionsScreen::StartRemapPad)
+        .Op("ResetControls", &OptionsScreen::ResetControls)
+        .Op("BackClicked", &OptionsScreen::BackClicked);
 }

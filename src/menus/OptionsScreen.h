@@ -10,6 +10,7 @@
 /// the controls are children of "Controls" named after the action, with "Key" and "Pad" buttons.
 class OptionsScreen : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     void OnEnable() override;
     void Update() override;
 

@@ -2,6 +2,7 @@
 
 #include "menus/MenuCommon.h"
 #include "platform/core/Application.h"
+#include "platform/core/Registry.h"
 #include "platform/store/PlayerPrefs.h"
 #include "session/MyPlayerPrefs.h"
 
@@ -21,4 +22,11 @@ void RateUsHandler::NeverClicked() {
     PlayerPrefs::SetInt(MyPlayerPrefs::RateUs, 1);
     Menus::Click();
     gameObject()->SetActive(false);
+}
+
+void RateUsHandler::Register(TypeRegistry& r) {
+    r.Type<RateUsHandler>("RateUsHandler")
+        .Op("RateUsClicked", &RateUsHandler::RateUsClicked)
+        .Op("NotNowClicked", &RateUsHandler::NotNowClicked)
+        .Op("NeverClicked", &RateUsHandler::NeverClicked);
 }

@@ -4,6 +4,7 @@
 /// The rating prompt: rate now, not now (asked again three appearances later), never.
 class RateUsHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     void RateUsClicked();
     void NotNowClicked();
     void NeverClicked();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneData.h"
 #include "platform/core/Time.h"
 
@@ -45,4 +46,12 @@ void RobotPreview::Awake() {
 void RobotPreview::Update() {
     if (model_)
         model_->transform()->Rotate(Vector3(0, turnSpeed * Time::unscaledDeltaTime(), 0), Transform::Space::World);
+}
+
+void RobotPreview::Register(TypeRegistry& r) {
+    r.Type<RobotPreview>("RobotPreview")
+        .Field("robotPrefab", &RobotPreview::robotPrefab)
+        .Field("skin", &RobotPreview::skin)
+        .Field("bodyMaterial", &RobotPreview::bodyMaterial)
+        .Field("turnSpeed", &RobotPreview::turnSpeed);
 }

@@ -10,6 +10,7 @@
 /// dressed in this robot's skin, and turns it slowly.
 class RobotPreview : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Prefab robotPrefab;
     /// Name of the material that takes the place of `bodyMaterial` on this robot.
     std::string skin;

@@ -2,6 +2,7 @@
 
 #include "menus/MenuCommon.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/store/PlayerPrefs.h"
 #include "services/AdsUtility.h"
 #include "session/GameConstants.h"
@@ -194,4 +195,56 @@ void RobotSelectionHandler::RewardedVideoComplete() {
     Debug::Log("Adding Coins");
     Menus::AwardCoins(100);
     SetTotalCoins();
+}
+
+void RobotSelectionHandler::Register(TypeRegistry& r) {
+    using R = RobotSelectionHandler;
+    r.Type<R>("RobotSelectionHandler")
+        .State("currentRobot", &R::currentRobot)
+        .State("totalCoins", &R::totalCoins)
+        .Field("stamina", &R::stamina)
+        .Field("health", &R::health)
+        .Field("energy", &R::energy)
+        .Field("power", &R::power)
+        .Field("cost", &R::cost)
+        .Field("staminaDetails", &R::staminaDetails)
+        .Field("healthDetails", &R::healthDetails)
+        .Field("energyDetails", &R::energyDetails)
+        .Field("powerDetails", &R::powerDetails)
+        .Field("costDetails", &R::costDetails)
+        .Field("totalCoinsText", &R::totalCoinsText)
+        .Field("selectButton", &R::selectButton)
+        .Field("buyButton", &R::buyButton)
+        .Field("rightArrow", &R::rightArrow)
+        .Field("leftArrow", &R::leftArrow)
+        .Field("backButton", &R::backButton)
+        .Field("yesButton", &R::yesButton)
+        .Field("noButton", &R::noButton)
+        .Field("okButton", &R::okButton)
+        .Field("watchVideoButton", &R::watchVideoButton)
+        .Field("robotSprites", &R::robotSprites)
+        .Field("confirmationDialogue", &R::confirmationDialogue)
+        .Field("purchaseSuccessfulDialogue", &R::purchaseSuccessfulDialogue)
+        .Field("notEnoughCoinsDialogue", &R::notEnoughCoinsDialogue)
+        .Field("levelSelection", &R::levelSelection)
+        .Field("levelSelectionCam", &R::levelSelectionCam)
+        .State("isShowingTutorial", &R::isShowingTutorial)
+        .Field("selectedImage", &R::selectedImage)
+        .Field("robotName", &R::robotName)
+        .Field("robotNames", &R::robotNames)
+        .Op("ArrowClicked", &R::ArrowClicked)
+        .Op("BuyClicked", &R::BuyClicked)
+        .Op("YesClicked", &R::YesClicked)
+        .Op("NoClicked", &R::NoClicked)
+        .Op("OkButtonClicked", &R::OkButtonClicked)
+        .Op("SelectClicked", &R::SelectClicked)
+        .Op("BackClicked", &R::BackClicked)
+        .Op("watchVideoToGetCoins", &R::watchVideoToGetCoins)
+        .Op("RewardedVideoComplete", &R::RewardedVideoComplete)
+        .Op("HideAllRobots", &R::HideAllRobots)
+        .Op("SetTotalCoins", &R::SetTotalCoins)
+        .Op("ShowDetailsofGun", &R::ShowDetailsofGun)
+        .Op("SwitchButtons", &R::SwitchButtons)
+        .Op("ManageArrowButtons", &R::ManageArrowButtons)
+        .Op("SetButtonInteractAbles", &R::SetButtonInteractAbles);
 }

@@ -12,6 +12,7 @@
 /// showing ever walks the player through a free mock purchase. Select starts the chosen level.
 class RobotSelectionHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     int currentRobot = 0;
     int totalCoins = 0;
     Ref<Image> stamina, health, energy, power;

@@ -4,5 +4,6 @@
 /// A test button: its click only plays the click sound.
 class Testing : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     void ButtonClicked();
 };

@@ -2,6 +2,7 @@
 
 #include "menus/MenuCommon.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Image.h"
 #include "services/AdsUtility.h"
@@ -37,4 +38,17 @@ void handleRateUs::RateUsSubmit() {
     Menus::Show(RateUsBox, false);
     Menus::Show(ThanksBox, true);
     if (StarsRatted > 3) AdsUtility::openRateApp();
+}
+
+void handleRateUs::Register(TypeRegistry& r) {
+    r.Type<handleRateUs>("handleRateUs")
+        .Field("ClickedStar", &handleRateUs::ClickedStar)
+        .Field("UnclickedStar", &handleRateUs::UnclickedStar)
+        .State("StarsRatted", &handleRateUs::StarsRatted)
+        .Field("Stars", &handleRateUs::Stars)
+        .Field("RateUsBox", &handleRateUs::RateUsBox)
+        .Field("ThanksBox", &handleRateUs::ThanksBox)
+        .Field("SubmitButton", &handleRateUs::SubmitButton)
+        .Op("starCliked", &handleRateUs::starCliked)
+        .Op("RateUsSubmit", &handleRateUs::RateUsSubmit);
 }

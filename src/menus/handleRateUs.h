@@ -8,6 +8,7 @@
 /// store page.
 class handleRateUs : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     std::shared_ptr<Sprite> ClickedStar;
     std::shared_ptr<Sprite> UnclickedStar;
     int StarsRatted = 0;

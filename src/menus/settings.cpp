@@ -2,6 +2,7 @@
 
 #include "menus/MenuCommon.h"
 #include "platform/core/Application.h"
+#include "platform/core/Registry.h"
 #include "platform/store/PlayerPrefs.h"
 #include "session/MyPlayerPrefs.h"
 #include "session/SoundManager.h"
@@ -29,4 +30,14 @@ void settings::RateUsClicked() {
 void settings::BackButtonClicked() {
     Menus::Click();
     Menus::ReloadGamePlay();
+}
+
+void settings::Register(TypeRegistry& r) {
+    r.Type<settings>("settings")
+        .Field("musicSlider", &settings::musicSlider)
+        .Field("soundSlider", &settings::soundSlider)
+        .Op("MusicSliderValueChanged", &settings::MusicSliderValueChanged)
+        .Op("SoundSliderValueChanged", &settings::SoundSliderValueChanged)
+        .Op("RateUsClicked", &settings::RateUsClicked)
+        .Op("BackButtonClicked", &settings::BackButtonClicked);
 }

@@ -6,6 +6,7 @@
 /// store-rating button and back.
 class settings : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<Slider> musicSlider;
     Ref<Slider> soundSlider;
 

@@ -1,6 +1,7 @@
 #include "missions/AccidentHandler.h"
 
 #include "missions/MissionSteps.h"
+#include "platform/core/Registry.h"
 #include "platform/path/PathFollower.h"
 
 using MissionSteps::Show;
@@ -33,4 +34,17 @@ Routine AccidentHandler::startSlowCar() {
     Show(dummySpot, true);
     if (auto* s = Sound()) s->SetCutScene1(false);
     ShowLevelObjective.Raise();
+}
+
+void AccidentHandler::Register(TypeRegistry& r) {
+    r.Type<AccidentHandler>("AccidentHandler")
+        .Field("fastCar", &AccidentHandler::fastCar)
+        .Field("slowCar", &AccidentHandler::slowCar)
+        .Field("hitParticle", &AccidentHandler::hitParticle)
+        .Field("dyingPerson", &AccidentHandler::dyingPerson)
+        .Field("damagedCar", &AccidentHandler::damagedCar)
+        .Field("cutSceneCam", &AccidentHandler::cutSceneCam)
+        .Field("dummySpot", &AccidentHandler::dummySpot)
+        .Field("timeDelay", &AccidentHandler::timeDelay)
+        .Field("timeOfHit", &AccidentHandler::timeOfHit);
 }

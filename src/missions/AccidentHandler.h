@@ -6,6 +6,7 @@
 /// injured driver stay behind. Starts each time its object is enabled.
 class AccidentHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using ShowObjective = Event<>;
     static inline ShowObjective ShowLevelObjective;
 

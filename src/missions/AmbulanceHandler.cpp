@@ -1,6 +1,7 @@
 #include "missions/AmbulanceHandler.h"
 
 #include "missions/MissionSteps.h"
+#include "platform/core/Registry.h"
 
 using MissionSteps::Show;
 using MissionSteps::Sound;
@@ -26,4 +27,14 @@ Routine AmbulanceHandler::StartAmbulanceScene() {
     if (ambulance) ambulance->gameObject()->SetActive(false);
     if (auto* s = Sound()) s->SetCutScene3(false);
     ShowLevelObjective.Raise();
+}
+
+void AmbulanceHandler::Register(TypeRegistry& r) {
+    r.Type<AmbulanceHandler>("AmbulanceHandler")
+        .Field("patient", &AmbulanceHandler::patient)
+        .Field("ambulanceDriver", &AmbulanceHandler::ambulanceDriver)
+        .Field("cutSceneCam", &AmbulanceHandler::cutSceneCam)
+        .Field("pickingSpot", &AmbulanceHandler::pickingSpot)
+        .Field("ambulance", &AmbulanceHandler::ambulance)
+        .Field("dummyAmbulance", &AmbulanceHandler::dummyAmbulance);
 }

@@ -7,6 +7,7 @@
 /// its driver and patient wait by the standing ambulance.
 class AmbulanceHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using ShowObjective = Event<>;
     static inline ShowObjective ShowLevelObjective;
 

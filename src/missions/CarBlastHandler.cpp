@@ -1,6 +1,7 @@
 #include "missions/CarBlastHandler.h"
 
 #include "missions/MissionSteps.h"
+#include "platform/core/Registry.h"
 
 using MissionSteps::Show;
 
@@ -23,4 +24,14 @@ Routine CarBlastHandler::explodeCars() {
         ShowEntry(burnedCars, i, true);
         co_await Wait(0.5);
     }
+}
+
+void CarBlastHandler::Register(TypeRegistry& r) {
+    r.Type<CarBlastHandler>("CarBlastHandler")
+        .Field("cars", &CarBlastHandler::cars)
+        .Field("burnedCars", &CarBlastHandler::burnedCars)
+        .Field("explosion", &CarBlastHandler::explosion)
+        .Field("explosion1Time", &CarBlastHandler::explosion1Time)
+        .Field("explosion2Time", &CarBlastHandler::explosion2Time)
+        .Field("explosion3Time", &CarBlastHandler::explosion3Time);
 }

@@ -7,6 +7,7 @@
 /// counts from the end of the stage before, so stages are at least 1 s apart.
 class CarBlastHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     std::vector<Ref<GameObject>> cars;
     std::vector<Ref<GameObject>> burnedCars;
     std::vector<Ref<GameObject>> explosion;

@@ -1,6 +1,7 @@
 #include "missions/DropPerson.h"
 
 #include "missions/MissionSteps.h"
+#include "platform/core/Registry.h"
 
 void DropPerson::OnTriggerEnter(Collider& other) {
     if (!MissionSteps::IsPlayer(other) || once) return;
@@ -8,4 +9,8 @@ void DropPerson::OnTriggerEnter(Collider& other) {
     MissionSteps::HideSecondChildMesh(gameObject());
     MissionSteps::Show(mapPoint, false);
     OnDropingPosition.Raise();
+}
+
+void DropPerson::Register(TypeRegistry& r) {
+    r.Type<DropPerson>("DropPerson").Field("mapPoint", &DropPerson::mapPoint).State("once", &DropPerson::once);
 }

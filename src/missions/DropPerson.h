@@ -6,12 +6,16 @@
 /// once per scene load.
 class DropPerson : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using DropThePerson = Event<>;
     static inline DropThePerson OnDropingPosition;
 
     /// The drop point's marker on the mini-map.
     Ref<GameObject> mapPoint;
-    bool once = false;
 
     void OnTriggerEnter(Collider& other) override;
+
+private:
+    /// Set by the first arrival: the trigger answers once.
+    bool once = false;
 };

@@ -1,6 +1,7 @@
 #include "missions/FinalSpotHandler.h"
 
 #include "missions/MissionSteps.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Collider.h"
 #include "robot/HeroCtrl.h"
 
@@ -19,4 +20,10 @@ Routine FinalSpotHandler::CompleteLevel() {
     co_await Wait(2);
     LevelCompleteHandler.Raise();
     MissionSteps::HideSecondChildMesh(gameObject());
+}
+
+void FinalSpotHandler::Register(TypeRegistry& r) {
+    r.Type<FinalSpotHandler>("FinalSpotHandler")
+        .Field("mapPoint", &FinalSpotHandler::mapPoint)
+        .State("once", &FinalSpotHandler::once);
 }

@@ -1,6 +1,7 @@
 #include "missions/HiestHandler.h"
 
 #include "missions/MissionSteps.h"
+#include "platform/core/Registry.h"
 #include "session/GameConstants.h"
 
 using MissionSteps::Show;
@@ -36,4 +37,20 @@ Routine HiestHandler::PoliceStationHandling() {
         if (level != 12) Show(dummyOfficers, false);
         Show(realOfficers, true);
     }
+}
+
+void HiestHandler::Register(TypeRegistry& r) {
+    r.Type<HiestHandler>("HiestHandler")
+        .Field("cutSceneCam", &HiestHandler::cutSceneCam)
+        .Field("dummyCriminals", &HiestHandler::dummyCriminals)
+        .Field("realCriminals", &HiestHandler::realCriminals)
+        .Field("delayTime", &HiestHandler::delayTime)
+        .Field("isDualLevel", &HiestHandler::isDualLevel)
+        .Field("dummyOfficers", &HiestHandler::dummyOfficers)
+        .Field("realOfficers", &HiestHandler::realOfficers)
+        .Field("pickingPosition", &HiestHandler::pickingPosition)
+        .Field("OfficerToDie", &HiestHandler::OfficerToDie)
+        .Op("ShowPickingPosition", &HiestHandler::ShowPickingPosition)
+        .Op("SetSound", &HiestHandler::SetSound)
+        .Op("PoliceStationHandling", &HiestHandler::PoliceStationHandling);
 }

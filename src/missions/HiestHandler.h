@@ -19,6 +19,7 @@
 /// pick-up poses, the person switch's lying person and the coordinator's field of the level.
 class HiestHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using ShowObjective = Event<>;
     static inline ShowObjective ShowLevelObjective;
 

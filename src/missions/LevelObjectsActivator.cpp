@@ -1,4 +1,5 @@
 #include "missions/LevelObjectsActivator.h"
+#include "platform/core/Registry.h"
 
 void LevelObjectsActivator::OnEnable() {
     for (auto& o : objects)
@@ -8,4 +9,8 @@ void LevelObjectsActivator::OnEnable() {
 void LevelObjectsActivator::OnDisable() {
     for (auto& o : objects)
         if (o && o->IsAlive()) o->SetActive(false);
+}
+
+void LevelObjectsActivator::Register(TypeRegistry& r) {
+    r.Type<LevelObjectsActivator>("LevelObjectsActivator").Field("objects", &LevelObjectsActivator::objects);
 }

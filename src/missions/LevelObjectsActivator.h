@@ -7,6 +7,7 @@
 /// description it sits under, and puts them away again when that description is switched off.
 class LevelObjectsActivator : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     std::vector<Ref<GameObject>> objects;
     void OnEnable() override;
     void OnDisable() override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Registry.h"
 #include "platform/ui/Graphic.h"
 
 Vector2 MapMarker::MapOffset(Vector3 offset, float headingDegrees, float range, float radius) {
@@ -23,4 +24,14 @@ void MapMarker::LateUpdate() {
     if (!shown || !self) return;
     const float heading = view ? view->eulerAngles().y : 0.0f;
     self->SetPosition(area->position() + MapOffset(target->position() - player->position(), heading, range, radius));
+}
+
+void MapMarker::Register(TypeRegistry& r) {
+    r.Type<MapMarker>("MapMarker")
+        .Field("target", &MapMarker::target)
+        .Field("player", &MapMarker::player)
+        .Field("view", &MapMarker::view)
+        .Field("mapArea", &MapMarker::mapArea)
+        .Field("range", &MapMarker::range)
+        .Field("radius", &MapMarker::radius);
 }

@@ -8,6 +8,7 @@
 /// is shown.
 class MapMarker : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// The point in the city this blip stands for.
     Ref<Transform> target;
     /// The robot, the map's centre.

@@ -1,6 +1,7 @@
 #include "missions/PersonHitHandler.h"
 
 #include "missions/MissionSteps.h"
+#include "platform/core/Registry.h"
 
 using MissionSteps::Show;
 using MissionSteps::Sound;
@@ -34,4 +35,19 @@ Routine PersonHitHandler::PersonHit() {
     if (auto* s = Sound()) s->SetCutScene4(false);
     ShowLevelObjective.Raise();
     Show(trafficCar, true);
+}
+
+void PersonHitHandler::Register(TypeRegistry& r) {
+    r.Type<PersonHitHandler>("PersonHitHandler")
+        .Field("walkingPerson", &PersonHitHandler::walkingPerson)
+        .Field("pickingSpot", &PersonHitHandler::pickingSpot)
+        .Field("cutSceneCam", &PersonHitHandler::cutSceneCam)
+        .Field("wheelAnims", &PersonHitHandler::wheelAnims)
+        .Field("hitDelay", &PersonHitHandler::hitDelay)
+        .Field("walkingDelay", &PersonHitHandler::walkingDelay)
+        .State("walk", &PersonHitHandler::walk)
+        .State("walkingPersonMovement", &PersonHitHandler::walkingPersonMovement)
+        .Field("realInjuredPerson", &PersonHitHandler::realInjuredPerson)
+        .Field("trafficCar", &PersonHitHandler::trafficCar)
+        .Field("hittingCar", &PersonHitHandler::hittingCar);
 }

@@ -11,6 +11,7 @@
 /// a car; then the injured person lies there and the objective is asked for.
 class PersonHitHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using ShowObjective = Event<>;
     static inline ShowObjective ShowLevelObjective;
 

@@ -1,6 +1,7 @@
 #include "missions/PersonSwitchingHandler.h"
 
 #include "missions/MissionSteps.h"
+#include "platform/core/Registry.h"
 #include "session/GameConstants.h"
 
 using P = PersonSwitchingHandler;
@@ -50,4 +51,41 @@ void P::HidePersonInHand() {
     Slots slots = SlotsOf(GameConstants::currentLevel);
     if (GameConstants::currentLevel >= 15 && GameConstants::currentLevel <= 17 && slots.inHand)
         MissionSteps::Show(this->*slots.inHand, false);
+}
+
+void PersonSwitchingHandler::Register(TypeRegistry& r) {
+    using P = PersonSwitchingHandler;
+    r.Type<P>("PersonSwitchingHandler")
+        .Field("level1LyingPerson", &P::level1LyingPerson)
+        .Field("level1PersonInHand", &P::level1PersonInHand)
+        .Field("level2LyingPerson", &P::level2LyingPerson)
+        .Field("level2PersonInHand", &P::level2PersonInHand)
+        .Field("level3LyingPerson", &P::level3LyingPerson)
+        .Field("level3PersonInHand", &P::level3PersonInHand)
+        .Field("level4LyingPerson", &P::level4LyingPerson)
+        .Field("level4PersonInHand", &P::level4PersonInHand)
+        .Field("level5LyingPerson", &P::level5LyingPerson)
+        .Field("level5PersonInHand", &P::level5PersonInHand)
+        .Field("level6LyingPerson", &P::level6LyingPerson)
+        .Field("level6PersonInHand", &P::level6PersonInHand)
+        .Field("level7LyingPerson", &P::level7LyingPerson)
+        .Field("level7PersonInHand", &P::level7PersonInHand)
+        .Field("level8LyingPerson", &P::level8LyingPerson)
+        .Field("level8PersonInHand", &P::level8PersonInHand)
+        .Field("level9LyingPerson", &P::level9LyingPerson)
+        .Field("level9PersonInHand", &P::level9PersonInHand)
+        .Field("level13LyingPerson", &P::level13LyingPerson)
+        .Field("level13PersonInHand", &P::level13PersonInHand)
+        .Field("level14LyingPerson1", &P::level14LyingPerson1)
+        .Field("level14LyingPerson2", &P::level14LyingPerson2)
+        .Field("level14PersonInHand", &P::level14PersonInHand)
+        .Field("level15LyingPerson1", &P::level15LyingPerson1)
+        .Field("level15LyingPerson2", &P::level15LyingPerson2)
+        .Field("level15PersonInHand", &P::level15PersonInHand)
+        .Field("level16LyingPerson1", &P::level16LyingPerson1)
+        .Field("level16LyingPerson2", &P::level16LyingPerson2)
+        .Field("level16PersonInHand", &P::level16PersonInHand)
+        .State("currentLevel", &P::currentLevel)
+        .Op("SwitchPersons", &P::SwitchPersons)
+        .Op("HidePersonInHand", &P::HidePersonInHand);
 }

@@ -8,6 +8,7 @@
 /// The numbers in the field names are slots, not level numbers: SlotsOf maps a level to them.
 class PersonSwitchingHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<GameObject> level1LyingPerson, level1PersonInHand;
     Ref<GameObject> level2LyingPerson, level2PersonInHand;
     Ref<GameObject> level3LyingPerson, level3PersonInHand;

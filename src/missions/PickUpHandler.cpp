@@ -1,6 +1,7 @@
 #include "missions/PickUpHandler.h"
 
 #include "missions/MissionSteps.h"
+#include "platform/core/Registry.h"
 
 void PickUpHandler::OnTriggerEnter(Collider& other) {
     if (!MissionSteps::IsPlayer(other) || once) return;
@@ -9,4 +10,11 @@ void PickUpHandler::OnTriggerEnter(Collider& other) {
     MissionSteps::HideSecondChildMesh(gameObject());
     MissionSteps::Show(mapPoint, false);
     OnPickingPosition.Raise();
+}
+
+void PickUpHandler::Register(TypeRegistry& r) {
+    r.Type<PickUpHandler>("PickUpHandler")
+        .Field("finalSpot", &PickUpHandler::finalSpot)
+        .Field("mapPoint", &PickUpHandler::mapPoint)
+        .State("once", &PickUpHandler::once);
 }

@@ -6,6 +6,7 @@
 /// hides the point's markers and announces the pick-up position, once per scene load.
 class PickUpHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using PickUpPerson = Event<>;
     static inline PickUpPerson OnPickingPosition;
 
@@ -13,7 +14,10 @@ public:
     Ref<GameObject> finalSpot;
     /// The point's marker on the mini-map.
     Ref<GameObject> mapPoint;
-    bool once = false;
 
     void OnTriggerEnter(Collider& other) override;
+
+private:
+    /// Set by the first arrival: the trigger answers once.
+    bool once = false;
 };

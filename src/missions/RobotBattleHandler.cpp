@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 #include "session/SoundManager.h"
 
 namespace {
@@ -130,4 +131,26 @@ void RobotBattleHandler::SpawnEnemy() {
         }
         Instantiate(enemyPrefab, point->transform()->position(), point->transform()->rotation());
     }
+}
+
+void RobotBattleHandler::Register(TypeRegistry& r) {
+    r.Type<RobotBattleHandler>("RobotBattleHandler")
+        .Field("enemyPrefab", &RobotBattleHandler::enemyPrefab)
+        .Field("spawnPositions", &RobotBattleHandler::spawnPositions)
+        .Field("minimumEnemiesToSpawn", &RobotBattleHandler::minimumEnemiesToSpawn)
+        .Field("maximumEnemiesToSpawn", &RobotBattleHandler::maximumEnemiesToSpawn)
+        .Field("lastSpawnPosition", &RobotBattleHandler::lastSpawnPosition)
+        .Field("newPositions", &RobotBattleHandler::newPositions)
+        .Field("cutScene", &RobotBattleHandler::cutScene)
+        .Field("group2ActiveTime", &RobotBattleHandler::group2ActiveTime)
+        .Field("cutSceneLength", &RobotBattleHandler::cutSceneLength)
+        .Field("group2Objects", &RobotBattleHandler::group2Objects)
+        .Field("liveEnvironment", &RobotBattleHandler::liveEnvironment)
+        .Field("traffic", &RobotBattleHandler::traffic)
+        .State("numberOfEnemiesToSpawn", &RobotBattleHandler::numberOfEnemiesToSpawn)
+        .State("positionMatched", &RobotBattleHandler::positionMatched)
+        .State("lastEnemiesCount", &RobotBattleHandler::lastEnemiesCount)
+        .Op("ManageEnemies", &RobotBattleHandler::ManageEnemies)
+        .Op("SelectSpawnPositions", &RobotBattleHandler::SelectSpawnPositions)
+        .Op("SpawnEnemy", &RobotBattleHandler::SpawnEnemy);
 }

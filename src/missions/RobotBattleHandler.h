@@ -9,6 +9,7 @@
 /// The coordinator asks for every further wave through ManageEnemies.
 class RobotBattleHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using EnemiesCount = Event<int>;
     using ShowObjective = Event<>;
     /// Size of the wave about to be created.

@@ -2,6 +2,7 @@
 
 #include "missions/MissionSteps.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Registry.h"
 
 using MissionSteps::Show;
 using MissionSteps::Sound;
@@ -21,4 +22,16 @@ Routine RoofTopFireHandler::BuildingOnFire() {
     if (auto* s = Sound())
         if (AudioSource* source = s->cutScene3.get()) source->Pause();
     ShowLevelObjective.Raise();
+}
+
+void RoofTopFireHandler::Register(TypeRegistry& r) {
+    r.Type<RoofTopFireHandler>("RoofTopFireHandler")
+        .Field("pickingPoint", &RoofTopFireHandler::pickingPoint)
+        .Field("cutSceneCam", &RoofTopFireHandler::cutSceneCam)
+        .Field("dummyAmbulance", &RoofTopFireHandler::dummyAmbulance)
+        .Field("dummyFireCar", &RoofTopFireHandler::dummyFireCar)
+        .Field("realAmbulance", &RoofTopFireHandler::realAmbulance)
+        .Field("realFireCar", &RoofTopFireHandler::realFireCar)
+        .Field("characters", &RoofTopFireHandler::characters)
+        .Field("delay", &RoofTopFireHandler::delay);
 }

@@ -6,6 +6,7 @@
 /// while a person is trapped on the roof.
 class RoofTopFireHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using ShowObjective = Event<>;
     static inline ShowObjective ShowLevelObjective;
 

@@ -1,5 +1,6 @@
 #include "missions/TrafficController.h"
 
+#include "platform/core/Registry.h"
 #include "platform/physics/Collider.h"
 
 bool TrafficController::Blocks(const Collider& other) {
@@ -28,4 +29,10 @@ void TrafficController::OnTriggerStay(Collider& other) {
 
 void TrafficController::OnTriggerExit(Collider& other) {
     if (Blocks(other)) Release();
+}
+
+void TrafficController::Register(TypeRegistry& r) {
+    r.Type<TrafficController>("TrafficController")
+        .Field("car", &TrafficController::car)
+        .Field("wheelAnims", &TrafficController::wheelAnims);
 }

@@ -9,6 +9,7 @@
 /// its way, wheels still, and drives on when they leave.
 class TrafficController : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// The car's waypoint path follower.
     Ref<PathFollower> car;
     /// The car's wheel animation players.

@@ -1,5 +1,6 @@
 #include "missions/TrafficHandler.h"
 
+#include "platform/core/Registry.h"
 #include "session/GameConstants.h"
 
 void TrafficHandler::Start() { StartRoutine(HandleTrafficCars(GameConstants::currentLevel)); }
@@ -37,4 +38,10 @@ Routine TrafficHandler::HandleTrafficCars(int level) {
     co_await Wait(5);
     for (int i : HiddenCars(level, static_cast<int>(trafficCars.size())))
         if (GameObject* go = trafficCars[i].get()) go->SetActive(false);
+}
+
+void TrafficHandler::Register(TypeRegistry& r) {
+    r.Type<TrafficHandler>("TrafficHandler")
+        .Field("trafficCars", &TrafficHandler::trafficCars)
+        .Field("civilians", &TrafficHandler::civilians);
 }

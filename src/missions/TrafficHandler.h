@@ -6,6 +6,7 @@
 /// Thins the city's traffic and people for the level being played, once per scene load.
 class TrafficHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     std::vector<Ref<GameObject>> trafficCars;
     std::vector<Ref<GameObject>> civilians;
 

@@ -3,6 +3,7 @@
 #include "missions/MissionSteps.h"
 #include "missions/ScreenFade.h"
 #include "platform/anim/Animation.h"
+#include "platform/core/Registry.h"
 #include "platform/path/PathFollower.h"
 
 using MissionSteps::Show;
@@ -68,4 +69,27 @@ Routine TriosLevelHandler::FadeInOutHandler() {
     if (GameObject* pose = pickingPosition2.get()) SetPickUpPosition.Raise(pose->transform());
     co_await Wait(1);
     co_await ScreenFade::FromBlack(blackImage, &temp, fadeAmount, fadeDelay);
+}
+
+void TriosLevelHandler::Register(TypeRegistry& r) {
+    using T = TriosLevelHandler;
+    r.Type<T>("TriosLevelHandler")
+        .Field("cutSceneCam", &T::cutSceneCam)
+        .Field("dummyCriminals", &T::dummyCriminals)
+        .Field("dummyCivilians", &T::dummyCivilians)
+        .Field("pickingPosition1", &T::pickingPosition1)
+        .Field("realCivilian", &T::realCivilian)
+        .Field("realCriminals", &T::realCriminals)
+        .Field("pickingPosition2", &T::pickingPosition2)
+        .Field("realCivilian2", &T::realCivilian2)
+        .Field("delayTime", &T::delayTime)
+        .Field("fadeAmount", &T::fadeAmount)
+        .Field("fadeDelay", &T::fadeDelay)
+        .Field("blackImage", &T::blackImage)
+        .Field("temp", &T::temp)
+        .Op("ShowCriminals", &T::ShowCriminals)
+        .Op("ShowPickingPosition", &T::ShowPickingPosition)
+        .Op("SetSound", &T::SetSound)
+        .Op("PoliceStationHandling", &T::PoliceStationHandling)
+        .Op("FadeInOutHandler", &T::FadeInOutHandler);
 }

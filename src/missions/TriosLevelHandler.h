@@ -8,6 +8,7 @@
 /// and the second rescue.
 class TriosLevelHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using ShowObjective = Event<>;
     using ExitPickingPosition = Event<>;
     using PickingUpPosition = Event<Transform*>;

@@ -2,6 +2,7 @@
 
 #include "missions/MissionSteps.h"
 #include "missions/ScreenFade.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Joystick.h"
@@ -123,4 +124,31 @@ Routine TutorialHandler::CompleteLevel() {
     LevelCompleteHandler.Raise();
     co_await Wait(1);
     gameObject()->SetActive(false);
+}
+
+void TutorialHandler::Register(TypeRegistry& r) {
+    using T = TutorialHandler;
+    r.Type<T>("TutorialHandler")
+        .Field("tutorialTexts", &T::tutorialTexts)
+        .Field("joyStickButton", &T::joyStickButton)
+        .Field("FlyButton", &T::FlyButton)
+        .Field("touchDetails", &T::touchDetails)
+        .Field("tutorialTextField", &T::tutorialTextField)
+        .Field("tutorialHeading", &T::tutorialHeading)
+        .Field("StartPosition", &T::StartPosition)
+        .Field("blackImage", &T::blackImage)
+        .Field("temp", &T::temp)
+        .Field("fadeDelay", &T::fadeDelay)
+        .Field("fadeAmount", &T::fadeAmount)
+        .Field("myPlayer", &T::myPlayer)
+        .Field("pointerToFly", &T::pointerToFly)
+        .Field("playerPoint", &T::playerPoint)
+        .Field("mapData", &T::mapData)
+        .Field("secondPosition", &T::secondPosition)
+        .State("isFlying", &T::isFlying)
+        .Op("JoyStickTutorial", &T::JoyStickTutorial)
+        .Op("ResetPosition", &T::ResetPosition)
+        .Op("JoyStickTutorialEnd", &T::JoyStickTutorialEnd)
+        .Op("FlyButtonClicked", &T::FlyButtonClicked)
+        .Op("FinalPointReached", &T::FinalPointReached);
 }

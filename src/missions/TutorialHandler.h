@@ -12,6 +12,7 @@
 /// black when it puts the robot back at its start.
 class TutorialHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using JoyStickManager = Event<>;
     using LevelComplete = Event<>;
     /// The robot should stop: its stick inputs are zeroed.

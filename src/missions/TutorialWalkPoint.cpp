@@ -2,6 +2,7 @@
 
 #include "missions/MissionSteps.h"
 #include "missions/TutorialHandler.h"
+#include "platform/core/Registry.h"
 
 void TutorialWalkPoint::OnTriggerEnter(Collider& other) {
     if (!MissionSteps::IsPlayer(other) || once) return;
@@ -12,4 +13,11 @@ void TutorialWalkPoint::OnTriggerEnter(Collider& other) {
         handler->FinalPointReached();
     else
         handler->JoyStickTutorialEnd();
+}
+
+void TutorialWalkPoint::Register(TypeRegistry& r) {
+    r.Type<TutorialWalkPoint>("TutorialWalkPoint")
+        .State("once", &TutorialWalkPoint::once)
+        .Field("tutorialHandler", &TutorialWalkPoint::tutorialHandler)
+        .Field("isLevelComplete", &TutorialWalkPoint::isLevelComplete);
 }

@@ -1,6 +1,7 @@
 #include "missions/Tutorial_Show_Enabler.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/PlayerPrefs.h"
@@ -16,4 +17,10 @@ void Tutorial_Show_Enabler::OnTriggerEnter(Collider& other) {
         if (auto* body = c->GetComponent<Rigidbody>()) body->SetIsKinematic(true);
     if (GameObject* b = transformButton.get())
         if (auto* animator = b->GetComponent<Animator>()) animator->SetEnabled(true);
+}
+
+void Tutorial_Show_Enabler::Register(TypeRegistry& r) {
+    r.Type<Tutorial_Show_Enabler>("Tutorial_Show_Enabler")
+        .Field("transformButton", &Tutorial_Show_Enabler::transformButton)
+        .Field("car", &Tutorial_Show_Enabler::car);
 }

@@ -5,6 +5,7 @@
 /// who has finished the tutorial ("Tutorial_Done" stored as 1).
 class Tutorial_Show_Enabler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// The button whose animator starts.
     Ref<GameObject> transformButton;
     /// The car that stops (its rigid body becomes kinematic).

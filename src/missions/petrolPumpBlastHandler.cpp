@@ -1,6 +1,7 @@
 #include "missions/petrolPumpBlastHandler.h"
 
 #include "missions/MissionSteps.h"
+#include "platform/core/Registry.h"
 
 using MissionSteps::Show;
 using MissionSteps::Sound;
@@ -18,4 +19,13 @@ Routine petrolPumpBlastHandler::BlastHandler() {
     Show(cutSceneCam, false);
     if (auto* s = Sound()) s->SetCutScene2(false);
     ShowLevelObjective.Raise();
+}
+
+void petrolPumpBlastHandler::Register(TypeRegistry& r) {
+    r.Type<petrolPumpBlastHandler>("petrolPumpBlastHandler")
+        .Field("explosionParticles", &petrolPumpBlastHandler::explosionParticles)
+        .Field("repairedCar", &petrolPumpBlastHandler::repairedCar)
+        .Field("damagedCar", &petrolPumpBlastHandler::damagedCar)
+        .Field("pickingSpot", &petrolPumpBlastHandler::pickingSpot)
+        .Field("cutSceneCam", &petrolPumpBlastHandler::cutSceneCam);
 }

@@ -5,6 +5,7 @@
 /// The opening scene of the petrol-pump rescue: the pump explodes by a car at the forecourt.
 class petrolPumpBlastHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using ShowObjective = Event<>;
     static inline ShowObjective ShowLevelObjective;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/RaycastHit.h"
@@ -89,4 +90,33 @@ void HeroCamera::Place(bool orbit) {
     camera->SetPosition(pivot - rotation * Vec3::forward * curDist);
     camera->SetRotation(rotation);
     yAngl -= Input::GetAxis("Vertical_Touch") * ySpeed * 0.02f * (invertMouseY ? -1.0f : 1.0f);
+}
+
+void HeroCamera::Register(TypeRegistry& r) {
+    r.Enum<CameraState>({"FirstPerson", "ThirdPerson", "Orbit"});
+    r.Type<HeroCamera>("HeroCamera")
+        .Field("collisionLayers", &HeroCamera::collisionLayers)
+        .Field("heroHeight", &HeroCamera::heroHeight)
+        .Field("heroDistance", &HeroCamera::heroDistance)
+        .Field("minDistance", &HeroCamera::minDistance)
+        .Field("maxDistance", &HeroCamera::maxDistance)
+        .Field("zoomRate", &HeroCamera::zoomRate)
+        .Field("zoomDampening", &HeroCamera::zoomDampening)
+        .Field("xSpeed", &HeroCamera::xSpeed)
+        .Field("ySpeed", &HeroCamera::ySpeed)
+        .Field("invertMouseY", &HeroCamera::invertMouseY)
+        .Field("rotationDampening", &HeroCamera::rotationDampening)
+        .Field("offsetFromWall", &HeroCamera::offsetFromWall)
+        .Field("useIdleOrbit", &HeroCamera::useIdleOrbit)
+        .Field("cam", &HeroCamera::cam)
+        .State("camState", &HeroCamera::camState)
+        .State("hero", &HeroCamera::hero)
+        .State("minAngleY", &HeroCamera::minAngleY)
+        .State("maxAngleY", &HeroCamera::maxAngleY)
+        .State("xAngl", &HeroCamera::xAngl)
+        .State("yAngl", &HeroCamera::yAngl)
+        .State("curDist", &HeroCamera::curDist)
+        .State("desDist", &HeroCamera::desDist)
+        .State("finalDist", &HeroCamera::finalDist)
+        .State("hCtrl", &HeroCamera::hCtrl);
 }

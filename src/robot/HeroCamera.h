@@ -18,6 +18,7 @@ struct CamInput {
 /// the stick moves, orbits freely while it rests, and pulls in when a wall is in the way.
 class HeroCamera : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     int collisionLayers = Physics::AllLayers;
     float heroHeight = 2;
     float heroDistance = 5;

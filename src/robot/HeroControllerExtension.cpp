@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 #include "robot/HeroCtrl.h"
 #include "session/GameConstants.h"
@@ -49,3 +50,21 @@ void HeroControllerExtension::HasPickedUp() { HasPickedUpPerson.Raise(); }
 void HeroControllerExtension::SwitchPersonInHand() { SwitchPersons.Raise(); }
 
 void HeroControllerExtension::HandleLandingEffect() { OnLandingEffect.Raise(); }
+
+void HeroControllerExtension::Register(TypeRegistry& r) {
+    r.Type<HeroControllerExtension>("HeroControllerExtension")
+        .Field("healthLeft", &HeroControllerExtension::healthLeft)
+        .Field("totalHealth", &HeroControllerExtension::totalHealth)
+        .Field("miniGun", &HeroControllerExtension::miniGun)
+        .Field("rocketLauncher", &HeroControllerExtension::rocketLauncher)
+        .Field("flyParticles", &HeroControllerExtension::flyParticles)
+        .Property("normalizeHealth", &HeroControllerExtension::normalizeHealth)
+        .Op("ApplyDamage", &HeroControllerExtension::ApplyDamage)
+        .Op("AddHealth", &HeroControllerExtension::AddHealth)
+        .Op("ShowWeaponary", &HeroControllerExtension::ShowWeaponary)
+        .Op("SetFlyParticles", &HeroControllerExtension::SetFlyParticles)
+        .Op("pickupAnimHandler", &HeroControllerExtension::pickupAnimHandler)
+        .Op("HasPickedUp", &HeroControllerExtension::HasPickedUp)
+        .Op("SwitchPersonInHand", &HeroControllerExtension::SwitchPersonInHand)
+        .Op("HandleLandingEffect", &HeroControllerExtension::HandleLandingEffect);
+}

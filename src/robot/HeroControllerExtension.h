@@ -8,6 +8,7 @@
 /// animations; sits next to HeroCtrl on the robot.
 class HeroControllerExtension : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using NormalizedHealth = Event<float>;
     using PickedUpPerson = Event<>;
     using SwitchPerson = Event<>;

@@ -4,6 +4,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -388,4 +389,57 @@ void HeroCtrl::OnAnimatorIK(int layer) {
     anim_->SetBodyPosition(anim_->bodyPosition() - Vector3{0, d * std::min(w, 1.0f), 0});
     anim_->SetIKPosition(AvatarIKGoal::LeftFoot, lh.point + Vector3{0, 0.09f, 0});
     anim_->SetIKPosition(AvatarIKGoal::RightFoot, rh.point + Vector3{0, 0.09f, 0});
+}
+
+void HeroCtrl::Register(TypeRegistry& r) {
+    r.Enum<BaseState>({"Base", "Climb", "Swim", "Fly", "Combat", "PhysX"});
+    r.Enum<WeaponState>({"None", "Sword", "Bow", "Rifle", "Pistol"});
+    r.Type<HeroCtrl>("HeroCtrl")
+        .Field("groundLayers", &HeroCtrl::groundLayers)
+        .Field("wallRunLayers", &HeroCtrl::wallRunLayers)
+        .Field("canRotate", &HeroCtrl::canRotate)
+        .Field("rotSpeed", &HeroCtrl::rotSpeed)
+        .Field("baseDrag", &HeroCtrl::baseDrag)
+        .Field("animSpeed", &HeroCtrl::animSpeed)
+        .Field("moveSpeed", &HeroCtrl::moveSpeed)
+        .Field("groundedDistance", &HeroCtrl::groundedDistance)
+        .Field("setFloatDampTime", &HeroCtrl::setFloatDampTime)
+        .Field("canDrawHolster", &HeroCtrl::canDrawHolster)
+        .Field("canWallRun", &HeroCtrl::canWallRun)
+        .Field("canFly", &HeroCtrl::canFly)
+        .Field("flySpeed", &HeroCtrl::flySpeed)
+        .Field("flyRotSpeed", &HeroCtrl::flyRotSpeed)
+        .Field("flyDrag", &HeroCtrl::flyDrag)
+        .Field("diveRotSpeed", &HeroCtrl::diveRotSpeed)
+        .Field("useIdleFeetPlacement", &HeroCtrl::useIdleFeetPlacement)
+        .Field("rootBone", &HeroCtrl::rootBone)
+        .Field("animCtrl", &HeroCtrl::animCtrl)
+        .Field("model", &HeroCtrl::model)
+        .State("baseState", &HeroCtrl::baseState)
+        .State("weaponState", &HeroCtrl::weaponState)
+        .State("grounded", &HeroCtrl::grounded)
+        .State("groundHit", &HeroCtrl::groundHit)
+        .State("h", &HeroCtrl::h)
+        .State("v", &HeroCtrl::v)
+        .State("mX", &HeroCtrl::mX)
+        .State("doCombat", &HeroCtrl::doCombat)
+        .State("doFly", &HeroCtrl::doFly)
+        .State("isFlying", &HeroCtrl::isFlying)
+        .State("isNotFlying", &HeroCtrl::isNotFlying)
+        .State("isPersonInHand", &HeroCtrl::isPersonInHand)
+        .State("groundTime", &HeroCtrl::groundTime)
+        .State("curAngle", &HeroCtrl::curAngle)
+        .State("cam", &HeroCtrl::cam)
+        .State("bones", &HeroCtrl::bones)
+        .Property("Grounded", &HeroCtrl::Grounded)
+        .Property("PlayerState", &HeroCtrl::PlayerState)
+        .Property("currentSet", &HeroCtrl::currentSet)
+        .Property("speed", &HeroCtrl::speed)
+        .Property("height", &HeroCtrl::height)
+        .Op("StartFlying", &HeroCtrl::StartFlying)
+        .Op("StopFlying", &HeroCtrl::StopFlying)
+        .Op("PickUpPerson", &HeroCtrl::PickUpPerson)
+        .Op("SetPickUpAnimValue", &HeroCtrl::SetPickUpAnimValue)
+        .Op("ChangeAnimator", &HeroCtrl::ChangeAnimator)
+        .Op("GotoNormalMode", &HeroCtrl::GotoNormalMode);
 }

@@ -46,6 +46,7 @@ struct FieldTraits<AnimControllers> {
 /// on request, and the person-in-hand animation sets.
 class HeroCtrl : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using FlyingStopped = Event<>;
     /// The flight state has settled after a StartFlying or StopFlying request.
     static inline FlyingStopped RobotFlyingStopped;

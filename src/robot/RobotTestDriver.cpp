@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 #include "robot/HeroControllerExtension.h"
 #include "robot/HeroCtrl.h"
@@ -105,4 +106,28 @@ void RobotTestDriver::ShowSkin(int index) {
     } else if (index < static_cast<int>(robotTextures.size())) {
         robotMaterial->SetTexture(robotTextures[index]);
     }
+}
+
+void RobotTestDriver::Register(TypeRegistry& r) {
+    r.Type<RobotTestDriver>("RobotTestDriver")
+        .Field("robot", &RobotTestDriver::robot)
+        .Field("shake", &RobotTestDriver::shake)
+        .Field("landingDust", &RobotTestDriver::landingDust)
+        .Field("personInHand", &RobotTestDriver::personInHand)
+        .Field("showWeapons", &RobotTestDriver::showWeapons)
+        .Field("robotMaterial", &RobotTestDriver::robotMaterial)
+        .Field("robotTextures", &RobotTestDriver::robotTextures)
+        .Field("robotDeathTexture", &RobotTestDriver::robotDeathTexture)
+        .Op("ToggleFlight", &RobotTestDriver::ToggleFlight)
+        .Op("TogglePerson", &RobotTestDriver::TogglePerson)
+        .Op("HoldHorizontal", &RobotTestDriver::HoldHorizontal)
+        .Op("HoldVertical", &RobotTestDriver::HoldVertical)
+        .Op("HoldTouchX", &RobotTestDriver::HoldTouchX)
+        .Op("HoldTouchY", &RobotTestDriver::HoldTouchY)
+        .Op("ReleaseAxes", &RobotTestDriver::ReleaseAxes)
+        .Op("LogPosition", &RobotTestDriver::LogPosition)
+        .Op("ShowSkin", &RobotTestDriver::ShowSkin)
+        .Op("FlyingStopped", &RobotTestDriver::FlyingStopped)
+        .Op("LandingEffect", &RobotTestDriver::LandingEffect)
+        .Op("SwitchPersons", &RobotTestDriver::SwitchPersons);
 }

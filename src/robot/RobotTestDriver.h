@@ -14,6 +14,7 @@ class ShakeCamera;
 /// input layer. It also plays the coordinator's part for the robot's events (dust, shake, person in hand).
 class RobotTestDriver : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<HeroCtrl> robot;
     Ref<ShakeCamera> shake;
     Ref<GameObject> landingDust;

@@ -1,6 +1,7 @@
 #include "robot/ShakeCamera.h"
 
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 
 void ShakeCamera::DoShake() {
     // Recorded in the parent's space, so that a camera on a moving rig shakes around its place
@@ -28,4 +29,16 @@ Routine ShakeCamera::ProcessShake() {
         co_await NextFrame();
     }
     isShakeRunning = false;
+}
+
+void ShakeCamera::Register(TypeRegistry& r) {
+    r.Type<ShakeCamera>("ShakeCamera")
+        .Field("shakePosition", &ShakeCamera::shakePosition)
+        .Field("shakeRotation", &ShakeCamera::shakeRotation)
+        .Field("shakeDecay", &ShakeCamera::shakeDecay)
+        .State("shakeIntensity", &ShakeCamera::shakeIntensity)
+        .State("OriginalPos", &ShakeCamera::OriginalPos)
+        .State("OriginalRot", &ShakeCamera::OriginalRot)
+        .State("isShakeRunning", &ShakeCamera::isShakeRunning)
+        .Op("DoShake", &ShakeCamera::DoShake);
 }

@@ -4,6 +4,7 @@
 /// Shakes its own object for a few frames: lightly while the minigun fires, harder on landing.
 class ShakeCamera : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     bool shakePosition = false;
     bool shakeRotation = false;
     /// Starting strength; callers set it before each shake.

@@ -1,5 +1,6 @@
 #include "robot/TrailEffectManager.h"
 
+#include "platform/core/Registry.h"
 #include "platform/render/TrailRenderer.h"
 
 void TrailEffectManager::Start() {
@@ -34,4 +35,10 @@ Routine TrailEffectManager::IncreaseTrail() {
     }
     co_await Wait(0.1);
     Breathe();
+}
+
+void TrailEffectManager::Register(TypeRegistry& r) {
+    r.Type<TrailEffectManager>("TrailEffectManager")
+        .State("trailRender", &TrailEffectManager::trailRender)
+        .State("isMoveUp", &TrailEffectManager::isMoveUp);
 }

@@ -5,6 +5,7 @@
 /// Makes the trail of a trail renderer on its object breathe around 0.1 s.
 class TrailEffectManager : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<TrailRenderer> trailRender;
     /// The trail is growing (false: shrinking).
     bool isMoveUp = false;

@@ -4,6 +4,7 @@
 /// Turns its own object about the vertical axis by the accumulated horizontal touch axis.
 class screenRotation : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<Transform> player;
     Vector3 pivotOffset{0, 1, 0};
     Vector3 camOffset{0, 0.4f, -2};

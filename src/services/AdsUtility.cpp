@@ -5,6 +5,7 @@
 #include "platform/ads/AdService.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Settings.h"
 #include "platform/native/NativeBridge.h"
 
@@ -47,3 +48,10 @@ std::string AdsUtility::RateAppUrl() {
 void AdsUtility::openRateApp() { Application::OpenURL(RateAppUrl()); }
 
 void AdsUtility::log(const std::string& msg) { Debug::Log(msg); }
+
+void AdsUtility::Register(TypeRegistry& r) {
+    r.Type<AdsUtility>("AdsUtility")
+        .Op("showRewardedVideo", &AdsUtility::ShowRewardedVideoOp)
+        .Op("openRateApp", &AdsUtility::OpenRateAppOp)
+        .Op("log", &AdsUtility::LogOp);
+}

@@ -8,6 +8,7 @@
 /// something to bind them to.
 class AdsUtility : public Component {
 public:
+    static void Register(TypeRegistry& r);
     /// Class name of the game's native utility plug-in, through which toasts are shown.
     static inline const std::string fullClassName = "com.qelmar.tarvinutils.Utills";
     /// Every rewarded offer of the game uses this placement.

@@ -2,6 +2,7 @@
 
 #include "platform/ads/AdService.h"
 #include "platform/core/Application.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Settings.h"
 #include "platform/store/PlayerPrefs.h"
 #include "services/AdsUtility.h"
@@ -51,3 +52,15 @@ void ConsentScript::InitilizedSDKs(bool consent) {
 }
 
 void ConsentScript::OnAdServiceInitialized() { AdService::LoadRewardedVideo(AdsUtility::RewardedPlacement); }
+
+void ConsentScript::Register(TypeRegistry& r) {
+    r.Type<ConsentScript>("ConsentScript")
+        .Field("TermConditionsLink", &ConsentScript::TermConditionsLink)
+        .State("dilog", &ConsentScript::dilog)
+        .Op("Yes", &ConsentScript::Yes)
+        .Op("No", &ConsentScript::No)
+        .Op("openPrivacyPolicy", &ConsentScript::openPrivacyPolicy)
+        .Op("openTermPolicy", &ConsentScript::openTermPolicy)
+        .Op("InitilizedSDKs", &ConsentScript::InitilizedSDKs)
+        .Op("OnAdServiceInitialized", &ConsentScript::OnAdServiceInitialized);
+}

@@ -9,6 +9,7 @@
 /// no.
 class ConsentScript : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// Address of the terms-and-conditions page.
     std::string TermConditionsLink;
     /// The dialog: the first child of the consent object, found at start.

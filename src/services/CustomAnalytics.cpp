@@ -5,6 +5,7 @@
 
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/store/PlayerPrefs.h"
 #include "session/MyPlayerPrefs.h"
 
@@ -124,4 +125,9 @@ int CustomAnalytics::getConsentValue() {
 
 std::string CustomAnalytics::LevelEventName(const std::string& prefix, int level) {
     return prefix + std::to_string(level) + "1";
+}
+
+void CustomAnalytics::Register(TypeRegistry& r) {
+    r.Type<CustomAnalytics>("CustomAnalytics").Op("logDesignEvent", &CustomAnalytics::LogDesignEventOp);
+    r.Statics("CustomAnalytics").Field("ConsentValue", &CustomAnalytics::ConsentValue);
 }

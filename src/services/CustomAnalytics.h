@@ -8,6 +8,7 @@
 /// type only gives UI buttons something to bind logDesignEvent to.
 class CustomAnalytics : public Component {
 public:
+    static void Register(TypeRegistry& r);
     /// The cached consent value; -1 until read.
     static inline int ConsentValue = -1;
 

@@ -5,6 +5,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Regex.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/store/PlayerPrefs.h"
@@ -232,4 +233,36 @@ void Subscribe::SendingHTTPRequest() {
     PlayerPrefs::SetInt(MyPlayerPrefs::Subscription, 1);
     Show(Window, false);
     Show(BackgroundWorking, false);
+}
+
+void Subscribe::Register(TypeRegistry& r) {
+    r.Enum<Brand>({"Skyguard", "Studio", "Arcade", "Kids", "Mobile", "Labs", "World"});
+    r.Enum<Platform>({"android", "iOS"});
+    r.Type<Subscribe>("Subscribe")
+        .Field("brand", &Subscribe::brand)
+        .Field("platform", &Subscribe::platform)
+        .Field("Window", &Subscribe::Window)
+        .Field("ErrorMessage", &Subscribe::ErrorMessage)
+        .Field("SubmitButton", &Subscribe::SubmitButton)
+        .Field("BackgroundWorking", &Subscribe::BackgroundWorking)
+        .Field("SubscribeButton", &Subscribe::SubscribeButton)
+        .State("AppName", &Subscribe::AppName)
+        .State("_platform", &Subscribe::_platform)
+        .State("PrivacyLink", &Subscribe::PrivacyLink)
+        .State("userName", &Subscribe::userName)
+        .State("gender", &Subscribe::gender)
+        .State("email", &Subscribe::email)
+        .State("age", &Subscribe::age)
+        .State("termsAndConditions", &Subscribe::termsAndConditions)
+        .State("_brand", &Subscribe::_brand)
+        .Op("Register", static_cast<void (Subscribe::*)()>(&Subscribe::Register))
+        .Op("Cancel", &Subscribe::Cancel)
+        .Op("Submit", &Subscribe::Submit)
+        .Op("NameEditing", &Subscribe::NameEditing)
+        .Op("AgeSelection", &Subscribe::AgeSelection)
+        .Op("GenderSelection", &Subscribe::GenderSelection)
+        .Op("EmailEditing", &Subscribe::EmailEditing)
+        .Op("TermsAndConditions", &Subscribe::TermsAndConditions)
+        .Op("OpenPrivacyPage", &Subscribe::OpenPrivacyPage)
+        .Op("SendingHTTPRequest", &Subscribe::SendingHTTPRequest);
 }

@@ -16,6 +16,7 @@ enum class Platform { android, iOS };
 /// submission the form is never offered again.
 class Subscribe : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Brand brand = Brand::Skyguard;
     Platform platform = Platform::android;
     Ref<GameObject> Window;

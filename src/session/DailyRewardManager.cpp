@@ -1,6 +1,7 @@
 #include "session/DailyRewardManager.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/store/PlayerPrefs.h"
 #include "session/GameConstants.h"
 #include "session/MyPlayerPrefs.h"
@@ -76,4 +77,12 @@ std::string DailyRewardManager::NextRewardText() {
     if (left < 0) left = 0;
     int64_t minutes = (left + TimeSpan::TicksPerSecond * 60 - 1) / (TimeSpan::TicksPerSecond * 60);
     return "Your next 1000 coins in " + std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+}
+
+void DailyRewardManager::Register(TypeRegistry& r) {
+    r.Type<DailyRewardManager>("DailyRewardManager")
+        .Property("currentDate", &DailyRewardManager::CurrentDateBinary)
+        .Property("oldDate", &DailyRewardManager::OldDateBinary)
+        .Op("SetDetails", &DailyRewardManager::SetDetails)
+        .Op("ShowDailyAward", &DailyRewardManager::StartShowDailyAward);
 }

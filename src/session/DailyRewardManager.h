@@ -12,6 +12,7 @@
 /// added; a whole day raises OnClaimReward. The very first start raises it too.
 class DailyRewardManager : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     using ClaimReward = Event<>;
     static inline ClaimReward OnClaimReward;
 

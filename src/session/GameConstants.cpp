@@ -1,4 +1,5 @@
 #include "session/GameConstants.h"
+#include "platform/core/Registry.h"
 
 void GameConstants::ResetForNewRun() {
     currentLevel = 0;
@@ -18,4 +19,24 @@ void GameConstants::ResetForNewRun() {
     adjustTimer = false;
     unlockNextLevel = false;
     levelFailCount = 0;
+}
+
+void GameConstants::Register(TypeRegistry& r) {
+    r.Statics("GameConstants")
+        .Field("currentLevel", &GameConstants::currentLevel)
+        .Field("TotalLevels", &GameConstants::TotalLevels)
+        .Field("PlayLevel", &GameConstants::PlayLevel)
+        .Field("TakeToSs", &GameConstants::TakeToSs)
+        .Field("isWatchVideoLevel", &GameConstants::isWatchVideoLevel)
+        .Field("takeToMm", &GameConstants::takeToMm)
+        .Field("levelComplete", &GameConstants::levelComplete)
+        .Field("levelFailed", &GameConstants::levelFailed)
+        .Field("currentRobot", &GameConstants::currentRobot)
+        .Field("addCoins", &GameConstants::addCoins)
+        .Field("reasonOfFailure", &GameConstants::reasonOfFailure)
+        .Field("isShowingWarning", &GameConstants::isShowingWarning)
+        .Field("gameStartTime", &GameConstants::gameStartTime)
+        .Field("adjustTimer", &GameConstants::adjustTimer)
+        .Field("unlockNextLevel", &GameConstants::unlockNextLevel)
+        .Field("levelFailCount", &GameConstants::levelFailCount);
 }

@@ -3,10 +3,13 @@
 
 #include "platform/core/TimeSpan.h"
 
+class TypeRegistry;
+
 /// Session state: the messages one load of "GamePlay" leaves for the next. Lives for one run of
 /// the process and is never stored.
 class GameConstants {
 public:
+    static void Register(TypeRegistry& r);
     static inline int currentLevel = 0;
     static inline int TotalLevels = 16;
     static inline bool PlayLevel = false;

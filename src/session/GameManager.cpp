@@ -75,3 +75,25 @@ void GameManager::RewardedVideoComplete() {
         HandTo(levelSelectionScript, "startWatchVideoLevel", "levelSelectionScript");
     }
 }
+
+void GameManager::Register(TypeRegistry& r) {
+    r.Type<GameManager>("GameManager")
+        .Field("mainMenu", &GameManager::mainMenu)
+        .Field("ssDetails", &GameManager::ssDetails)
+        .Field("levelHandler", &GameManager::levelHandler)
+        .Field("gpManager", &GameManager::gpManager)
+        .Field("gpUiManager", &GameManager::gpUiManager)
+        .Field("Environment", &GameManager::Environment)
+        .Field("character", &GameManager::character)
+        .Field("npcManager", &GameManager::npcManager)
+        .Field("mainCam", &GameManager::mainCam)
+        .Field("dailyAwardDialogue", &GameManager::dailyAwardDialogue)
+        .Field("levelSelectionScript", &GameManager::levelSelectionScript)
+        .Field("robotSelectionHandler", &GameManager::robotSelectionHandler)
+        .Field("levelEndHandler", &GameManager::levelEndHandler)
+        .Op("SetLevelSelection", &GameManager::SetLevelSelection)
+        .Op("SetGame", &GameManager::SetGame)
+        .Op("SetMm", &GameManager::SetMm)
+        .Op("OnClaimReward", &GameManager::OnClaimReward)
+        .Op("RewardedVideoComplete", &GameManager::RewardedVideoComplete);
+}

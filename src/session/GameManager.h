@@ -8,6 +8,7 @@
 /// screen that asked for it.
 class GameManager : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<GameObject> mainMenu;
     std::vector<Ref<GameObject>> ssDetails;
     Ref<GameObject> levelHandler;

@@ -1,5 +1,6 @@
 #include "session/LoadingHandler.h"
 
+#include "platform/core/Registry.h"
 #include "platform/ui/Image.h"
 
 void LoadingHandler::Start() { StartRoutine(LoadIt()); }
@@ -10,4 +11,10 @@ Routine LoadingHandler::LoadIt() {
         LoadingLayer->color.a -= alphaDecreaseAmount;
         co_await Wait(0.05);
     }
+}
+
+void LoadingHandler::Register(TypeRegistry& r) {
+    r.Type<LoadingHandler>("LoadingHandler")
+        .Field("LoadingLayer", &LoadingHandler::LoadingLayer)
+        .Field("alphaDecreaseAmount", &LoadingHandler::alphaDecreaseAmount);
 }

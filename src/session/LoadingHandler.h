@@ -7,6 +7,7 @@ class Image;
 /// brings a new one).
 class LoadingHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<Image> LoadingLayer;
     /// Opacity removed at each step of 0.05 s of game time.
     float alphaDecreaseAmount = 0.05f;

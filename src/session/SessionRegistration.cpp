@@ -1,7 +1,6 @@
 #include "session/SessionRegistration.h"
 
 #include "platform/core/Registry.h"
-#include "platform/ui/Image.h"
 #include "session/DailyRewardManager.h"
 #include "session/GameConstants.h"
 #include "session/GameManager.h"
@@ -11,127 +10,12 @@
 #include "session/dummyLoading.h"
 
 void RegisterSessionTypes() {
-    auto& r = TypeRegistry::Get();
-    r.Statics("GameConstants")
-        .Field("currentLevel", &GameConstants::currentLevel)
-        .Field("TotalLevels", &GameConstants::TotalLevels)
-        .Field("PlayLevel", &GameConstants::PlayLevel)
-        .Field("TakeToSs", &GameConstants::TakeToSs)
-        .Field("isWatchVideoLevel", &GameConstants::isWatchVideoLevel)
-        .Field("takeToMm", &GameConstants::takeToMm)
-        .Field("levelComplete", &GameConstants::levelComplete)
-        .Field("levelFailed", &GameConstants::levelFailed)
-        .Field("currentRobot", &GameConstants::currentRobot)
-        .Field("addCoins", &GameConstants::addCoins)
-        .Field("reasonOfFailure", &GameConstants::reasonOfFailure)
-        .Field("isShowingWarning", &GameConstants::isShowingWarning)
-        .Field("gameStartTime", &GameConstants::gameStartTime)
-        .Field("adjustTimer", &GameConstants::adjustTimer)
-        .Field("unlockNextLevel", &GameConstants::unlockNextLevel)
-        .Field("levelFailCount", &GameConstants::levelFailCount);
-
-    r.Type<GameManager>("GameManager")
-        .Field("mainMenu", &GameManager::mainMenu)
-        .Field("ssDetails", &GameManager::ssDetails)
-        .Field("levelHandler", &GameManager::levelHandler)
-        .Field("gpManager", &GameManager::gpManager)
-        .Field("gpUiManager", &GameManager::gpUiManager)
-        .Field("Environment", &GameManager::Environment)
-        .Field("character", &GameManager::character)
-        .Field("npcManager", &GameManager::npcManager)
-        .Field("mainCam", &GameManager::mainCam)
-        .Field("dailyAwardDialogue", &GameManager::dailyAwardDialogue)
-        .Field("levelSelectionScript", &GameManager::levelSelectionScript)
-        .Field("robotSelectionHandler", &GameManager::robotSelectionHandler)
-        .Field("levelEndHandler", &GameManager::levelEndHandler)
-        .Op("SetLevelSelection", &GameManager::SetLevelSelection)
-        .Op("SetGame", &GameManager::SetGame)
-        .Op("SetMm", &GameManager::SetMm)
-        .Op("OnClaimReward", &GameManager::OnClaimReward)
-        .Op("RewardedVideoComplete", &GameManager::RewardedVideoComplete);
-
-    r.Type<SplashVideo>("SplashVideo").Field("sceneToLoad", &SplashVideo::sceneToLoad);
-    r.Type<dummyLoading>("dummyLoading");
-    r.Type<LoadingHandler>("LoadingHandler")
-        .Field("LoadingLayer", &LoadingHandler::LoadingLayer)
-        .Field("alphaDecreaseAmount", &LoadingHandler::alphaDecreaseAmount);
-    r.Type<SoundManager>("SoundManager")
-        .State("playerDied", &SoundManager::playerDied)
-        .State("levelCompleted", &SoundManager::levelCompleted)
-        .State("musicValue", &SoundManager::musicValue)
-        .State("soundValue", &SoundManager::soundValue)
-        .State("playRocketSoundOnce", &SoundManager::playRocketSoundOnce)
-        .Field("mm", &SoundManager::mm)
-        .Field("ss", &SoundManager::ss)
-        .Field("gp", &SoundManager::gp)
-        .Field("warningBeep", &SoundManager::warningBeep)
-        .Field("spark", &SoundManager::spark)
-        .Field("robotOff", &SoundManager::robotOff)
-        .Field("cutScene1", &SoundManager::cutScene1)
-        .Field("cutScene2", &SoundManager::cutScene2)
-        .Field("cutScene3", &SoundManager::cutScene3)
-        .Field("cutScene4", &SoundManager::cutScene4)
-        .Field("cutScene6", &SoundManager::cutScene6)
-        .Field("cutScene7", &SoundManager::cutScene7)
-        .Field("cutScene8", &SoundManager::cutScene8)
-        .Field("cutScene9", &SoundManager::cutScene9)
-        .Field("ignitionFailure", &SoundManager::ignitionFailure)
-        .Field("carEngine", &SoundManager::carEngine)
-        .Field("buttonClickSound", &SoundManager::buttonClickSound)
-        .Field("blastSound", &SoundManager::blastSound)
-        .Field("enemyDieSound", &SoundManager::enemyDieSound)
-        .Field("stampSound", &SoundManager::stampSound)
-        .Field("coinSound", &SoundManager::coinSound)
-        .Field("robotDeath", &SoundManager::robotDeath)
-        .Field("carCrash", &SoundManager::carCrash)
-        .Field("dialogueBox", &SoundManager::dialogueBox)
-        .Field("levelComplete", &SoundManager::levelComplete)
-        .Field("levelFail", &SoundManager::levelFail)
-        .Field("ouch", &SoundManager::ouch)
-        .Field("flyTakeOff", &SoundManager::flyTakeOff)
-        .Field("claimReward", &SoundManager::claimReward)
-        .Field("scrollSound", &SoundManager::scrollSound)
-        .Field("miniGunSound", &SoundManager::miniGunSound)
-        .Field("rocketSound", &SoundManager::rocketSound)
-        .Field("enemyFireSound", &SoundManager::enemyFireSound)
-        .Op("musicValueChanged", &SoundManager::musicValueChanged)
-        .Op("soundValueChanged", &SoundManager::soundValueChanged)
-        .Op("SetMainMenuMusic", &SoundManager::SetMainMenuMusic)
-        .Op("SetSelectionScreenMusic", &SoundManager::SetSelectionScreenMusic)
-        .Op("SetGp", &SoundManager::SetGp)
-        .Op("PlayWarningBeepSound", &SoundManager::PlayWarningBeepSound)
-        .Op("PlaySparkSound", &SoundManager::PlaySparkSound)
-        .Op("PlayRobotOffSound", &SoundManager::PlayRobotOffSound)
-        .Op("SetCutScene1", &SoundManager::SetCutScene1)
-        .Op("SetCutScene2", &SoundManager::SetCutScene2)
-        .Op("SetCutScene3", &SoundManager::SetCutScene3)
-        .Op("SetCutScene4", &SoundManager::SetCutScene4)
-        .Op("SetCutScene6", &SoundManager::SetCutScene6)
-        .Op("SetCutScene7", &SoundManager::SetCutScene7)
-        .Op("SetCutScene8", &SoundManager::SetCutScene8)
-        .Op("SetCutScene9", &SoundManager::SetCutScene9)
-        .Op("SetIgnitionFailureSound", &SoundManager::SetIgnitionFailureSound)
-        .Op("SetCarEngineSound", &SoundManager::SetCarEngineSound)
-        .Op("SetMiniGunFiredSound", &SoundManager::SetMiniGunFiredSound)
-        .Op("SetRocketFiredSound", &SoundManager::SetRocketFiredSound)
-        .Op("PlayButtonClickSound", &SoundManager::PlayButtonClickSound)
-        .Op("PlayBlastSound", &SoundManager::PlayBlastSound)
-        .Op("PlayEnemyDieSound", &SoundManager::PlayEnemyDieSound)
-        .Op("PlayStampSound", &SoundManager::PlayStampSound)
-        .Op("PlaycoinSound", &SoundManager::PlaycoinSound)
-        .Op("PlayRobotDeathSound", &SoundManager::PlayRobotDeathSound)
-        .Op("PlayCarCrashSound", &SoundManager::PlayCarCrashSound)
-        .Op("PlayDialogueBoxSound", &SoundManager::PlayDialogueBoxSound)
-        .Op("PlayLevelCompleteSound", &SoundManager::PlayLevelCompleteSound)
-        .Op("PlayLevelFailSound", &SoundManager::PlayLevelFailSound)
-        .Op("PlayOuchSound", &SoundManager::PlayOuchSound)
-        .Op("PlayFlyTakeOffSound", &SoundManager::PlayFlyTakeOffSound)
-        .Op("PlayClaimRewardSound", &SoundManager::PlayClaimRewardSound)
-        .Op("PlayScrollSound", &SoundManager::PlayScrollSound)
-        .Op("PlayEnemyFireSound", &SoundManager::PlayEnemyFireSound);
-    r.Type<DailyRewardManager>("DailyRewardManager")
-        .Property("currentDate", &DailyRewardManager::CurrentDateBinary)
-        .Property("oldDate", &DailyRewardManager::OldDateBinary)
-        .Op("SetDetails", &DailyRewardManager::SetDetails)
-        .Op("ShowDailyAward", &DailyRewardManager::StartShowDailyAward);
+    TypeRegistry& r = TypeRegistry::Get();
+    GameConstants::Register(r);
+    GameManager::Register(r);
+    SplashVideo::Register(r);
+    dummyLoading::Register(r);
+    LoadingHandler::Register(r);
+    SoundManager::Register(r);
+    DailyRewardManager::Register(r);
 }

@@ -6,6 +6,7 @@
 /// operations, at the stored music or effects volume read when the sound starts.
 class SoundManager : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// The manager of the loaded scene; null between scene loads.
     static inline Ref<SoundManager> instance;
 

@@ -2,8 +2,13 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 
 void SplashVideo::Start() {
     SceneManager::LoadScene(sceneToLoad);
     Debug::Log("Loading..." + sceneToLoad);
+}
+
+void SplashVideo::Register(TypeRegistry& r) {
+    r.Type<SplashVideo>("SplashVideo").Field("sceneToLoad", &SplashVideo::sceneToLoad);
 }

@@ -6,6 +6,7 @@
 /// The first boot step: shows the splash and asks for the next scene.
 class SplashVideo : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     std::string sceneToLoad;
     void Start() override;
 };

@@ -4,5 +4,6 @@
 /// The second boot step: loads "GamePlay".
 class dummyLoading : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     void Start() override;
 };

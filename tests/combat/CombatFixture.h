@@ -21,6 +21,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
 #include "robot/HeroControllerExtension.h"
+#include "support/Builders.h"
+#include "support/GameTest.h"
 
 /// Counts what leaves the enemy: health taken from the robot and kills.
 class CombatEvents : public Behaviour {
@@ -40,11 +42,10 @@ public:
 /// A robot (tag "Player", layer 8) two metres in front of one enemy that carries a brain, a gun
 /// and hit points, on a ground without a navigation mesh, so the brain stays put and the tests
 /// drive the gun and the damage by hand.
-class CombatTest : public ::testing::Test {
+class CombatTest : public GameTest {
 protected:
     PhysicsModule physics;
     AnimationModule animation;
-    Engine engine;
 
     GameObject* robot = nullptr;
     GameObject* enemy = nullptr;
@@ -53,8 +54,7 @@ protected:
     CharacterDamage* damage = nullptr;
     Animation* anim = nullptr;
     CombatEvents* events = nullptr;
-    std::vector<std::string> log;
-    int logListener = -1;
+    std::vector<std::string>& log = lines;
 
     static std::shared_ptr<AnimationClip> Clip(const std::string& name, float length) {
         auto c = std::make_shared<AnimationClip>();
@@ -64,25 +64,17 @@ protected:
     }
 
     void SetUp() override {
+        GameTest::SetUp();
         engine.AddModule(&physics);
         engine.AddModule(&animation);
         RegisterAnimTypes();
         RegisterCombatTypes();
-        Debug::SetEcho(false);
-        logListener = Debug::AddListener([this](const std::string& l) { log.push_back(l); });
-
-        GameObject* ground = GameObject::Create("Ground");
-        ground->transform()->localPosition = {0, -0.5f, 0};
-        ground->AddComponent<BoxCollider>()->size = {200, 1, 200};
+        Build::Ground();
 
         robot = GameObject::Create("Robot");
         robot->tag = "Player";
-        robot->layer = 8;
         robot->transform()->localPosition = {0, 0, 2};
-        auto* capsule = robot->AddComponent<CapsuleCollider>();
-        capsule->center = {0, 1, 0};
-        capsule->radius = 0.5f;
-        capsule->height = 2;
+        Build::RobotBody(robot);
         auto* ext = robot->AddComponent<HeroControllerExtension>();
         ext->healthLeft = ext->totalHealth = 100;
 
@@ -103,20 +95,11 @@ protected:
         ai->lastVisibleTargetPosition = {0, 0.9f, 2};
     }
 
-    void TearDown() override {
-        Debug::RemoveListener(logListener);
-        Debug::SetEcho(true);
-    }
-
     void Frames(int n, double dt = 0.02) {
         for (int i = 0; i < n; ++i) engine.Frame(dt);
     }
 
-    int Logged(const std::string& line) const {
-        int n = 0;
-        for (const auto& l : log) n += l == line;
-        return n;
-    }
+    int Logged(const std::string& line) const { return Count(line); }
 
     void Hit(float amount, bool isPlayer = true, bool isExplosion = false) {
         damage->ApplyDamage(amount, Vector3(0), Vector3(0), robot->transform(), isPlayer, isExplosion, nullptr, 0);

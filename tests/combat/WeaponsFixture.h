@@ -15,27 +15,22 @@
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/render/RenderRegistration.h"
 #include "platform/tween/TweenModule.h"
+#include "support/EngineTest.h"
 
 /// An engine with physics and tweens, the weapons registered, and helpers for targets and
 /// templates built in code.
-class WeaponsTest : public ::testing::Test {
+class WeaponsTest : public EngineTest {
 protected:
     PhysicsModule physics;
     TweenModule tween;
-    Engine engine;
 
     void SetUp() override {
+        EngineTest::SetUp();
         engine.AddModule(&physics);
         engine.AddModule(&tween);
         RegisterPhysicsTypes();
         RegisterRenderTypes();
         RegisterCombatTypes();
-        Debug::SetEcho(false);
-        Time::SetTimeScale(1);
-    }
-    void TearDown() override {
-        Time::SetTimeScale(1);
-        Debug::SetEcho(true);
     }
 
     /// Frames of 1/50 s: one physics step each.

@@ -9,14 +9,13 @@
 #include "platform/store/PlayerPrefs.h"
 #include "session/GameConstants.h"
 #include "session/MyPlayerPrefs.h"
+#include "support/GameTest.h"
 
 namespace {
-class Dialogs : public ::testing::Test {
+class Dialogs : public GameTest {
 protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        GameConstants::ResetForNewRun();
-        PlayerPrefs::DeleteAll();
+        GameTest::SetUp();
         owner = GameObject::Create("Listener");
         LevelEndHandler::OnNextPressed.Add(owner, [this] { ++nexts; });
         LevelEndHandler::OnRestartPressed.Add(owner, [this] { ++restarts; });
@@ -24,11 +23,6 @@ protected:
         PauseHandler::ShowGameControls.Add(owner, [this](GameObject* d) { closed = d; });
         ObjectiveDialogueHandler::ShowControls.Add(owner, [this](GameObject* d) { closed = d; });
         levelEnd = GameObject::Create("LevelEnd")->AddComponent<LevelEndHandler>();
-    }
-    void TearDown() override {
-        Time::SetTimeScale(1);
-        GameConstants::ResetForNewRun();
-        PlayerPrefs::DeleteAll();
     }
     struct Flags {
         bool TakeToSs, PlayLevel, takeToMm, isWatchVideoLevel;
@@ -42,7 +36,6 @@ protected:
         EXPECT_EQ(GameConstants::currentLevel, f.currentLevel);
     }
 
-    Engine engine;
     GameObject* owner = nullptr;
     LevelEndHandler* levelEnd = nullptr;
     int nexts = 0, restarts = 0;

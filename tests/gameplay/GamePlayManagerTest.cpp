@@ -2,37 +2,45 @@
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/LevelEndHandler.h"
 #include "gameplay/ObjectiveDialogueHandler.h"
+#include "missions/HiestHandler.h"
+#include "missions/RobotBattleHandler.h"
 #include "platform/core/Registry.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
 
 namespace {
-/// Stands in for the missions the coordinator hands over to, counting the calls by name.
-class MissionStub : public Behaviour {
+/// Counts the times its object is shown: the heist's picking position tells when the coordinator
+/// handed over.
+class ShownCounter : public Behaviour {
 public:
+    int* shown = nullptr;
+    void OnEnable() override {
+        if (shown) ++*shown;
+    }
+};
+
+/// What the coordinator asked of the missions it hands over to.
+struct MissionCalls {
     int pickingPositions = 0;
     int waves = 0;
-    void ShowPickingPosition() { ++pickingPositions; }
-    void ManageEnemies() { ++waves; }
 };
 
 class Coordinator : public HudFixture {
 protected:
-    void SetUp() override {
-        HudFixture::SetUp();
-        TypeRegistry::Get()
-            .Type<MissionStub>("MissionStub")
-            .Op("ShowPickingPosition", &MissionStub::ShowPickingPosition)
-            .Op("ManageEnemies", &MissionStub::ManageEnemies);
-    }
     GamePlayManager* Start(int level, int levelType) {
         Make(level);
         GameObject* go = Hidden("GamePlayManager");
         gm = go->AddComponent<GamePlayManager>();
         gm->gpUiManager = hud;
-        mission = GameObject::Create("Mission")->AddComponent<MissionStub>();
-        gm->policeHiestHandler = mission;
-        gm->robotBattleHandler = mission;
+        calls = {};
+        RobotBattleHandler::SetEnemiesToKill.Add(&counter(), [this](int) { ++calls.waves; });
+        // The missions wait switched off, so that only the coordinator's calls move them.
+        GameObject* heist = Hidden("Heist");
+        GameObject* pickingPosition = Hidden("PickingPosition");
+        pickingPosition->AddComponent<ShownCounter>()->shown = &calls.pickingPositions;
+        gm->policeHiestHandler = heist->AddComponent<HiestHandler>();
+        gm->policeHiestHandler->pickingPosition = pickingPosition;
+        gm->robotBattleHandler = Hidden("Waves")->AddComponent<RobotBattleHandler>();
         normal = Texture::Solid(1, 1, 255, 255, 255, 255);
         dead = Texture::Solid(1, 1, 40, 0, 0, 255);
         gm->robotTextures = {normal};
@@ -45,7 +53,8 @@ protected:
         return gm;
     }
     GamePlayManager* gm = nullptr;
-    MissionStub* mission = nullptr;
+    MissionCalls calls;
+    MissionCalls* mission = &calls;
     std::shared_ptr<Texture> normal, dead;
 };
 

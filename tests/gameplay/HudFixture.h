@@ -14,26 +14,19 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "session/GameConstants.h"
+#include "support/GameTest.h"
 
 /// A HUD built in code with every reference the rules use, and counters of its events.
-class HudFixture : public ::testing::Test {
+class HudFixture : public GameTest {
 protected:
     void SetUp() override {
-        Debug::SetEcho(false);
-        GameConstants::ResetForNewRun();
-        PlayerPrefs::DeleteAll();
-        Time::SetTimeScale(1);
+        GameTest::SetUp();
         GpUiManager::StopRobotFlying.Add(&counter(), [this] { ++stopFlying; });
         GpUiManager::ShowWarning.Add(&counter(), [this] { ++warnings; });
         GpUiManager::CancelWarning.Add(&counter(), [this] { ++cancels; });
         GpUiManager::OnRobotDied.Add(&counter(), [this] { ++deaths; });
         GpUiManager::DisableJoyStick.Add(&counter(), [this] { ++joystickOff; });
         GpUiManager::OnPickUpPressed.Add(&counter(), [this] { ++pickUps; });
-    }
-    void TearDown() override {
-        Time::SetTimeScale(1);
-        GameConstants::ResetForNewRun();
-        PlayerPrefs::DeleteAll();
     }
     /// Owner of the fixture's event listeners; lives as long as the engine's scene.
     GameObject& counter() {
@@ -93,12 +86,8 @@ protected:
     }
     /// Closes a dialog the way the objective's OK button does, through the HUD.
     void Play() { hud->ShowControls(hud->objectiveDialogue); }
-    void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) engine.Frame(1.0 / 60);
-    }
     static bool Shown(const Ref<GameObject>& obj) { return obj && obj->activeSelf(); }
 
-    Engine engine;
     GameObject* counterObject = nullptr;
     GpUiManager* hud = nullptr;
     int stopFlying = 0, warnings = 0, cancels = 0, deaths = 0, joystickOff = 0, pickUps = 0;

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "session/GameConstants.h"
+#include "support/GameTest.h"
 
 namespace {
 /// Writes down every announcement of the level set-up with the game time it came at.
@@ -59,18 +60,8 @@ struct Level {
     int count;
 };
 
-class LevelHandlerTest : public ::testing::Test {
+class LevelHandlerTest : public GameTest {
 protected:
-    void SetUp() override {
-        Debug::SetEcho(false);
-        GameConstants::ResetForNewRun();
-        logId = Debug::AddListener([this](const std::string& line) { log.push_back(line); });
-    }
-    void TearDown() override {
-        Debug::RemoveListener(logId);
-        GameConstants::ResetForNewRun();
-    }
-
     /// A set-up object with one description per level number 0..21; `level` gets the flags.
     LevelHandler* Build(const Level& level) {
         GameObject* root = GameObject::Create("LevelHandler");
@@ -101,10 +92,8 @@ protected:
     }
     bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
 
-    Engine engine;
     Listener* listener = nullptr;
-    std::vector<std::string> log;
-    int logId = 0;
+    std::vector<std::string>& log = lines;
 };
 
 TEST_F(LevelHandlerTest, EachKindAnnouncesItsOwnThingsOnTheTimetable) {

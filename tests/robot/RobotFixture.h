@@ -22,6 +22,8 @@
 #include "robot/HeroCtrl.h"
 #include "robot/RobotRegistration.h"
 #include "session/GameConstants.h"
+#include "support/Builders.h"
+#include "support/GameTest.h"
 
 /// Counts the announcements of the robot and remembers the last normalised health.
 class RobotEvents : public Behaviour {
@@ -48,12 +50,11 @@ public:
 
 /// A robot on a flat ground with a follow camera, animation sets without clips (the controller
 /// only needs their parameters and tags) and every module the controller uses.
-class RobotTest : public ::testing::Test {
+class RobotTest : public GameTest {
 protected:
     PhysicsModule physics;
     InputModule input;
     AnimationModule animation;
-    Engine engine;
 
     GameObject* robotObject = nullptr;
     GameObject* camera = nullptr;
@@ -89,18 +90,13 @@ protected:
     }
 
     void SetUp() override {
+        GameTest::SetUp();
         engine.AddModule(&input);
         engine.AddModule(&physics);
         engine.AddModule(&animation);
         RegisterAnimTypes();
         RegisterRobotTypes();
-        Debug::SetEcho(false);
-        GameConstants::levelComplete = false;
-        GameConstants::levelFailed = false;
-
-        GameObject* ground = GameObject::Create("Ground");
-        ground->transform()->localPosition = {0, -0.5f, 0};
-        ground->AddComponent<BoxCollider>()->size = {200, 1, 200};
+        Build::Ground();
 
         camera = GameObject::Create("Camera");
         camera->tag = "MainCamera";
@@ -108,12 +104,8 @@ protected:
 
         robotObject = GameObject::Create("Robot");
         robotObject->SetActive(false);
-        robotObject->layer = 8;
         body = robotObject->AddComponent<Rigidbody>();
-        auto* capsule = robotObject->AddComponent<CapsuleCollider>();
-        capsule->center = {0, 1, 0};
-        capsule->radius = 0.5f;
-        capsule->height = 2;
+        Build::RobotBody(robotObject);
         auto* animator = robotObject->AddComponent<Animator>();
         ctrl = robotObject->AddComponent<HeroCtrl>();
         ctrl->groundLayers = ctrl->wallRunLayers = ~(1 << 8);
@@ -139,13 +131,6 @@ protected:
         events = GameObject::Create("Events")->AddComponent<RobotEvents>();
         events->robot = ctrl;
         Frames(2);
-    }
-
-    void TearDown() override {
-        Input::Reset();
-        Debug::SetEcho(true);
-        GameConstants::levelComplete = false;
-        GameConstants::levelFailed = false;
     }
 
     /// Frames of 0.02 s: one physics step each.

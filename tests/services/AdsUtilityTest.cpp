@@ -8,7 +8,7 @@
 
 namespace {
 
-using AdsUtilityTest = ServicesTest;
+using AdsUtilityTest = GameServicesTest;
 
 const std::string Toast = "Toast: No Video is Availble, Please Try Later.";
 
@@ -40,10 +40,10 @@ TEST_F(AdsUtilityTest, TheRateLinkIsTheStoreDetailsPageOfTheBundle) {
 }
 
 /// The whole road over the local service: consent, first load, offers, close and watch.
-class RewardedRoadTest : public ServicesTest {
+class RewardedRoadTest : public GameServicesTest {
 protected:
     void SetUp() override {
-        ServicesTest::SetUp();
+        GameServicesTest::SetUp();
         Settings::SetNumber("ads.load_delay_s", 2.0);
         Settings::SetNumber("ads.video_s", 5.0);
         local = std::make_unique<LocalAdService>();
@@ -57,7 +57,7 @@ protected:
     void TearDown() override {
         engine.RemoveModule(local.get());
         local.reset();
-        ServicesTest::TearDown();
+        GameServicesTest::TearDown();
     }
     std::unique_ptr<LocalAdService> local;
     int rewards = 0;

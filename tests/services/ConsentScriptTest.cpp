@@ -5,7 +5,7 @@
 
 namespace {
 
-class ConsentScriptTest : public ServicesTest {
+class ConsentScriptTest : public GameServicesTest {
 protected:
     /// A start of the game: a fresh scene with the consent dialog prefab in it.
     ConsentScript* StartGame() {

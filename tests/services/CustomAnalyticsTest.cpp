@@ -5,7 +5,7 @@
 
 namespace {
 
-using CustomAnalyticsTest = ServicesTest;
+using CustomAnalyticsTest = GameServicesTest;
 
 TEST_F(CustomAnalyticsTest, NamesAndLogLinesOfEveryOperation) {
     struct Case {

@@ -25,6 +25,7 @@
 #include "platform/ui/UiRegistration.h"
 #include "services/CustomAnalytics.h"
 #include "services/ServicesRegistration.h"
+#include "support/GameTest.h"
 
 /// An ad service that records what the game asks of it.
 class FakeAds : public AdProvider {
@@ -49,37 +50,27 @@ public:
     }
 };
 
-/// An engine with the UI module, fresh stored keys, the fake ad service and analytics sink,
-/// and every log line kept.
-class ServicesTest : public ::testing::Test {
+/// An engine with the UI module, the fake ad service and analytics sink, and no consent given.
+class GameServicesTest : public GameTest {
 protected:
     void SetUp() override {
-        Debug::SetEcho(false);
+        GameTest::SetUp();
         Screen::SetSize(1280, 720);
         SceneFiles::SetAssetsRoot(SKYGUARD_SOURCE_DIR "/assets");
         RegisterUiTypes();
         RegisterAdsTypes();
         RegisterNativeTypes();
         RegisterServicesTypes();
-        Settings::Clear();
-        PlayerPrefs::DeleteAll();
         CustomAnalytics::ConsentValue = -1;
         AdService::SetProvider(&ads);
         AnalyticsService::SetSink(&sink);
         engine.AddModule(&ui);
-        logId = Debug::AddListener([this](const std::string& l) { lines.push_back(l); });
     }
     void TearDown() override {
-        Debug::RemoveListener(logId);
-        UiDriver::ReleaseAll();
-        engine.UnloadScene();
+        // The scene unloads while the fakes are still plugged in, as it did when they were set.
+        GameTest::TearDown();
         AdService::SetProvider(nullptr);
         AnalyticsService::SetSink(nullptr);
-        Settings::Clear();
-        PlayerPrefs::DeleteAll();
-    }
-    void Run(double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) engine.Frame(1.0 / 60);
     }
     /// Clicks the shown button bound to TYPE.OPERATION; empty on success, else why not.
     std::string Click(const std::string& type, const std::string& operation) {
@@ -88,12 +79,10 @@ protected:
         if (!b) return "no button " + type + "." + operation + ": " + why;
         return UiDriver::Click(b->gameObject());
     }
-    int Count(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
 
     FakeAds ads;
     FakeSink sink;
     UiModule ui;
-    Engine engine;
-    int logId = 0;
-    std::vector<std::string> lines;
 };
+/// The fixture's former name, for tests written against it.
+using ServicesTest = GameServicesTest;

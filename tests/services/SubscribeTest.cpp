@@ -40,10 +40,10 @@ TEST(SubscribeBodyTest, MembersInOrderWithoutSpacesAndWithStandardEscapes) {
 }
 
 /// The form's controls built in code, on the fixture's engine.
-class SubscribeTest : public ServicesTest {
+class SubscribeTest : public GameServicesTest {
 protected:
     void SetUp() override {
-        ServicesTest::SetUp();
+        GameServicesTest::SetUp();
         std::string toml = "[subscription]\nendpoint = \"http://127.0.0.1:9\"\n";
         for (int i = 0; i < 7; ++i)
             toml += "[[brands]]\ncode = \"brand" + std::to_string(i) + "\"\nprivacy = \"https://p" + std::to_string(i) +

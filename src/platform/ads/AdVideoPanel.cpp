@@ -6,6 +6,7 @@
 
 #include "platform/ads/AdService.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -44,4 +45,15 @@ void AdVideoPanel::Refresh() {
         int left = static_cast<int>(std::ceil(std::max(0.0, duration - elapsed) - 1e-9));
         t->SetText("Reward in " + std::to_string(left));
     }
+}
+
+void AdVideoPanel::Register(TypeRegistry& r) {
+    r.Type<AdVideoPanel>("AdVideoPanel")
+        .Field("progressBar", &AdVideoPanel::progressBar)
+        .Field("countdown", &AdVideoPanel::countdown)
+        .Field("closeButton", &AdVideoPanel::closeButton)
+        .Field("duration", &AdVideoPanel::duration)
+        .State("elapsed", &AdVideoPanel::elapsed)
+        .State("finished", &AdVideoPanel::finished)
+        .Op("Close", &AdVideoPanel::Close);
 }

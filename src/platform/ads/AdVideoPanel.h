@@ -11,6 +11,7 @@ class Button;
 /// no reward.
 class AdVideoPanel : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<Image> progressBar;
     Ref<Text> countdown;
     Ref<Button> closeButton;

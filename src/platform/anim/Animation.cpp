@@ -4,6 +4,7 @@
 
 #include "platform/anim/AnimationModule.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -230,4 +231,16 @@ void Animation::Evaluate(float dt) {
         if (!AnimDetail::CallOnObject(*go, e.operation, e.argument))
             Debug::Log("Animation event " + e.operation + " on " + go->Path() + ": no behaviour has that operation");
     }
+}
+
+void Animation::Register(TypeRegistry& r) {
+    r.Enum<AnimatorUpdateMode>({"Normal", "UnscaledTime"});
+    r.Type<Animation>("Animation")
+        .Field("clip", &Animation::clip)
+        .Field("clips", &Animation::clips)
+        .Field("playAutomatically", &Animation::playAutomatically)
+        .Field("wrapMode", &Animation::wrapMode)
+        .Field("updateMode", &Animation::updateMode)
+        .Op("Stop", static_cast<void (Animation::*)()>(&Animation::Stop))
+        .Op("Rewind", &Animation::Rewind);
 }

@@ -13,6 +13,7 @@ enum class AnimatorUpdateMode { Normal, UnscaledTime };
 /// The legacy animation player: clips by name, played, cross-faded and stopped by code.
 class Animation : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// The clip that Play() and playAutomatically play.
     std::shared_ptr<AnimationClip> clip;
     /// Every clip it can play, known by the clip's name (read at first use; later ones go through

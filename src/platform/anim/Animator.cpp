@@ -7,6 +7,7 @@
 
 #include "platform/anim/AnimationModule.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -681,3 +682,17 @@ void Animator::SetBodyRotation(const Quaternion& rotation) {
 }
 
 Transform* Animator::GetIKBone(AvatarIKGoal goal) { return chains_[static_cast<size_t>(goal)][2].get(); }
+
+void Animator::Register(TypeRegistry& r) {
+    r.Type<Animator>("Animator")
+        .Field("runtimeAnimatorController", &Animator::runtimeAnimatorController)
+        .Field("avatar", &Animator::avatar)
+        .Field("applyRootMotion", &Animator::applyRootMotion)
+        .Field("speed", &Animator::speed)
+        .Field("updateMode", &Animator::updateMode)
+        // An animator may wait switched off in the scene until something starts it.
+        .Field("enabled", static_cast<bool (Animator::*)() const>(&Behaviour::enabled),
+               static_cast<void (Animator::*)(bool)>(&Behaviour::SetEnabled))
+        .Op("SetTrigger", &Animator::SetTrigger)
+        .Op("ResetTrigger", &Animator::ResetTrigger);
+}

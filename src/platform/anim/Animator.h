@@ -34,6 +34,7 @@ struct AnimatorStateInfo {
 /// inverse kinematics runs after OnAnimatorIK.
 class Animator : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// The controller played; assigning another one at any time swaps it, keeping the values of
     /// parameters that both have (same name and kind). Layers restart in their default states.
     std::shared_ptr<AnimatorController> runtimeAnimatorController;

@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 
 namespace {
 std::vector<AudioSource*>& EnabledList() {
@@ -164,4 +165,19 @@ bool AudioSource::isPlaying() const {
     for (auto& v : oneShots_)
         if (!v.paused && backend.Alive(v.id)) return true;
     return false;
+}
+
+void AudioSource::Register(TypeRegistry& r) {
+    r.Type<AudioSource>("AudioSource")
+        .Field("clip", &AudioSource::clip)
+        .Field("volume", &AudioSource::volume)
+        .Field("pitch", &AudioSource::pitch)
+        .Field("loop", &AudioSource::loop)
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .State("time", &AudioSource::time)
+        .Property("isPlaying", &AudioSource::isPlaying)
+        .Op("Play", &AudioSource::Play)
+        .Op("Pause", &AudioSource::Pause)
+        .Op("UnPause", &AudioSource::UnPause)
+        .Op("Stop", &AudioSource::Stop);
 }

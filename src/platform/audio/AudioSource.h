@@ -12,6 +12,7 @@ class AudioClip;
 /// them on at the end of every frame. Disabling the source or deactivating its object stops it.
 class AudioSource : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     std::shared_ptr<AudioClip> clip;
     /// 0..1; one-shots sound at volume * their scale.
     float volume = 1.0f;

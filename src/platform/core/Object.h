@@ -17,6 +17,7 @@ class Collider;
 class Collision;
 class Engine;
 class TypeInfo;
+class TypeRegistry;
 
 /// Base of everything the scene owns. Its handle expires when the engine destroys it, which is
 /// what makes every Ref<T> to it read as null.

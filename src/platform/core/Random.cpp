@@ -1,7 +1,7 @@
 #include "platform/core/Random.h"
 
 std::mt19937_64& Random::Engine() {
-    static std::mt19937_64 engine(20261223);
+    static std::mt19937_64 engine(StartSeed);
     return engine;
 }
 

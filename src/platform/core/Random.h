@@ -7,6 +7,8 @@
 /// Random numbers from one seedable generator.
 class Random {
 public:
+    /// The seed a run starts with until InitState is called.
+    static constexpr uint64_t StartSeed = 20261223;
     static void InitState(uint64_t seed);
     /// An integer in [min, max): the upper bound is excluded (min when max <= min).
     static int Range(int min, int max);

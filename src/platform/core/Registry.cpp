@@ -1,8 +1,12 @@
 #include "platform/core/Registry.h"
 
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneData.h"
 
 const std::string& Prefab::name() const {
@@ -73,11 +77,24 @@ const StaticFieldInfo* TypeRegistry::FindStatic(const std::string& className, co
     return nullptr;
 }
 
+namespace {
+/// A name that data got wrong is called again every frame or every click: say it once per object.
+void LogMissingOperation(const Component& c, const std::string& operation) {
+    static std::map<std::weak_ptr<Object*>, std::set<std::string>, std::owner_less<std::weak_ptr<Object*>>> told;
+    if (!told[c.Handle()].insert(operation).second) return;
+    const TypeInfo* t = c.Type();
+    Debug::Log("Call by name: " + detail::ObjectPath(&c) + (t ? "" : " (an unregistered type)") + " has no operation " +
+               operation);
+}
+}
+
 bool CallOperation(Component& c, const std::string& operation, const Value* argument) {
     const TypeInfo* t = c.Type();
-    if (!t) return false;
-    const OperationInfo* op = t->FindOperation(operation);
-    if (!op) return false;
+    const OperationInfo* op = t ? t->FindOperation(operation) : nullptr;
+    if (!op) {
+        LogMissingOperation(c, operation);
+        return false;
+    }
     op->call(c, argument);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 
@@ -16,4 +17,11 @@ void Toast::Update() {
     // before anyone could read it.
     remaining -= std::min(static_cast<double>(Time::unscaledDeltaTime()), 0.1);
     if (remaining <= 1e-9) Destroy(gameObject());
+}
+
+void Toast::Register(TypeRegistry& r) {
+    r.Type<Toast>("Toast")
+        .Field("message", &Toast::message)
+        .Field("duration", &Toast::duration)
+        .State("remaining", &Toast::remaining);
 }

@@ -9,6 +9,7 @@ class Text;
 /// away.
 class Toast : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<Text> message;
     double duration = 2.5;
     /// Real seconds left before it goes.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Registry.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshData.h"
 #include "platform/nav/NavModule.h"
@@ -217,4 +218,22 @@ Vector3 NavMeshAgent::steeringTarget() const {
 
 bool NavMeshAgent::CalculatePath(const Vector3& target, NavMeshPath& path) const {
     return NavMesh::CalculatePath(nextPosition(), target, -1, path);
+}
+
+void NavMeshAgent::Register(TypeRegistry& r) {
+    r.Type<NavMeshAgent>("NavMeshAgent")
+        .Field("speed", &NavMeshAgent::speed)
+        .Field("angularSpeed", &NavMeshAgent::angularSpeed)
+        .Field("acceleration", &NavMeshAgent::acceleration)
+        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+        .Field("radius", &NavMeshAgent::radius)
+        .Field("height", &NavMeshAgent::height)
+        .Field("baseOffset", &NavMeshAgent::baseOffset)
+        .Field("obstacleAvoidanceType", &NavMeshAgent::obstacleAvoidanceType)
+        .Field("updatePosition", &NavMeshAgent::updatePosition)
+        .Field("updateRotation", &NavMeshAgent::updateRotation)
+        .State("isStopped", &NavMeshAgent::isStopped)
+        .Op("Stop", &NavMeshAgent::Stop)
+        .Op("Resume", &NavMeshAgent::Resume)
+        .Op("ResetPath", &NavMeshAgent::ResetPath);
 }

@@ -6,6 +6,7 @@
 /// The NavModule moves it once per frame; a transform moved by code warps it there.
 class NavMeshAgent : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// Top speed (m/s), turning speed (degrees/s) and acceleration (m/s²).
     float speed = 3.5f;
     float angularSpeed = 120.0f;

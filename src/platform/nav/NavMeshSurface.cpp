@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneData.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavModule.h"
@@ -49,4 +50,23 @@ void NavMeshSurface::BuildNavMesh() {
     fromCache = builder.lastReport().fromCache;
     buildSeconds = static_cast<float>(builder.lastReport().seconds);
     if (module) module->SetNavMesh(data);
+}
+
+void NavMeshSurface::Register(TypeRegistry& r) {
+    r.Type<NavMeshSurface>("NavMeshSurface")
+        .Field("agentRadius", &NavMeshSurface::agentRadius)
+        .Field("agentHeight", &NavMeshSurface::agentHeight)
+        .Field("agentClimb", &NavMeshSurface::agentClimb)
+        .Field("agentSlope", &NavMeshSurface::agentSlope)
+        .Field("cellSize", &NavMeshSurface::cellSize)
+        .Field("cellHeight", &NavMeshSurface::cellHeight)
+        .Field("tileSize", &NavMeshSurface::tileSize)
+        .Field("layerMask", &NavMeshSurface::layerMask)
+        .Field("useColliders", &NavMeshSurface::useColliders)
+        .Field("buildOnLoad", &NavMeshSurface::buildOnLoad)
+        .Field("cacheName", &NavMeshSurface::cacheName)
+        .State("fromCache", &NavMeshSurface::fromCache)
+        .State("buildSeconds", &NavMeshSurface::buildSeconds)
+        .Op("BuildNavMesh", &NavMeshSurface::BuildNavMesh)
+        .Field("bakedMesh", &NavMeshSurface::bakedMesh);
 }

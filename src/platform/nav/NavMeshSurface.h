@@ -10,6 +10,7 @@
 /// when the scene has loaded; code that generates geometry later calls BuildNavMesh.
 class NavMeshSurface : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     float agentRadius = 0.5f;
     float agentHeight = 2.0f;
     float agentClimb = 0.4f;

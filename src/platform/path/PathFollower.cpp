@@ -122,3 +122,24 @@ void PathFollower::Update() {
         Debug::Log("PathFollower on " + gameObject()->Path() + ": no behaviour on " + target->Path() +
                    " has the operation " + endOperation);
 }
+
+void PathFollower::Register(TypeRegistry& r) {
+    r.Type<PathFollower>("PathFollower")
+        .Field("path", &PathFollower::path)
+        .Field("speed", &PathFollower::speed)
+        .Field("loop", &PathFollower::loop)
+        .Field("orientToPath", &PathFollower::orientToPath)
+        .Field("turnSpeed", &PathFollower::turnSpeed)
+        .Field("followOnStart", &PathFollower::followOnStart)
+        .Field("endOperation", &PathFollower::endOperation)
+        .Field("endTarget", &PathFollower::endTarget)
+        .State("currentIndex", &PathFollower::currentIndex)
+        .State("isFollowing", &PathFollower::isFollowing)
+        .State("isPaused", &PathFollower::isPaused)
+        .State("distanceTravelled", &PathFollower::distanceTravelled)
+        .Op("StartFollowing", &PathFollower::StartFollowing)
+        .Op("Stop", &PathFollower::Stop)
+        .Op("Pause", &PathFollower::Pause)
+        .Op("Resume", &PathFollower::Resume)
+        .Op("SetSpeed", &PathFollower::SetSpeed);
+}

@@ -8,6 +8,7 @@
 /// pause for a time or until resumed, resume. Moves in Update, on scaled time.
 class PathFollower : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<WaypointPath> path;
     /// Metres per second.
     float speed = 5;

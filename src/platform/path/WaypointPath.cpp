@@ -1,4 +1,5 @@
 #include "platform/path/WaypointPath.h"
+#include "platform/core/Registry.h"
 
 int WaypointPath::Count() const { return points.empty() ? transform()->childCount() : static_cast<int>(points.size()); }
 
@@ -16,4 +17,8 @@ float WaypointPath::Length() const {
     for (int i = 0; i + 1 < n; ++i) len += Vec3::Distance(GetPoint(i), GetPoint(i + 1));
     if (closed && n > 1) len += Vec3::Distance(GetPoint(n - 1), GetPoint(0));
     return len;
+}
+
+void WaypointPath::Register(TypeRegistry& r) {
+    r.Type<WaypointPath>("WaypointPath").Field("points", &WaypointPath::points).Field("closed", &WaypointPath::closed);
 }

@@ -7,6 +7,7 @@
 /// empty, the positions of this object's children in child order.
 class WaypointPath : public Component {
 public:
+    static void Register(TypeRegistry& r);
     /// Points in this object's local space; empty: the children are the points.
     std::vector<Vector3> points;
     /// The last point leads back to the first.

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/Registry.h"
 #include "platform/physics/ShapeMesh.h"
 
 std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vector3& scale) const {
@@ -23,4 +24,11 @@ void BoxCollider::AppendTriangles(std::vector<Vector3>& positions, std::vector<i
     std::vector<int> i;
     ShapeMesh::Box(center, glm::abs(size) * 0.5f, p, i);
     ShapeMesh::AppendTransformed(*transform(), p, i, positions, indices);
+}
+
+void BoxCollider::Register(TypeRegistry& r) {
+    r.Type<BoxCollider>("BoxCollider")
+        .Base<Collider>()
+        .Field("center", &BoxCollider::center)
+        .Field("size", &BoxCollider::size);
 }

@@ -4,6 +4,7 @@
 /// A box of `size` around `center`, in the object's local space.
 class BoxCollider : public Collider {
 public:
+    static void Register(TypeRegistry& r);
     Vector3 center{0, 0, 0};
     Vector3 size{1, 1, 1};
 

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/Registry.h"
 #include "platform/physics/ShapeMesh.h"
 
 void CapsuleCollider::Scaled(const Vector3& scale, float& r, float& cylinder) const {
@@ -40,4 +41,13 @@ void CapsuleCollider::AppendTriangles(std::vector<Vector3>& positions, std::vect
     ShapeMesh::Capsule(Vec3::zero, r, cylinder * 0.5f, std::clamp(direction, 0, 2), p, i);
     for (auto& v : p) v = center + v / glm::max(glm::abs(s), Vector3(1e-6f));
     ShapeMesh::AppendTransformed(*transform(), p, i, positions, indices);
+}
+
+void CapsuleCollider::Register(TypeRegistry& r) {
+    r.Type<CapsuleCollider>("CapsuleCollider")
+        .Base<Collider>()
+        .Field("center", &CapsuleCollider::center)
+        .Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
 }

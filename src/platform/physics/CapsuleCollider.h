@@ -4,6 +4,7 @@
 /// A capsule around `center` along a local axis: `height` is its whole length, caps included.
 class CapsuleCollider : public Collider {
 public:
+    static void Register(TypeRegistry& r);
     Vector3 center{0, 0, 0};
     float radius = 0.5f;
     float height = 2.0f;

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/Registry.h"
 #include "platform/physics/PhysicsWorld.h"
 
 Collider::Collider() = default;
@@ -24,4 +25,11 @@ void Collider::OnEnable() {
 
 void Collider::OnDisable() {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->Unregister(this);
+}
+
+void Collider::Register(TypeRegistry& r) {
+    r.Type<Collider>("Collider")
+        .Field("isTrigger", &Collider::isTrigger)
+        .Field("friction", &Collider::friction)
+        .Field("bounciness", &Collider::bounciness);
 }

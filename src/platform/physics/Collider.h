@@ -15,6 +15,7 @@ class btCollisionShape;
 /// leave it in OnDisable.
 class Collider : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Collider();
     ~Collider() override;
 

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/Registry.h"
 #include "platform/physics/ShapeMesh.h"
 
 namespace {
@@ -74,4 +75,8 @@ float MeshCollider::Volume(const Vector3& scale) const {
 
 void MeshCollider::AppendTriangles(std::vector<Vector3>& positions, std::vector<int>& indices) const {
     ShapeMesh::AppendTransformed(*transform(), positions_, indices_, positions, indices);
+}
+
+void MeshCollider::Register(TypeRegistry& r) {
+    r.Type<MeshCollider>("MeshCollider").Base<Collider>().Field("convex", &MeshCollider::convex);
 }

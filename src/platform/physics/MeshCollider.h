@@ -6,6 +6,7 @@
 /// the front of a triangle only: the side that cross(b - a, c - a) points to.
 class MeshCollider : public Collider {
 public:
+    static void Register(TypeRegistry& r);
     bool convex = false;
 
     /// Replaces the mesh: three indices per triangle into `positions`.

@@ -110,13 +110,27 @@ private:
         bool trigger;
     };
 
-    void Flush();
+    /// Builds what changed since the last flush. Inline: every query starts with it, and almost
+    /// always there is nothing to do.
+    void Flush() {
+        if (!dirtyColliders_.empty() || !dirtyBodies_.empty()) FlushDirty();
+    }
+    void FlushDirty();
     void MarkDirty(Collider* c);
     void MarkDirty(Rigidbody* r);
     Rigidbody* FindOwner(const Collider* c) const;
     void PlaceCollider(Collider* c);
     void BuildStandalone(Collider* c);
+    /// A body's Bullet object from its colliders, in steps.
     void RebuildBody(Rigidbody* r);
+    std::vector<Collider*> GatherParts(Rigidbody* r);
+    void ReleaseParts(Actor* a, const std::vector<Collider*>& keep);
+    /// Takes the parts over and returns their centre of mass in the body's frame.
+    Vector3 AdoptParts(Actor* a, const Vector3& bodyScale);
+    btCollisionShape* BuildBodyShape(Actor* a, const Vector3& bodyScale, const Vector3& com);
+    /// The one place a body's mass and inertia are set, from its kinematic flag and its shape.
+    void ApplyMass(Actor* a);
+    void ApplyContinuousDetection(Actor* a);
     void DetachPart(Actor* a, Collider* c);
     void EnsureShape(Collider* c, const Vector3& scale);
     Actor* NewActor();
@@ -125,9 +139,22 @@ private:
     void RemoveFromWorld(Actor* a);
     void ApplyMotionType(Actor* a);
     void SyncColliders(float dt);
+    /// What the body setters changed, applied in steps before a Bullet step.
     void SyncBodies(float dt);
+    bool ApplyMotionChange(Actor* a);
+    bool ApplyGravityAndDamping(Actor* a, float dt);
+    void ApplyConstraints(Actor* a);
+    void ApplySurface(Actor* a);
+    bool ApplyPose(Actor* a, float dt);
+    void ApplyForces(Actor* a, float dt, bool wake);
     void WriteBack();
+    /// Contacts and trigger overlaps after a step, told to both sides.
+    struct ContactEvent;
     void Report();
+    void GatherContacts();
+    std::vector<ContactEvent> QueueContactEvents();
+    std::vector<Collision> BuildCollisions(const std::vector<ContactEvent>& events);
+    void DeliverContactEvents(const std::vector<ContactEvent>& events, std::vector<Collision>& collisions);
     void RemovePairs(const Collider* c);
     int MaskOf(int layer) const;
 

@@ -1,60 +1,61 @@
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/core/Registry.h"
 #include "platform/physics/PhysicsWorld.h"
 
 Rigidbody::Rigidbody() = default;
 
 // Each setter notes what changed; the world applies exactly that at the next fixed step.
 void Rigidbody::SetMass(float kilograms) {
-    if (kilograms == mass_) return;
-    mass_ = kilograms;
-    changes_ |= MassChanged;
+    if (kilograms == state_.mass) return;
+    state_.mass = kilograms;
+    state_.changes |= RigidbodyState::MassChanged;
 }
 
 void Rigidbody::SetDrag(float drag) {
-    if (drag == drag_) return;
-    drag_ = drag;
-    changes_ |= DampingChanged;
+    if (drag == state_.drag) return;
+    state_.drag = drag;
+    state_.changes |= RigidbodyState::DampingChanged;
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
-    if (drag == angularDrag_) return;
-    angularDrag_ = drag;
-    changes_ |= DampingChanged;
+    if (drag == state_.angularDrag) return;
+    state_.angularDrag = drag;
+    state_.changes |= RigidbodyState::DampingChanged;
 }
 
 void Rigidbody::SetUseGravity(bool on) {
-    if (on == useGravity_) return;
-    useGravity_ = on;
-    changes_ |= GravityChanged;
+    if (on == state_.useGravity) return;
+    state_.useGravity = on;
+    state_.changes |= RigidbodyState::GravityChanged;
 }
 
 void Rigidbody::SetIsKinematic(bool on) {
-    if (on == isKinematic_) return;
-    isKinematic_ = on;
-    changes_ ^= KinematicChanged;
+    if (on == state_.isKinematic) return;
+    state_.isKinematic = on;
+    state_.changes ^= RigidbodyState::KinematicChanged;
 }
 
 void Rigidbody::SetConstraints(RigidbodyConstraints c) {
-    if (c == constraints_) return;
-    constraints_ = c;
-    changes_ |= ConstraintsChanged;
+    if (c == state_.constraints) return;
+    state_.constraints = c;
+    state_.changes |= RigidbodyState::ConstraintsChanged;
 }
 
 void Rigidbody::SetVelocity(const Vector3& v) {
-    if (v == velocity_) return;
-    velocity_ = v;
-    changes_ |= VelocityChanged;
+    if (v == state_.velocity) return;
+    state_.velocity = v;
+    state_.changes |= RigidbodyState::VelocityChanged;
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& v) {
-    if (v == angularVelocity_) return;
-    angularVelocity_ = v;
-    changes_ |= AngularVelocityChanged;
+    if (v == state_.angularVelocity) return;
+    state_.angularVelocity = v;
+    state_.changes |= RigidbodyState::AngularVelocityChanged;
 }
 
 Rigidbody::~Rigidbody() {
-    if (index_ >= 0)
+    if (state_.index >= 0)
         if (PhysicsWorld* w = PhysicsWorld::Current()) w->Unregister(this);
 }
 
@@ -70,22 +71,22 @@ Vector3 Rigidbody::position() const { return transform()->position(); }
 Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
 void Rigidbody::SetPosition(const Vector3& p) { transform()->SetPosition(p); }
 void Rigidbody::SetRotation(const Quaternion& q) { transform()->SetRotation(q); }
-void Rigidbody::MovePosition(const Vector3& p) { movePosition_ = p; }
-void Rigidbody::MoveRotation(const Quaternion& q) { moveRotation_ = glm::normalize(q); }
+void Rigidbody::MovePosition(const Vector3& p) { state_.movePosition = p; }
+void Rigidbody::MoveRotation(const Quaternion& q) { state_.moveRotation = glm::normalize(q); }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force:
-            force_ += force;
+            state_.force += force;
             break;
         case ForceMode::Acceleration:
-            accel_ += force;
+            state_.accel += force;
             break;
         case ForceMode::Impulse:
-            impulse_ += force;
+            state_.impulse += force;
             break;
         case ForceMode::VelocityChange:
-            deltaV_ += force;
+            state_.deltaV += force;
             break;
     }
 }
@@ -95,16 +96,16 @@ void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) { AddForc
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force:
-            torque_ += torque;
+            state_.torque += torque;
             break;
         case ForceMode::Acceleration:
-            angularAccel_ += torque;
+            state_.angularAccel += torque;
             break;
         case ForceMode::Impulse:
-            angularImpulse_ += torque;
+            state_.angularImpulse += torque;
             break;
         case ForceMode::VelocityChange:
-            angularDeltaV_ += torque;
+            state_.angularDeltaV += torque;
             break;
     }
 }
@@ -113,11 +114,11 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
     AddForce(force, mode);
     // The mass-free modes act like a force of mass times the vector at that point.
     bool massFree = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
-    Vector3 lever = glm::cross(position - worldCenterOfMass(), massFree ? force * mass_ : force);
+    Vector3 lever = glm::cross(position - worldCenterOfMass(), massFree ? force * state_.mass : force);
     if (mode == ForceMode::Force || mode == ForceMode::Acceleration) {
-        torque_ += lever;
+        state_.torque += lever;
     } else {
-        angularImpulse_ += lever;
+        state_.angularImpulse += lever;
     }
 }
 
@@ -133,12 +134,12 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosion
     AddForce(dir * explosionForce * falloff, mode);
 }
 
-Vector3 Rigidbody::centerOfMass() const { return actor_ ? actor_->offset : Vec3::zero; }
+Vector3 Rigidbody::centerOfMass() const { return state_.actor ? state_.actor->offset : Vec3::zero; }
 
 Vector3 Rigidbody::worldCenterOfMass() const { return position() + rotation() * centerOfMass(); }
 
 Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
-    return velocity_ + glm::cross(angularVelocity_ * Mathf::Deg2Rad, worldPoint - worldCenterOfMass());
+    return state_.velocity + glm::cross(state_.angularVelocity * Mathf::Deg2Rad, worldPoint - worldCenterOfMass());
 }
 
 bool Rigidbody::IsSleeping() const {
@@ -157,4 +158,28 @@ void Rigidbody::Sleep() {
 bool Rigidbody::SweepTest(const Vector3& direction, RaycastHit& hit, float maxDistance) {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w && w->BodySweep(*this, direction, maxDistance, hit);
+}
+
+void Rigidbody::Register(TypeRegistry& r) {
+    r.Enum<ForceMode>({"Force", "Acceleration", "Impulse", "VelocityChange"});
+    // Written "FreezeRotation", "FreezePositionY|FreezeRotation" or ["FreezePositionX", "FreezePositionZ"].
+    using C = RigidbodyConstraints;
+    auto flag = [](const char* name, C c) { return std::pair<std::string, int>(name, static_cast<int>(c)); };
+    r.Flags<C>({flag("None", C::None), flag("FreezePositionX", C::FreezePositionX),
+                flag("FreezePositionY", C::FreezePositionY), flag("FreezePositionZ", C::FreezePositionZ),
+                flag("FreezeRotationX", C::FreezeRotationX), flag("FreezeRotationY", C::FreezeRotationY),
+                flag("FreezeRotationZ", C::FreezeRotationZ), flag("FreezePosition", C::FreezePosition),
+                flag("FreezeRotation", C::FreezeRotation), flag("FreezeAll", C::FreezeAll)});
+    r.Type<Rigidbody>("Rigidbody")
+        .Field("mass", &Rigidbody::mass, &Rigidbody::SetMass)
+        .Field("drag", &Rigidbody::drag, &Rigidbody::SetDrag)
+        .Field("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag)
+        .Field("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity)
+        .Field("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic)
+        .Field("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints)
+        .Field("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
+        .State("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::SetAngularVelocity)
+        .Property("position", &Rigidbody::position)
+        .Op("WakeUp", &Rigidbody::WakeUp)
+        .Op("Sleep", &Rigidbody::Sleep);
 }

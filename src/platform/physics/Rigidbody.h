@@ -37,6 +37,45 @@ inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
     return (static_cast<int>(set) & static_cast<int>(flag)) == static_cast<int>(flag);
 }
 
+/// What a rigid body holds for the physics world: its settings, the forces and moves waiting
+/// for the next fixed step, and the world's bookkeeping. Game code goes through Rigidbody's
+/// setters, which note each change so that the world applies only what changed.
+struct RigidbodyState {
+    /// What the setters changed since the world last applied it.
+    enum Change : unsigned {
+        KinematicChanged = 1,
+        MassChanged = 2,
+        DampingChanged = 4,
+        GravityChanged = 8,
+        ConstraintsChanged = 16,
+        VelocityChanged = 32,
+        AngularVelocityChanged = 64,
+    };
+    unsigned changes = 0;
+    float mass = 1.0f;
+    float drag = 0.0f;
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    bool isKinematic = false;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    Vector3 velocity{0, 0, 0};
+    Vector3 angularVelocity{0, 0, 0};
+
+    /// Accumulated since the last step, by force mode.
+    Vector3 force{0, 0, 0}, accel{0, 0, 0}, impulse{0, 0, 0}, deltaV{0, 0, 0};
+    Vector3 torque{0, 0, 0}, angularAccel{0, 0, 0}, angularImpulse{0, 0, 0}, angularDeltaV{0, 0, 0};
+    std::optional<Vector3> movePosition;
+    std::optional<Quaternion> moveRotation;
+    /// Linear velocity going into the last step, for collision reports.
+    Vector3 preStepVelocity{0, 0, 0};
+
+    /// The world's object for the body, its place in the world's list, and whether it waits
+    /// for a rebuild.
+    struct Actor* actor = nullptr;
+    int index = -1;
+    bool dirty = false;
+};
+
 /// A body moved by the physics world. Its colliders are those on its object and on children
 /// that have no rigid body of their own. After each fixed step the body's pose is written to
 /// the transform; a transform moved by code teleports the body at the next step. Its settings
@@ -44,30 +83,31 @@ inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 /// ones) and take effect at the next fixed step.
 class Rigidbody : public Component {
 public:
+    static void Register(TypeRegistry& r);
     Rigidbody();
     ~Rigidbody() override;
 
     /// Kilograms.
-    float mass() const { return mass_; }
+    float mass() const { return state_.mass; }
     void SetMass(float kilograms);
     /// Linear damping: each fixed step of dt multiplies the velocity by max(0, 1 - drag * dt).
-    float drag() const { return drag_; }
+    float drag() const { return state_.drag; }
     void SetDrag(float drag);
     /// The same for the angular velocity.
-    float angularDrag() const { return angularDrag_; }
+    float angularDrag() const { return state_.angularDrag; }
     void SetAngularDrag(float drag);
-    bool useGravity() const { return useGravity_; }
+    bool useGravity() const { return state_.useGravity; }
     void SetUseGravity(bool on);
     /// Moved only by its transform and MovePosition/MoveRotation; pushes dynamic bodies.
-    bool isKinematic() const { return isKinematic_; }
+    bool isKinematic() const { return state_.isKinematic; }
     void SetIsKinematic(bool on);
-    RigidbodyConstraints constraints() const { return constraints_; }
+    RigidbodyConstraints constraints() const { return state_.constraints; }
     void SetConstraints(RigidbodyConstraints c);
     /// Metres per second, world space; updated after every fixed step.
-    Vector3 velocity() const { return velocity_; }
+    Vector3 velocity() const { return state_.velocity; }
     void SetVelocity(const Vector3& v);
     /// Degrees per second about each world axis; updated after every fixed step.
-    Vector3 angularVelocity() const { return angularVelocity_; }
+    Vector3 angularVelocity() const { return state_.angularVelocity; }
     void SetAngularVelocity(const Vector3& v);
 
     /// The pose the body has (its transform's world pose).
@@ -111,33 +151,10 @@ public:
     void OnActivated() override;
     void OnDeactivated() override;
 
+    /// The settings and pending work as the physics world reads and clears them each step.
+    RigidbodyState& state() { return state_; }
+    const RigidbodyState& state() const { return state_; }
+
 private:
-    friend class PhysicsWorld;
-    struct Actor* actor_ = nullptr;
-    int index_ = -1;
-    bool dirty_ = false;
-    Vector3 force_{0, 0, 0}, accel_{0, 0, 0}, impulse_{0, 0, 0}, deltaV_{0, 0, 0};
-    Vector3 torque_{0, 0, 0}, angularAccel_{0, 0, 0}, angularImpulse_{0, 0, 0}, angularDeltaV_{0, 0, 0};
-    std::optional<Vector3> movePosition_;
-    std::optional<Quaternion> moveRotation_;
-    Vector3 preStepVelocity_{0, 0, 0};
-    /// What the setters changed since the world last applied it.
-    enum Change : unsigned {
-        KinematicChanged = 1,
-        MassChanged = 2,
-        DampingChanged = 4,
-        GravityChanged = 8,
-        ConstraintsChanged = 16,
-        VelocityChanged = 32,
-        AngularVelocityChanged = 64,
-    };
-    unsigned changes_ = 0;
-    float mass_ = 1.0f;
-    float drag_ = 0.0f;
-    float angularDrag_ = 0.05f;
-    bool useGravity_ = true;
-    bool isKinematic_ = false;
-    RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
-    Vector3 velocity_{0, 0, 0};
-    Vector3 angularVelocity_{0, 0, 0};
+    RigidbodyState state_;
 };

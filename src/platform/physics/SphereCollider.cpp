@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/Registry.h"
 #include "platform/physics/ShapeMesh.h"
 
 namespace {
@@ -27,4 +28,11 @@ void SphereCollider::AppendTriangles(std::vector<Vector3>& positions, std::vecto
     ShapeMesh::Capsule(Vec3::zero, r, 0, 1, p, i);
     for (auto& v : p) v = center + v / glm::max(glm::abs(s), Vector3(1e-6f));
     ShapeMesh::AppendTransformed(*transform(), p, i, positions, indices);
+}
+
+void SphereCollider::Register(TypeRegistry& r) {
+    r.Type<SphereCollider>("SphereCollider")
+        .Base<Collider>()
+        .Field("center", &SphereCollider::center)
+        .Field("radius", &SphereCollider::radius);
 }

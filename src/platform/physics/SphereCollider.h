@@ -4,6 +4,7 @@
 /// A sphere around `center`; its radius grows with the largest axis of the object's scale.
 class SphereCollider : public Collider {
 public:
+    static void Register(TypeRegistry& r);
     Vector3 center{0, 0, 0};
     float radius = 0.5f;
 

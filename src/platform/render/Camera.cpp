@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Registry.h"
 #include "platform/render/Screen.h"
 
 namespace {
@@ -93,4 +94,19 @@ Ray Camera::ScreenPointToRay(const Vector3& screen) const {
     Vector4 a = inv * Vector4(nx, ny, -1, 1), b = inv * Vector4(nx, ny, 1, 1);
     Vector3 pa = Vector3(a) / a.w, pb = Vector3(b) / b.w;
     return {pa, Vec3::Normalized(pb - pa)};
+}
+
+void Camera::Register(TypeRegistry& r) {
+    r.Enum<CameraClearFlags>({"Skybox", "SolidColor", "Depth", "Nothing"});
+    r.Type<Camera>("Camera")
+        .Field("depth", &Camera::depth)
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("targetTexture", &Camera::targetTexture);
 }

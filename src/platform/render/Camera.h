@@ -14,6 +14,7 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 /// window; cameras with a target texture draw into it (the mini-map) before that.
 class Camera : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     float depth = 0;
     /// Vertical, in degrees.
     float fieldOfView = 60;

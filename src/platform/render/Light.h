@@ -11,6 +11,7 @@ enum class LightShadows { None, Hard, Soft };
 /// point lights add a short-range glow (muzzle flashes, fires), a few at a time.
 class Light : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     LightType type = LightType::Directional;
     Color color{1, 0.96f, 0.9f, 1};
     float intensity = 1;

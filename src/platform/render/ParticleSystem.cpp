@@ -1,6 +1,7 @@
 #include "platform/render/ParticleSystem.h"
 
 #include <algorithm>
+#include "platform/core/Registry.h"
 
 namespace {
 std::vector<ParticleSystem*>& Live() {
@@ -197,4 +198,37 @@ Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
     if (simulationSpace == ParticleSimulationSpace::World) return p.position;
     Transform* t = transform();
     return t->position() + t->rotation() * p.position;
+}
+
+void ParticleSystem::Register(TypeRegistry& r) {
+    r.Enum<ParticleShape>({"Cone", "Sphere"});
+    r.Enum<ParticleSimulationSpace>({"Local", "World"});
+    r.Type<ParticleSystem>("ParticleSystem")
+        .Field("emission", &ParticleSystem::emission)
+        .Field("duration", &ParticleSystem::duration)
+        .Field("looping", &ParticleSystem::looping)
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Field("bursts", &ParticleSystem::bursts)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("startRandomness", &ParticleSystem::startRandomness)
+        .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
+        .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
+        .Field("gravity", &ParticleSystem::gravity)
+        .Field("drag", &ParticleSystem::drag)
+        .Field("shape", &ParticleSystem::shape)
+        .Field("shapeAngle", &ParticleSystem::shapeAngle)
+        .Field("shapeRadius", &ParticleSystem::shapeRadius)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("simulationSpace", &ParticleSystem::simulationSpace)
+        .Field("material", &ParticleSystem::material)
+        .State("isPlaying", &ParticleSystem::isPlaying)
+        .State("particleCount", &ParticleSystem::particleCount)
+        .Op("Play", &ParticleSystem::Play)
+        .Op("Stop", &ParticleSystem::Stop)
+        .Op("Clear", &ParticleSystem::Clear)
+        .Op("Emit", &ParticleSystem::Emit);
 }

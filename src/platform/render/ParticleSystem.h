@@ -39,6 +39,7 @@ struct Particle {
 /// runs. Play, Stop and Clear act on the child systems too.
 class ParticleSystem : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// Emission on or off; Emit(n) works either way.
     bool emission = true;
     /// Seconds of one cycle.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <vector>
+#include "platform/core/Registry.h"
 
 namespace {
 std::vector<RenderSettings*>& Live() {
@@ -32,3 +33,18 @@ const RenderSettings& RenderSettings::Current() {
 void RenderSettings::OnEnable() { Live().push_back(this); }
 
 void RenderSettings::OnDisable() { std::erase(Live(), this); }
+
+void RenderSettings::Register(TypeRegistry& r) {
+    r.Enum<FogMode>({"Linear", "Exponential", "ExponentialSquared"});
+    r.Type<RenderSettings>("RenderSettings")
+        .Field("ambientLight", &RenderSettings::ambientLight)
+        .Field("fog", &RenderSettings::fog)
+        .Field("fogMode", &RenderSettings::fogMode)
+        .Field("fogColor", &RenderSettings::fogColor)
+        .Field("fogDensity", &RenderSettings::fogDensity)
+        .Field("fogStartDistance", &RenderSettings::fogStartDistance)
+        .Field("fogEndDistance", &RenderSettings::fogEndDistance)
+        .Field("skyTop", &RenderSettings::skyTop)
+        .Field("skyHorizon", &RenderSettings::skyHorizon)
+        .Field("skyBottom", &RenderSettings::skyBottom);
+}

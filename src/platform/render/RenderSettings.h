@@ -7,6 +7,7 @@ enum class FogMode { Linear, Exponential, ExponentialSquared };
 /// one is used; without one the renderer uses these defaults.
 class RenderSettings : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Color ambientLight{0.42f, 0.45f, 0.52f, 1};
     bool fog = true;
     FogMode fogMode = FogMode::Linear;

@@ -1,4 +1,5 @@
 #include "platform/render/Renderer.h"
+#include "platform/core/Registry.h"
 
 namespace {
 std::vector<Renderer*>& Live() {
@@ -45,4 +46,20 @@ void Renderer::OnDisable() {
         live.pop_back();
     }
     slot_ = -1;
+}
+
+void Renderer::Register(TypeRegistry& r) {
+    r.Type<Renderer>("Renderer")
+        .Field("mesh", &Renderer::mesh)
+        .Field("material", &Renderer::material)
+        .Field("materials", &Renderer::materials)
+        .Field("castShadows", &Renderer::castShadows)
+        .Field("receiveShadows", &Renderer::receiveShadows)
+        .Field("isStatic", &Renderer::isStatic);
+}
+
+void MeshRenderer::Register(TypeRegistry& r) { r.Type<MeshRenderer>("MeshRenderer").Base<Renderer>(); }
+
+void SkinnedMeshRenderer::Register(TypeRegistry& r) {
+    r.Type<SkinnedMeshRenderer>("SkinnedMeshRenderer").Base<Renderer>();
 }

@@ -10,6 +10,7 @@
 /// Draws a mesh with its materials at its object's transform while enabled on an active object.
 class Renderer : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     std::shared_ptr<Mesh> mesh;
     /// Used for every sub-mesh that `materials` does not cover.
     std::shared_ptr<Material> material;
@@ -41,7 +42,13 @@ private:
 };
 
 /// A renderer of a mesh (scenery, props, generated city blocks).
-class MeshRenderer : public Renderer {};
+class MeshRenderer : public Renderer {
+public:
+    static void Register(TypeRegistry& r);
+};
 
 /// The robot's renderer: switched on and off, its material's texture swapped for the skins.
-class SkinnedMeshRenderer : public Renderer {};
+class SkinnedMeshRenderer : public Renderer {
+public:
+    static void Register(TypeRegistry& r);
+};

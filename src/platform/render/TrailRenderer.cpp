@@ -1,6 +1,7 @@
 #include "platform/render/TrailRenderer.h"
 
 #include <algorithm>
+#include "platform/core/Registry.h"
 
 namespace {
 std::vector<TrailRenderer*>& Live() {
@@ -32,4 +33,18 @@ void TrailRenderer::Sample(double now) {
         }
     }
     positionCount = static_cast<int>(points_.size());
+}
+
+void TrailRenderer::Register(TypeRegistry& r) {
+    r.Type<TrailRenderer>("TrailRenderer")
+        .Field("time", &TrailRenderer::time)
+        .Field("startWidth", &TrailRenderer::startWidth)
+        .Field("endWidth", &TrailRenderer::endWidth)
+        .Field("startColor", &TrailRenderer::startColor)
+        .Field("endColor", &TrailRenderer::endColor)
+        .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .Field("emitting", &TrailRenderer::emitting)
+        .Field("material", &TrailRenderer::material)
+        .State("positionCount", &TrailRenderer::positionCount)
+        .Op("Clear", &TrailRenderer::Clear);
 }

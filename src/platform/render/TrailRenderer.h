@@ -10,6 +10,7 @@
 /// particle module records the points every frame, with or without a renderer.
 class TrailRenderer : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     /// Seconds a point lives.
     float time = 0.5f;
     float startWidth = 0.3f;

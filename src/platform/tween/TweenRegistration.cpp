@@ -4,10 +4,10 @@
 #include "platform/tween/Tween.h"
 
 void RegisterTweenTypes() {
-    TypeRegistry::Get().Enum<Easing>({"Linear",      "InQuad",    "OutQuad",    "InOutQuad",    "InCubic",  "OutCubic",
-                                      "InOutCubic",  "InQuart",   "OutQuart",   "InOutQuart",   "InQuint",  "OutQuint",
-                                      "InOutQuint",  "InSine",    "OutSine",    "InOutSine",    "InExpo",   "OutExpo",
-                                      "InOutExpo",   "InCirc",    "OutCirc",    "InOutCirc",    "InBounce", "OutBounce",
-                                      "InOutBounce", "InElastic", "OutElastic", "InOutElastic", "InBack",   "OutBack",
-                                      "InOutBack"});
+    TypeRegistry& r = TypeRegistry::Get();
+    r.Enum<Easing>({"Linear",    "InQuad",    "OutQuad",    "InOutQuad",   "InCubic",   "OutCubic",   "InOutCubic",
+                    "InQuart",   "OutQuart",  "InOutQuart", "InQuint",     "OutQuint",  "InOutQuint", "InSine",
+                    "OutSine",   "InOutSine", "InExpo",     "OutExpo",     "InOutExpo", "InCirc",     "OutCirc",
+                    "InOutCirc", "InBounce",  "OutBounce",  "InOutBounce", "InElastic", "OutElastic", "InOutElastic",
+                    "InBack",    "OutBack",   "InOutBack"});
 }

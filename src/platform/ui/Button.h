@@ -9,6 +9,7 @@
 /// like a pointer while the button is shown, interactable and not covered by another element.
 class Button : public Selectable {
 public:
+    static void Register(TypeRegistry& r);
     UiEvent onClick;
     UiEvent onPointerDown;
     UiEvent onPointerUp;

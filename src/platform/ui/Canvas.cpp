@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Registry.h"
 #include "platform/render/Screen.h"
 
 namespace {
@@ -43,3 +44,12 @@ Canvas* Canvas::rootCanvas() const {
 void Canvas::OnEnable() { LiveList().push_back(this); }
 void Canvas::OnDisable() { std::erase(LiveList(), this); }
 const std::vector<Canvas*>& Canvas::Live() { return LiveList(); }
+
+void Canvas::Register(TypeRegistry& r) {
+    r.Type<Canvas>("Canvas")
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("overrideSorting", &Canvas::overrideSorting)
+        .Field("navigation", &Canvas::navigation);
+}

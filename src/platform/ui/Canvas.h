@@ -10,6 +10,7 @@
 /// its own order.
 class Canvas : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Vector2 referenceResolution{1280, 720};
     /// 0 scales with the window's width, 1 with its height, in between a blend of the two.
     float matchWidthOrHeight = 0.5f;

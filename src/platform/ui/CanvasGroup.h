@@ -5,6 +5,7 @@
 /// `interactable` false or `blocksRaycasts` false nothing below takes the pointer.
 class CanvasGroup : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -1,5 +1,6 @@
 #include "platform/ui/Dropdown.h"
 
+#include "platform/core/Registry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiPainter.h"
@@ -112,4 +113,17 @@ void Dropdown::PaintList(UiPainter& painter) {
         painter.Label(items_[i], options[i], text, static_cast<float>(fontSize), TextAnchor::MiddleLeft,
                       st.Palette("text"));
     }
+}
+
+void Dropdown::Register(TypeRegistry& r) {
+    r.Type<Dropdown>("Dropdown")
+        .Base<Selectable>()
+        .Field("options", &Dropdown::options)
+        .Field("value", &Dropdown::value)
+        .Field("captionText", &Dropdown::captionText)
+        .Field("fontSize", &Dropdown::fontSize)
+        .Field("onValueChanged", &Dropdown::onValueChanged)
+        .Op("SetValue", &Dropdown::SetValue)
+        .Op("Show", &Dropdown::Show)
+        .Op("Hide", &Dropdown::Hide);
 }

@@ -12,6 +12,7 @@
 /// argument of its own.
 class Dropdown : public Selectable {
 public:
+    static void Register(TypeRegistry& r);
     std::vector<std::string> options;
     int value = 0;
     Ref<Text> captionText;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <deque>
 
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 
@@ -56,4 +57,8 @@ void FrameTimeOverlay::Update() {
                   avg.simulationMs / n, worst.simulationMs, avg.renderMs / n, worst.renderMs, avg.driverMs / n,
                   worst.driverMs);
     text->text = b;
+}
+
+void FrameTimeOverlay::Register(TypeRegistry& r) {
+    r.Type<FrameTimeOverlay>("FrameTimeOverlay").Field("label", &FrameTimeOverlay::label);
 }

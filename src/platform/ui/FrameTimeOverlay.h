@@ -18,6 +18,7 @@ struct FrameTimes {
 /// the last second of frames, refreshed four times a second.
 class FrameTimeOverlay : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<Text> label;
 
     /// Called by the app once per frame, shown or not.

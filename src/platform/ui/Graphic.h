@@ -16,6 +16,7 @@ public:
 /// stops the pointer (`raycastTarget`).
 class Graphic : public Behaviour, public UiPaintable {
 public:
+    static void Register(TypeRegistry& r);
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
 

@@ -1,4 +1,5 @@
 #include "platform/ui/Image.h"
+#include "platform/core/Registry.h"
 
 void Image::Paint(UiPainter& painter) {
     UiRect r = painter.frame().rect;
@@ -16,4 +17,18 @@ void Image::Paint(UiPainter& painter) {
     }
     if (shadow) painter.DropShadow(r, color.a, sprite.get(), color);
     painter.FillSprite(sprite.get(), r, color, sliced, fillMethod, fillOrigin, fillAmount, fillClockwise);
+}
+
+void Image::Register(TypeRegistry& r) {
+    r.Enum<FillMethod>({"Horizontal", "Vertical", "Radial360"});
+    r.Type<Image>("Image")
+        .Base<Graphic>()
+        .Field("sprite", &Image::sprite)
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("fillOrigin", &Image::fillOrigin)
+        .Field("fillAmount", &Image::fillAmount)
+        .Field("fillClockwise", &Image::fillClockwise)
+        .Field("sliced", &Image::sliced)
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Field("shadow", &Image::shadow);
 }

@@ -11,6 +11,7 @@
 /// sliced sprite filled linearly keeps its corners at the cut end.
 class Image : public Graphic {
 public:
+    static void Register(TypeRegistry& r);
     std::shared_ptr<Sprite> sprite;
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiLayout.h"
@@ -197,4 +198,19 @@ void InputField::Paint(UiPainter& painter) {
         float x = area.x + (caretPx - scroll) / ps;
         painter.Rect({x, r.center().y - h * 0.5f, st.caretWidth, h}, st.Palette("caret"));
     }
+}
+
+void InputField::Register(TypeRegistry& r) {
+    r.Type<InputField>("InputField")
+        .Base<Selectable>()
+        .Field("text", &InputField::text)
+        .Field("placeholder", &InputField::placeholder)
+        .Field("characterLimit", &InputField::characterLimit)
+        .Field("textComponent", &InputField::textComponent)
+        .Field("fontSize", &InputField::fontSize)
+        .Field("onValueChanged", &InputField::onValueChanged)
+        .Field("onEndEdit", &InputField::onEndEdit)
+        .Op("SetText", &InputField::SetText)
+        .Op("ActivateInputField", &InputField::ActivateInputField)
+        .Op("DeactivateInputField", &InputField::DeactivateInputField);
 }

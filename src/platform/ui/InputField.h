@@ -14,6 +14,7 @@
 /// `textComponent` when set, else drawn by the field, with `placeholder` while it is empty.
 class InputField : public Selectable {
 public:
+    static void Register(TypeRegistry& r);
     std::string text;
     std::string placeholder;
     int characterLimit = 0;

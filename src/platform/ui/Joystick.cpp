@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiPainter.h"
@@ -94,3 +95,12 @@ void Joystick::OnDisable() {
 }
 
 const std::vector<Joystick*>& Joystick::Live() { return LiveList(); }
+
+void Joystick::Register(TypeRegistry& r) {
+    r.Type<Joystick>("Joystick")
+        .Field("horizontalAxis", &Joystick::horizontalAxis)
+        .Field("verticalAxis", &Joystick::verticalAxis)
+        .Field("movementRange", &Joystick::movementRange)
+        .Field("knob", &Joystick::knob)
+        .Op("Release", &Joystick::Release);
+}

@@ -14,6 +14,7 @@
 /// that come from keys, a gamepad or a scenario.
 class Joystick : public Behaviour, public PointerTarget, public UiPaintable {
 public:
+    static void Register(TypeRegistry& r);
     std::string horizontalAxis = "Horizontal";
     std::string verticalAxis = "Vertical";
     /// Reference units; 0 means half the base's smaller side.

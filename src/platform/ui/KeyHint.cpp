@@ -1,5 +1,6 @@
 #include "platform/ui/KeyHint.h"
 
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputActions.h"
 #include "platform/ui/Button.h"
@@ -36,4 +37,11 @@ void KeyHint::Update() {
     shown_ = hint;
     if (Text* text = label.get()) text->text = hint;
     if (GameObject* p = plate.get()) p->SetActive(!hint.empty());
+}
+
+void KeyHint::Register(TypeRegistry& r) {
+    r.Type<KeyHint>("KeyHint")
+        .Field("plate", &KeyHint::plate)
+        .Field("label", &KeyHint::label)
+        .Field("shortcut", &KeyHint::shortcut);
 }

@@ -12,6 +12,7 @@ class Text;
 /// names that instead: the menus' hint strips say which keys move, select and go back.
 class KeyHint : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     Ref<GameObject> plate;
     Ref<Text> label;
     std::string shortcut;  // when empty, the parent button's

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Registry.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
@@ -92,3 +93,17 @@ void LayoutGroup::Apply() {
 void LayoutGroup::OnEnable() { LiveList().push_back(this); }
 void LayoutGroup::OnDisable() { std::erase(LiveList(), this); }
 const std::vector<LayoutGroup*>& LayoutGroup::Live() { return LiveList(); }
+
+void LayoutGroup::Register(TypeRegistry& r) {
+    r.Enum<LayoutDirection>({"Horizontal", "Vertical", "Grid"});
+    r.Type<LayoutGroup>("LayoutGroup")
+        .Field("direction", &LayoutGroup::direction)
+        .Field("spacing", &LayoutGroup::spacing)
+        .Field("paddingLeft", &LayoutGroup::paddingLeft)
+        .Field("paddingRight", &LayoutGroup::paddingRight)
+        .Field("paddingTop", &LayoutGroup::paddingTop)
+        .Field("paddingBottom", &LayoutGroup::paddingBottom)
+        .Field("cellSize", &LayoutGroup::cellSize)
+        .Field("columns", &LayoutGroup::columns)
+        .Field("childAlignment", &LayoutGroup::childAlignment);
+}

@@ -14,6 +14,7 @@ enum class LayoutDirection { Horizontal, Vertical, Grid };
 /// fit).
 class LayoutGroup : public Behaviour {
 public:
+    static void Register(TypeRegistry& r);
     LayoutDirection direction = LayoutDirection::Horizontal;
     Vector2 spacing{10, 10};
     float paddingLeft = 0;

@@ -7,6 +7,7 @@
 /// A whole texture (a picture built in code, a render texture) over the element's rectangle.
 class RawImage : public Graphic {
 public:
+    static void Register(TypeRegistry& r);
     std::shared_ptr<Texture> texture;
     /// The part of the texture shown, in 0..1 with y from the bottom: its lower-left corner and
     /// its size.

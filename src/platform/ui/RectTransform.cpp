@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
+#include "platform/core/Registry.h"
 #include "platform/ui/UiLayout.h"
 
 UiRect RectTransform::rect() const {
@@ -53,4 +54,13 @@ void RectTransform::Stretch() {
     anchorMax = {1, 1};
     anchoredPosition = {0, 0};
     sizeDelta = {0, 0};
+}
+
+void RectTransform::Register(TypeRegistry& r) {
+    r.Type<RectTransform>("RectTransform")
+        .Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta);
 }

@@ -12,6 +12,7 @@
 /// (x, y) and its rotation about z around the pivot; its local position is not used.
 class RectTransform : public Component {
 public:
+    static void Register(TypeRegistry& r);
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

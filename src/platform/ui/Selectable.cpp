@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Registry.h"
 #include "platform/ui/UiStyle.h"
 
 namespace {
@@ -41,3 +42,10 @@ void Selectable::OnDisable() {
 }
 
 const std::vector<Selectable*>& Selectable::Live() { return LiveList(); }
+
+void Selectable::Register(TypeRegistry& r) {
+    r.Type<Selectable>("Selectable")
+        .Field("interactable", &Selectable::interactable)
+        .Field("targetGraphic", &Selectable::targetGraphic)
+        .Op("SetInteractable", &Selectable::SetInteractable);
+}

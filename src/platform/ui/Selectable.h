@@ -12,6 +12,7 @@
 /// smaller while pressed; a control that cannot be used is drawn greyed with its children.
 class Selectable : public Behaviour, public PointerTarget, public UiPaintable {
 public:
+    static void Register(TypeRegistry& r);
     bool interactable = true;
     Ref<Graphic> targetGraphic;
 

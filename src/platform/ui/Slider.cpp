@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Registry.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiStyle.h"
@@ -135,4 +136,19 @@ void Slider::Paint(UiPainter& painter) {
         float kr = radius * 0.92f * k;
         painter.DrawSprite(knob.get(), {r.center().x - kr, cy - kr, 2 * kr, 2 * kr}, st.Palette("handle"));
     }
+}
+
+void Slider::Register(TypeRegistry& r) {
+    r.Enum<SliderDirection>({"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"});
+    r.Type<Slider>("Slider")
+        .Base<Selectable>()
+        .Field("minValue", &Slider::minValue)
+        .Field("maxValue", &Slider::maxValue)
+        .Field("value", &Slider::value)
+        .Field("wholeNumbers", &Slider::wholeNumbers)
+        .Field("direction", &Slider::direction)
+        .Field("fillRect", &Slider::fillRect)
+        .Field("handleRect", &Slider::handleRect)
+        .Field("onValueChanged", &Slider::onValueChanged)
+        .Op("SetValue", &Slider::SetValue);
 }

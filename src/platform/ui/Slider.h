@@ -11,6 +11,7 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 /// new value when the binding has no argument of its own.
 class Slider : public Selectable {
 public:
+    static void Register(TypeRegistry& r);
     float minValue = 0;
     float maxValue = 1;
     float value = 0;

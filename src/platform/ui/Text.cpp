@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Registry.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiStyle.h"
@@ -84,4 +85,26 @@ void Text::Paint(UiPainter& painter) {
         painter.Glyphs(l, topLeft + Vector2(off, -off), u, sc);
     }
     painter.Glyphs(l, topLeft, u, color);
+}
+
+void Text::Register(TypeRegistry& r) {
+    r.Enum<TextAnchor>({"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
+                        "LowerLeft", "LowerCenter", "LowerRight"});
+    r.Enum<FontStyle>({"Normal", "Bold"});
+    r.Enum<TextStyle>({"Normal", "Title", "Subtitle", "Caption"});
+    r.Type<Text>("Text")
+        .Base<Graphic>()
+        .Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("fontStyle", &Text::fontStyle)
+        .Field("style", &Text::style)
+        .Field("alignment", &Text::alignment)
+        .Field("wrap", &Text::wrap)
+        .Field("bestFit", &Text::bestFit)
+        .Field("minSize", &Text::minSize)
+        .Field("maxSize", &Text::maxSize)
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("shadow", &Text::shadow)
+        .Field("shadowColor", &Text::shadowColor)
+        .Op("SetText", &Text::SetText);
 }

@@ -16,6 +16,7 @@ enum class TextStyle { Normal, Title, Subtitle, Caption };
 /// is set.
 class Text : public Graphic {
 public:
+    static void Register(TypeRegistry& r);
     Text() { raycastTarget = false; }
 
     std::string text;

@@ -1,5 +1,6 @@
 #include "platform/ui/Toggle.h"
 
+#include "platform/core/Registry.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiStyle.h"
@@ -31,4 +32,13 @@ void Toggle::Paint(UiPainter& painter) {
         painter.DrawSprite(Sprite::Get("icon_check").get(),
                            {box.x + inset, box.y + inset, side - 2 * inset, side - 2 * inset}, Color{1, 1, 1, 1});
     }
+}
+
+void Toggle::Register(TypeRegistry& r) {
+    r.Type<Toggle>("Toggle")
+        .Base<Selectable>()
+        .Field("isOn", &Toggle::isOn)
+        .Field("graphic", &Toggle::graphic)
+        .Field("onValueChanged", &Toggle::onValueChanged)
+        .Op("SetIsOn", &Toggle::SetIsOn);
 }

@@ -6,6 +6,7 @@
 /// `onValueChanged` passes the new state when the binding has no argument of its own.
 class Toggle : public Selectable {
 public:
+    static void Register(TypeRegistry& r);
     bool isOn = false;
     Ref<Graphic> graphic;
     UiEvent onValueChanged;

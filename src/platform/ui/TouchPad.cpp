@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 
 namespace {
@@ -54,3 +55,12 @@ void TouchPad::OnDisable() {
 }
 
 const std::vector<TouchPad*>& TouchPad::Live() { return LiveList(); }
+
+void TouchPad::Register(TypeRegistry& r) {
+    r.Enum<TouchPadMode>({"Delta", "Offset"});
+    r.Type<TouchPad>("TouchPad")
+        .Field("horizontalAxis", &TouchPad::horizontalAxis)
+        .Field("verticalAxis", &TouchPad::verticalAxis)
+        .Field("mode", &TouchPad::mode)
+        .Field("sensitivity", &TouchPad::sensitivity);
+}

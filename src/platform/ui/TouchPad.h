@@ -17,6 +17,7 @@ enum class TouchPadMode {
 /// `verticalAxis` ("Horizontal_Touch", "Vertical_Touch") while a press that began on it lasts.
 class TouchPad : public Behaviour, public PointerTarget, public UiPaintable {
 public:
+    static void Register(TypeRegistry& r);
     std::string horizontalAxis = "Horizontal_Touch";
     std::string verticalAxis = "Vertical_Touch";
     TouchPadMode mode = TouchPadMode::Delta;

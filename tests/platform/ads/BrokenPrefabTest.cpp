@@ -10,7 +10,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-using BrokenPrefabTest = ServicesTest;
+using BrokenPrefabTest = LocalAdsTest;
 
 TEST_F(BrokenPrefabTest, AToastOrVideoPrefabThatFailsToBuildIsReportedAndNothingIsShown) {
     // Both prefabs parse but cannot be built: the type of their component does not exist.

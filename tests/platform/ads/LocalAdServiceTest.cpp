@@ -7,7 +7,7 @@
 
 namespace {
 
-using LocalAdServiceTest = ServicesTest;
+using LocalAdServiceTest = LocalAdsTest;
 
 TEST_F(LocalAdServiceTest, ALoadBecomesAvailableAfterItsDelayOfRealTimeOnlyWithFill) {
     for (bool fill : {true, false}) {
@@ -42,10 +42,10 @@ TEST_F(LocalAdServiceTest, InitialisationSucceedsLaterAndOnce) {
     EXPECT_FALSE(ads.consent());
 }
 
-class VideoTest : public ServicesTest {
+class VideoTest : public LocalAdsTest {
 protected:
     void SetUp() override {
-        ServicesTest::SetUp();
+        LocalAdsTest::SetUp();
         AdService::OnRewardedVideoCompleted.Add(listener, [this] { ++completed; });
         AdService::LoadRewardedVideo(4);
         Run(2.1);

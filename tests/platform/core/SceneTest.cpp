@@ -265,6 +265,24 @@ TEST_F(SceneTest, OperationsAndFieldsAreReachableByName) {
     ASSERT_NE(f->enumNames, nullptr);
 }
 
+TEST_F(SceneTest, AFailedCallByNameIsLoggedOncePerObjectAndName) {
+    Probe* first = GameObject::Create("Gun")->AddComponent<Probe>();
+    Probe* second = GameObject::Create("Launcher")->AddComponent<Probe>();
+    std::vector<std::string> lines;
+    int listener = Debug::AddListener([&](const std::string& l) { lines.push_back(l); });
+    // Data that names a wrong operation calls it every click or frame.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(CallOperation(*first, "Hti"));
+        EXPECT_FALSE(CallOperation(*first, "Fier"));
+        EXPECT_FALSE(CallOperation(*second, "Hti"));
+    }
+    EXPECT_TRUE(CallOperation(*first, "Hit"));
+    Debug::RemoveListener(listener);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Call by name: /Gun:Probe has no operation Hti",
+                                               "Call by name: /Gun:Probe has no operation Fier",
+                                               "Call by name: /Launcher:Probe has no operation Hti"}));
+}
+
 TEST_F(SceneTest, SceneLoadReplacesEverythingAtTheEndOfTheFrame) {
     Write("scenes/Next.json", R"({"objects": [{"name": "N", "components": [{"type": "Probe"}]}]})");
     GameObject::Create("Old")->AddComponent<Probe>();

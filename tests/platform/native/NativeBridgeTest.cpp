@@ -7,7 +7,7 @@
 
 namespace {
 
-using NativeBridgeTest = ServicesTest;
+using NativeBridgeTest = LocalAdsTest;
 
 TEST_F(NativeBridgeTest, CallsReachTheRegisteredOperationWithTheirArguments) {
     std::vector<Value> got;

@@ -309,6 +309,38 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityAsDocumented) {
                 glm::cross(rb->angularVelocity() * Mathf::Deg2Rad, Vector3(1, 0, 0)).z, 1e-3f);
 }
 
+TEST_F(PhysicsTest, ABodyWithoutCollidersTurnsUnderTorqueHoweverItBecameDynamic) {
+    // Without a shape to take it from, the body's inertia is a tenth of its mass about each
+    // axis: one step of 1 N m turns it by 0.02 / (0.1 m) rad/s. A zero inertia would leave it
+    // unable to turn at all.
+    struct Case {
+        const char* path;
+        bool startKinematic;
+        float startMass, mass;
+    } cases[] = {
+        {"dynamic from the start", false, 2.0f, 2.0f},
+        {"kinematic, then dynamic", true, 2.0f, 2.0f},
+        {"mass changed while dynamic", false, 1.0f, 4.0f},
+        {"mass changed while kinematic, then dynamic", true, 1.0f, 4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        GameObject* go = GameObject::Create("Empty");
+        Rigidbody* rb = Body(go, c.startMass);
+        rb->SetUseGravity(false);
+        rb->SetAngularDrag(0);
+        rb->SetIsKinematic(c.startKinematic);
+        Step();
+        rb->SetMass(c.mass);
+        rb->SetIsKinematic(false);
+        Step();
+        rb->AddTorque({0, 1, 0});
+        Step();
+        EXPECT_NEAR(rb->angularVelocity().y, 0.02f / (0.1f * c.mass) * Mathf::Rad2Deg, 1e-3f);
+        Object::Destroy(go);
+    }
+}
+
 TEST_F(PhysicsTest, CollisionEnterReachesBothSidesAndTheBodyObject) {
     GameObject* ground = Box("Ground", {0, 0, 0}, {10, 1, 10});
     auto* groundLog = ground->AddComponent<ContactLog>();

@@ -1,0 +1,7 @@
+#include "missions/RobotBattleCutSceneHandler.h"
+
+#include "platform/core/Registry.h"
+
+void RobotBattleCutSceneHandler::Register(TypeRegistry& r) {
+    r.Type<RobotBattleCutSceneHandler>("RobotBattleCutSceneHandler");
+}
