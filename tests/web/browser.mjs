@@ -53,7 +53,9 @@ export async function startBrowser(webDir, { quiet = false } = {}) {
     server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
-  return { open, close };
+  // A bare page, for what the game's own pages do not cover.
+  const newPage = () => browser.newPage();
+  return { open, close, newPage, base };
 }
 
 export class GamePage {

@@ -105,6 +105,35 @@ try {
   const kept = await game.command('expect-pref WebTestKey 42');
   const consent = await game.command('expect-inactive @ConsentScript.dilog');
   check('stored keys survive a reload', kept === 'ok' && consent === 'ok', [kept, consent].filter((a) => a !== 'ok').join('; '));
+
+  // 6. The canvas follows the window, in device pixels.
+  await game.page.setViewport({ width: 960, height: 600, deviceScaleFactor: 2 });
+  const size = await game.page
+    .waitForFunction(() => {
+      const c = document.getElementById('canvas');
+      return c.width == 1920 && c.height == 1200 && { width: c.width, height: c.height };
+    }, { timeout: STEP_MS, polling: 200 })
+    .then((h) => h.jsonValue())
+    .catch(() => game.page.evaluate(() => ({ width: canvas.width, height: canvas.height })));
+  check('the canvas follows the window at its pixel ratio', size.width == 1920 && size.height == 1200,
+    `${size.width}x${size.height} for 960x600 at ratio 2`);
+  await game.page.close();
+
+  // 7. A browser without WebGL2 is told so, and the game does not start.
+  const bare = await browser.newPage();
+  await bare.evaluateOnNewDocument(() => {
+    const real = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind == 'webgl2' ? null : real.call(this, kind, ...rest);
+    };
+  });
+  await bare.goto(browser.base, { waitUntil: 'load', timeout: LOAD_MS });
+  const told = await bare.waitForFunction(() => {
+    const p = document.getElementById('problem');
+    return p.offsetParent !== null && /WebGL2/.test(p.textContent) && p.textContent;
+  }, { timeout: STEP_MS, polling: 200 }).then((h) => h.jsonValue()).catch(() => '');
+  check('a browser without WebGL2 is told what is missing', told !== '', told);
+  await bare.close();
 } catch (e) {
   check('the run', false, e.message);
   if (game) await shot('failure').catch(() => {});
