@@ -4,6 +4,7 @@
 //   node tests/web/play.mjs WEB_DIR OUT_DIR
 // Prints what it does; the last line says how it went. Screenshots go to OUT_DIR.
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import { LOAD_MS, STEP_MS, sleep, startBrowser } from './browser.mjs';
 
@@ -23,6 +24,46 @@ function check(name, ok, detail = '') {
   results.push(line);
   log(line);
   return ok;
+}
+
+// Stands in for the newsletter's endpoint, as tests/scenarios/newsletter_server.py does for the
+// desktop: "Late Lee" gets status 408, "Silent Sam" no answer at all, anyone else 200. Another
+// port is another origin, so it answers the browser's cross-origin checks too.
+const NEWSLETTER_PATH = '/ads_mgmt/controllers/set_subscription.php';
+const NEWSLETTER_ACCEPT = 'Accept=text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8';
+async function newsletterServer() {
+  const received = [];
+  // A connection per request: a browser sends a request again, unasked, when a reused
+  // connection answers 408 or fails, which the desktop's client never does.
+  const cors = { 'Access-Control-Allow-Origin': '*', 'Access-Control-Allow-Headers': 'Content-Type, Accept',
+    'Access-Control-Allow-Methods': 'POST', 'Connection': 'close' };
+  const server = http.createServer((req, res) => {
+    if (req.method === 'OPTIONS') {
+      res.writeHead(204, cors).end();
+      return;
+    }
+    let body = '';
+    req.setEncoding('utf8');
+    req.on('data', (d) => (body += d));
+    req.on('end', () => {
+      const record = { path: req.url, type: req.headers['content-type'], accept: req.headers.accept, body };
+      received.push(record);
+      const name = JSON.parse(body).name;
+      if (name === 'Silent Sam') {
+        const start = Date.now();
+        req.socket.on('close', () => (record.held = (Date.now() - start) / 1000));
+        setTimeout(() => req.socket.destroy(), 8000);
+        return;
+      }
+      const status = name === 'Late Lee' ? 408 : 200;
+      res.writeHead(status, { ...cors, 'Content-Type': 'text/plain' }).end(status === 200 ? 'subscribed' : 'timeout');
+    });
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  return {
+    endpoint: `http://127.0.0.1:${server.address().port}`, received,
+    close: () => { server.closeAllConnections?.(); server.close(); },
+  };
 }
 
 const browser = await startBrowser(webDir);
@@ -134,6 +175,40 @@ try {
   }, { timeout: STEP_MS, polling: 200 }).then((h) => h.jsonValue()).catch(() => '');
   check('a browser without WebGL2 is told what is missing', told !== '', told);
   await bare.close();
+
+  // 8. The newsletter over the browser's HTTP: the desktop's newsletter scenario against a
+  // server of another origin, which must get the same requests and give the same answers.
+  const newsletter = await newsletterServer();
+  const form = await browser.newPage();
+  const formLog = [];
+  form.on('console', (m) => {
+    formLog.push(m.text());
+    console.log('  [page] ' + m.text().slice(0, 400));
+  });
+  await form.evaluateOnNewDocument((endpoint) => {
+    window.skyguardBeforeStart = (FS) =>
+      FS.writeFile('/newsletter.toml', `[subscription]\nendpoint = "${endpoint}"\n`);
+  }, newsletter.endpoint);
+  await form.goto(browser.base + '?--script&/scenarios/menus_newsletter.scn&--settings&/newsletter.toml&--seed&1',
+    { waitUntil: 'load', timeout: LOAD_MS });
+  const sent = await form.waitForFunction(() => Module.skyguardVerdict, { timeout: LOAD_MS, polling: 250 })
+    .then((h) => h.jsonValue());
+  newsletter.close();
+  const names = newsletter.received.map((r) => JSON.parse(r.body).name);
+  const problems = [];
+  if (sent.code !== 0) problems.push(sent.message);
+  if (JSON.stringify(names) !== JSON.stringify(['Late Lee', 'Silent Sam', 'Zoë "Ace" \\ O\'Neil']))
+    problems.push('requests from ' + JSON.stringify(names));
+  for (const r of newsletter.received)
+    if (r.path !== NEWSLETTER_PATH || r.type !== 'application/json' || r.accept !== NEWSLETTER_ACCEPT)
+      problems.push('request ' + JSON.stringify(r));
+  // The browser may keep the silent connection open after the game gave up on it: the
+  // game's own line says how long it waited.
+  const waited = Number((formLog.join('\n').match(/Subscription failed: timed out after (\d+) ms/) || [])[1]);
+  if (!(waited >= 3000 && waited < 4000)) problems.push(`the silent server was given up after ${waited} ms, not 3000`);
+  check('the newsletter sends and answers as on the desktop', problems.length === 0,
+    problems.join('; ') || `the silent server given up after ${waited} ms`);
+  await form.close();
 } catch (e) {
   check('the run', false, e.message);
   if (game) await shot('failure').catch(() => {});
