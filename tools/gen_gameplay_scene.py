@@ -9,49 +9,23 @@ python3 tools/gen_gameplay_scene.py
 import json
 import os
 
-import gen_heists
-import gen_missions
-import gen_transport
 from datafile import write_data
+from scenekit import city
+from scenekit.levels import HANDLERS, HEISTS, LEVELS, MISSIONS, PERSONS, POSES, TRANSPORTS
+from scenekit.ui import ACCENT, GOLD, HUD, button, call, dim, icon, image, label, node, rt, stretch, text
 
 SCENE = os.path.join(os.path.dirname(__file__), "..", "assets", "scenes", "GamePlay.json")
-HUD = "/Hud"
 TORSO = "/Robot/Model/RootBone/Hips/Pelvis/Torso"
 UI = HUD + ":GpUiManager"
 LEVEL_END = HUD + "/LevelEnd:LevelEndHandler"
 # The desktop options screen (prefab written by tools/gen_options_screen.py), shown over any screen.
 OPTIONS = "/OptionsScreen:GameObject"
 
-# The city map is 123 x 123 cells of 4 m, centred on the origin (assets/city/Downtown.city).
-def cell(row, col, y=0.5):
-    return [round((col + 0.5 - 61.5) * 4, 2), y, round((61.5 - row - 0.5) * 4, 2)]
 
-# Level plan: number, kind flags, enemy count, objective, start cell, pick-up cell.
-# Positions are placeholders on the downtown map until the city's mission spots are placed.
-LEVELS = [
-    (0, "", 0, "Learn to walk, look around, take off and land on the marked point.", (51, 58), None),
-    (1, "S", 3, "Enemy robots are attacking the city. Destroy every wave of them.", (51, 58), None),
-    (2, "R", 0, "A pedestrian has been hit by a car. Carry the injured person to the hospital.", (51, 58), (56, 56)),
-    (3, "S", 5, "Gunmen have taken the downtown crossing. Take every one of them down.", (51, 58), None),
-    (4, "R", 0, "Two cars have crashed. Carry the injured driver to the hospital.", (51, 58), (46, 56)),
-    (5, "S", 6, "A gang is setting cars alight at the car park. Stop them before the cars blow up.", (76, 61), None),
-    (6, "R", 0, "The petrol pump has exploded. Carry the victim out of the fire.", (51, 58), (66, 66)),
-    (7, "R", 0, "The ambulance has broken down. Carry its patient to the hospital.", (51, 58), (31, 61)),
-    (8, "D", 4, "The police station is under attack and an officer is down. Kill the attackers, then carry the officer to safety.", (51, 58), (56, 46)),
-    (9, "D", 4, "Gunmen are guarding a wounded man. Kill them and carry him to the hospital.", (51, 58), (91, 61)),
-    (10, "R", 0, "A building is on fire. Lift the person off its roof.", (51, 58), (56, 46)),
-    (11, "S", 6, "Robbers are breaking out of the bank. Stop every one of them.", (56, 61), None),
-    (12, "D", 5, "Thieves are raiding the museum. Kill them all, then carry the wounded guard out.", (51, 58), (46, 56)),
-    (13, "D", 6, "Terror in the streets. Kill the attackers, then carry the victim to the ambulance.", (51, 58), (31, 61)),
-    (14, "D", 6, "A gang holds the rooftops. Clear the roofs, then carry the hostage down.", (51, 58), (76, 46)),
-    (15, "D", 3, "A criminal is on the loose. Carry the shot civilian to the drop point, fight back, then carry the second one.", (51, 58), (66, 66)),
-    (16, "D", 4, "The war dogs are out. Carry the wounded, fight the pack, carry the rest.", (51, 58), (91, 61)),
-    (17, "CD", 4, "Contract: a killing spree. Carry the victims out, then hold the streets against endless waves.", (51, 58), (56, 56)),
-    (18, "CS", 0, "Contract: robot battle. Survive the endless waves of enemy robots.", (51, 58), None),
-    (19, "CS", 0, "Contract: prison escape. Hold the prison against endless waves of escapees.", (96, 101), None),
-    (20, "CS", 0, "Contract: gang chaos. Fight endless waves of gangsters downtown.", (51, 58), None),
-    (21, "CS", 0, "Contract: scientific experiment. Hold the laboratory against endless waves.", (26, 21), None),
-]
+def cell(row, col):
+    """A cell's centre at the height the robot is placed at."""
+    return city.cell(row, col, 0.5)
+
 
 # Enemies and wave missions of the fighting levels, from prefabs written by tools/gen_enemies.py.
 # Levels 1 and 18 share the robot battle under /NPC Manager.
@@ -79,7 +53,7 @@ def levels():
             "pickingPosition": f"/LevelHandler/Level{number}/PickingPosition" if pick else None,
             "criminalCount": count,
         }
-        poses = gen_missions.POSES.get(number) or gen_heists.POSES.get(number) or gen_transport.POSES.get(number)
+        poses = POSES.get(number)
         yaw = 0 if number in FACING_NORTH else 180
         start_pose = {"position": cell(*start), "rotation": [0, yaw, 0]}
         pick_pose = {"position": cell(*pick)} if pick else None
@@ -90,131 +64,13 @@ def levels():
         points = [{"name": "StartPosition", "transform": start_pose}]
         if pick:
             points.append({"name": "PickingPosition", "transform": pick_pose})
-        if number in gen_missions.MISSIONS or number in gen_transport.MISSIONS:
+        if number in MISSIONS or number in TRANSPORTS:
             points.append({"prefab": f"Mission{number}", "name": "Mission"})
-        if number in gen_heists.HEISTS:
+        if number in HEISTS:
             points.append({"prefab": f"Heist{number}", "name": "Heist"})
         points += LEVEL_CONTENT.get(number, [])
         children.append({"name": f"Level{number}", "active": False, "components": [model], "children": points})
     return {"name": "LevelHandler", "active": False, "components": [{"type": "LevelHandler"}], "children": children}
-
-
-def rt(anchor, pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-            "pivot": list(pivot or (0.5, 0.5)), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def stretch():
-    return rt((0, 0), size=(0, 0), anchor_max=(1, 1))
-
-
-def image(color, sprite=None, **extra):
-    c = {"type": "Image", "color": color}
-    if sprite:
-        c["sprite"] = sprite
-    c.update(extra)
-    return c
-
-
-def text(value, size=28, color="#FFFFFF", **extra):
-    c = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": "MiddleCenter"}
-    c.update(extra)
-    return c
-
-
-def node(name, *components, children=(), active=True, rotation=None):
-    n = {"name": name}
-    if not active:
-        n["active"] = False
-    if rotation is not None:
-        n["transform"] = {"rotation": [0, 0, rotation]}
-    n["components"] = list(components)
-    if children:
-        n["children"] = list(children)
-    return n
-
-
-def call(target, operation, argument=None):
-    b = {"target": target, "operation": operation}
-    if argument is not None:
-        b["argument"] = argument
-    return b
-
-
-def key_hint(path, pos):
-    """A small plate naming the button's key or pad button, whichever the player used last."""
-    return node("KeyHint", rt((0.5, 0.5), pos, (10, 10)),
-                {"type": "KeyHint", "plate": path + "/KeyHint/Plate", "label": path + "/KeyHint/Plate/Text:Text"},
-                children=[node("Plate", rt((0.5, 0.5), (0, 0), (64, 26)), image("#0B1118C0", "pill", raycastTarget=False),
-                               children=[node("Text", stretch(), text("", 16, "#FFFFFF", fontStyle="Bold", raycastTarget=False,
-                                                                       bestFit=True, minSize=10, maxSize=16, wrap=False))])])
-
-
-# What the menus' hint strip names: the keys and pad buttons that move focus, press and go back.
-MENU_HINTS = [("Move", "Arrows|Pad dpad"), ("Select", "Return|Pad A"), ("Back", "Escape|Pad B")]
-
-
-def hint_strip(scope=".", pos=(0, 26)):
-    """A strip along the bottom edge of a menu screen saying which keys move, select and go back,
-    on the keyboard or the pad, whichever the player touched last. scope names the object it sits
-    under; "." is the root of the prefab holding it. pos: its centre above the bottom edge."""
-    items = []
-    width = 200
-    for i, (caption, keys) in enumerate(MENU_HINTS):
-        path = scope + "/HintStrip/" + caption
-        items.append(node(caption, rt((0.5, 0.5), ((i - (len(MENU_HINTS) - 1) / 2) * width, 0), (width, 34)),
-                          {"type": "KeyHint", "shortcut": keys, "plate": path + "/Plate",
-                           "label": path + "/Plate/Text:Text"},
-                          children=[
-                              node("Plate", rt((0.5, 0.5), (-48, 0), (84, 26)), image("#FFFFFF26", "pill", raycastTarget=False),
-                                   children=[node("Text", stretch(), text("", 16, "#FFFFFF", fontStyle="Bold",
-                                                                          raycastTarget=False, bestFit=True, minSize=10,
-                                                                          maxSize=16, wrap=False))]),
-                              node("Caption", rt((0.5, 0.5), (44, 0), (96, 30)),
-                                   text(caption, 18, "#CFE3F5", alignment="MiddleLeft", raycastTarget=False, wrap=False)),
-                          ]))
-    return node("HintStrip", rt((0.5, 0), pos, (width * len(MENU_HINTS) + 20, 40)),
-                image("#0B1118C0", "pill", raycastTarget=False), children=items)
-
-
-def key_plates(root, skip=("Escape|Pad B", "Escape", "Return", "Return|Escape|Pad B"), min_width=120):
-    """Gives every button of a menu prefab that has a shortcut of its own a key plate in its top
-    right corner, as the HUD's buttons have. The keys the hint strip names already (going back,
-    pressing) and small round buttons get none."""
-    def walk(n, path):
-        for c in n.get("components", []):
-            if c.get("type") != "Button" or not c.get("shortcut") or c["shortcut"] in skip:
-                continue
-            w, h = next(r["sizeDelta"] for r in n["components"] if r["type"] == "RectTransform")
-            if w >= min_width:
-                n.setdefault("children", []).append(key_hint(path, (w / 2 - 56, h / 2 - 12)))
-        for child in n.get("children", []):
-            if "name" in child and "prefab" not in child:
-                walk(child, path + "/" + child["name"])
-    walk(root, ".")
-    return root
-
-
-def button(name, rect, look, shortcut, children=(), click=None, down=None, up=None, active=True, hint=None):
-    if hint is not None:
-        # Only the HUD's own buttons carry hints; they sit right under it.
-        children = list(children) + [key_hint(HUD + "/" + name, hint)]
-    b = {"type": "Button", "shortcut": shortcut}
-    if click:
-        b["onClick"] = [click]
-    if down:
-        b["onPointerDown"] = [down]
-    if up:
-        b["onPointerUp"] = [up]
-    return node(name, rect, look, b, children=children, active=active)
-
-
-def icon(name, sprite, size, color="#FFFFFF", pos=(0, 0)):
-    return node(name, rt((0.5, 0.5), pos, (size, size)), image(color, sprite, raycastTarget=False, preserveAspect=True))
-
-
-def label(name, value, pos, size, font=24, color="#FFFFFF", **extra):
-    return node(name, rt((0.5, 0.5), pos, size), text(value, font, color, **extra))
 
 
 def round_button(name, anchor, pos, size, color, sprite_icon, caption, shortcut, icon_turn=None, **bindings):
@@ -237,7 +93,7 @@ def rocket_button():
         node("Flame", rt((0.5, 0.5), (0, -24), (10, 10)), image("#FFE08A", "circle", raycastTarget=False)),
     ])
     caption = label("Caption", "ROCKET", (0, -31), (112, 26), 18, fontStyle="Bold")
-    return button("RocketButton", rt((1, 0), (-120, 340), (112, 112)), image("#FF8A1F", "circle", shadow=True), "action:rocket",
+    return button("RocketButton", rt((1, 0), (-120, 340), (112, 112)), image(ACCENT, "circle", shadow=True), "action:rocket",
                   [rocket, caption], click=call(UI, "rocketFireButtonPressed"), active=False, hint=(0, 56))
 
 
@@ -261,11 +117,6 @@ def bar(name, pos, width, fill_color, sprite_icon, icon_color):
     ])
 
 
-def dim(name, panel_size, children, active=False, components=()):
-    """A full-screen dimmer that takes the pointer, with a rounded panel in its centre."""
-    panel = node("Panel", rt((0.5, 0.5), (0, 0), panel_size), image("#16202CF5", "panel", shadow=True),
-                 children=children)
-    return node(name, stretch(), image("#000000A0"), *components, children=[panel], active=active)
 
 
 def title(value, color, y):
@@ -276,12 +127,12 @@ def coin_row(name, field_name, amount, text_name, y):
     return [
         node(field_name, rt((0.5, 0.5), (0, y), (220, 58)), image("#0B1118E6", "pill", raycastTarget=False),
              active=False, children=[
-                 icon("Coin", "icon_coin", 40, "#FFC23A", (-70, 0)),
-                 label("Amount", amount, (20, 0), (140, 50), 32, "#FFC23A", fontStyle="Bold"),
+                 icon("Coin", "icon_coin", 40, GOLD, (-70, 0)),
+                 label("Amount", amount, (20, 0), (140, 50), 32, GOLD, fontStyle="Bold"),
              ]),
         node(name, rt((0.5, 0.5), (0, y - 56), (300, 36)), children=[
             label("Label", "BALANCE", (-70, 0), (140, 36), 20, "#A9B6C8"),
-            icon("Coin", "icon_coin", 26, "#FFC23A", (6, 0)),
+            icon("Coin", "icon_coin", 26, GOLD, (6, 0)),
             node(text_name, rt((0.5, 0.5), (86, 0), (120, 36)),
                  text("0", 26, "#FFFFFF", fontStyle="Bold", alignment="MiddleLeft")),
         ]),
@@ -304,7 +155,7 @@ def hud():
              ]),
         node("TimerBar", rt((0.5, 1), (0, -18), (460, 46), pivot=(0.5, 1)), image("#0E1824B8", "pill", raycastTarget=False),
              active=False, children=[
-                 label("Label", "TIME", (-184, 0), (70, 40), 20, "#FFC23A", fontStyle="Bold"),
+                 label("Label", "TIME", (-184, 0), (70, 40), 20, GOLD, fontStyle="Bold"),
                  node("Track", rt((0.5, 0.5), (34, 0), (360, 18)), image("#05090ECC", "pill", raycastTarget=False),
                       children=[node("Fill", stretch(), image("#FFB020", "pill", raycastTarget=False))]),
              ]),
@@ -359,9 +210,9 @@ def hud():
             dim("LevelComplete", (640, 420), [
                 title("MISSION COMPLETE", "#2ECC71", 160),
                 node("Stars", rt((0.5, 0.5), (0, 92), (240, 70)), children=[
-                    icon("Star1", "icon_star", 56, "#FFC23A", (-80, -6)),
-                    icon("Star2", "icon_star", 70, "#FFC23A", (0, 4)),
-                    icon("Star3", "icon_star", 56, "#FFC23A", (80, -6)),
+                    icon("Star1", "icon_star", 56, GOLD, (-80, -6)),
+                    icon("Star2", "icon_star", 70, GOLD, (0, 4)),
+                    icon("Star3", "icon_star", 56, GOLD, (80, -6)),
                 ]),
                 *coin_row("Balance", "CoinField", "+2000", "Coins", 12),
                 pill_button("HomeButton", (-200, -150), (170, 66), "#24344A", "HOME", "Escape",
@@ -405,7 +256,7 @@ def hud():
         ], components=[{"type": "PauseHandler"}]),
         node("RealLoading", stretch(), image("#0A1420"), active=False, children=[
             node("Backdrop", stretch(), image("#14324E80", "gradient", raycastTarget=False)),
-            label("Title", "SKYGUARD", (0, 60), (800, 110), 72, "#FFC23A", style="Title"),
+            label("Title", "SKYGUARD", (0, 60), (800, 110), 72, GOLD, style="Title"),
             label("Subtitle", "Preparing your mission...", (0, -20), (800, 50), 28, "#CFE3F5"),
             node("Rule", rt((0.5, 0.5), (0, -70), (160, 6)), image("#FFB020", "pill", raycastTarget=False)),
         ]),
@@ -468,10 +319,8 @@ def coordinator():
         "gangChaosHandler": "/LevelHandler/Level20/GangChaos:RobotBattleHandler",
         "scientificExperimentHandler": "/LevelHandler/Level21/ScientificExperiment:RobotBattleHandler",
         "personSwitchingHandler": "/GamePlayManager:PersonSwitchingHandler",
-        **gen_heists.coordinator_handlers(),
-        **gen_transport.coordinator_handlers(),
-    }, {"type": "PersonSwitchingHandler", **gen_missions.level_persons(), **gen_heists.level_persons(),
-        **gen_transport.level_persons()}]}
+        **HANDLERS,
+    }, {"type": "PersonSwitchingHandler", **PERSONS}]}
 
 
 PREFABS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "prefabs")
@@ -480,9 +329,6 @@ PLACED = {"LevelHandler": "LevelHandler", "GamePlayHud": "Hud", "GamePlayManager
 
 
 def main():
-    gen_missions.main()
-    gen_transport.main()
-    gen_heists.main()
     for prefab, made in (("LevelHandler", levels()), ("GamePlayHud", hud()), ("GamePlayManager", coordinator())):
         write_data(os.path.join(PREFABS, prefab + ".json"), made, tool=__file__)
     with open(SCENE) as f:

@@ -2,27 +2,27 @@
 """Writes the heist levels: one prefab per level (assets/prefabs/HeistN.json) with its HiestHandler,
 the opening scene (its camera, criminals and officers acting with clips), the criminals as enemies
 and the rescue markers of the levels that end in a rescue; and the clips the actors play.
-tools/gen_gameplay_scene.py puts each prefab under /LevelHandler/LevelN as "Heist" and reads POSES
-(the robot's start and pick-up poses) and level_persons() (the person switch's lying persons).
+tools/gen_gameplay_scene.py puts each prefab under /LevelHandler/LevelN as "Heist"; the spots the
+robot's poses are taken from are in tools/scenekit/levels.py.
 Run from the repository root: python3 tools/gen_heists.py
 
-A new heist level is one function returning heist(...) and a line in HEISTS."""
+A new heist level is one function returning heist(...), a line in HEISTS and its number in
+scenekit/levels.py's HEISTS."""
 import math
 import os
 
-import gen_enemies as en
-import gen_missions as mi
+from datafile import write_data
+from scenekit import gunmen, levels, world
+from scenekit.city import cell
 
-ROOT = mi.ROOT
-POSES = {}
-
-
-def base(n):
-    return f"/LevelHandler/Level{n}/Heist"
+ROOT = os.path.join(os.path.dirname(__file__), "..", "assets")
 
 
-def cell(row, col, y=0.0):
-    return mi.cell(row, col, y)
+def write(path, data):
+    write_data(path, data, tool=__file__)
+
+
+base = levels.heist
 
 
 def yaw_to(frm, to):
@@ -32,7 +32,7 @@ def yaw_to(frm, to):
 # ---------------------------------------------------------------------------------------------
 # Clips of the actors.
 
-MUZZLE = en.NODES["gun"] + "/MuzzleFlash"
+MUZZLE = gunmen.NODES["gun"] + "/MuzzleFlash"
 
 
 def pose_clip(file, name, length, pose, samples, comment, flashes=()):
@@ -43,27 +43,27 @@ def pose_clip(file, name, length, pose, samples, comment, flashes=()):
         t = round(length * i / samples, 4)
         for node, e in pose(i / samples, t).items():
             if node == "hips_pos":
-                hips.append([t, en.r(e[0]), en.r(0.95 + e[1]), en.r(e[2])])
+                hips.append([t, gunmen.r(e[0]), gunmen.r(0.95 + e[1]), gunmen.r(e[2])])
             else:
-                tracks.setdefault(node, []).append([t, en.r(e[0]), en.r(e[1]), en.r(e[2])])
-    out = [{"path": en.NODES[n], "euler": k, **({"position": hips} if n == "hips" else {})} for n, k in tracks.items()]
+                tracks.setdefault(node, []).append([t, gunmen.r(e[0]), gunmen.r(e[1]), gunmen.r(e[2])])
+    out = [{"path": gunmen.NODES[n], "euler": k, **({"position": hips} if n == "hips" else {})} for n, k in tracks.items()]
     flash = [[0, 0, 0, 0]]
     for s in flashes:
         flash += [[round(s - 0.02, 3), 0, 0, 0], [s, 1, 1, 1], [round(s + 0.04, 3), 0, 0, 0]]
     out.append({"path": MUZZLE, "scale": flash + [[length, 0, 0, 0]]})
-    mi.write(os.path.join(ROOT, "anim", file + ".clip.json"),
+    write(os.path.join(ROOT, "anim", file + ".clip.json"),
              {"name": name, "length": length, "wrapMode": "Loop", "interpolation": "Smooth", "comment": comment,
-              "tracks": out}, tool=__file__)
+              "tracks": out})
 
 
 def clips():
     shots = (0.05, 0.17, 0.29)
     pose_clip("heistGunmanFiring", "firing", 1.0,
-              lambda u, t: en.aim(1.0, max(math.exp(-((t - s) / 0.035) ** 2) for s in shots)), 40,
+              lambda u, t: gunmen.aim(1.0, max(math.exp(-((t - s) / 0.035) ** 2) for s in shots)), 40,
               "An opening-scene gunman firing bursts from the shoulder, the muzzle flashing.", shots)
-    pose_clip("heistGunmanWatch", "idle", 2.4, lambda u, t: en.idle(u), 24,
+    pose_clip("heistGunmanWatch", "idle", 2.4, lambda u, t: gunmen.idle(u), 24,
               "An opening-scene gunman standing watch, rifle low.")
-    pose_clip("heistGunmanRunning", "run", 0.62, lambda u, t: en.stride(44, 80, 16, 0.05, 22, 38)(u), 16,
+    pose_clip("heistGunmanRunning", "run", 0.62, lambda u, t: gunmen.stride(44, 80, 16, 0.05, 22, 38)(u), 16,
               "An opening-scene gunman running to his post.")
     # An officer returning fire: both arms forward at a pistol's height, jolted by each shot.
     aim = {"name": "officerAim", "length": 1.2, "wrapMode": "Loop", "interpolation": "Smooth",
@@ -73,7 +73,7 @@ def clips():
                       {"path": "Model/ArmL", "euler": [[0, -84, 0, -14], [0.1, -96, 0, -14], [0.3, -84, 0, -14],
                                                        [0.7, -96, 0, -14], [0.9, -84, 0, -14], [1.2, -84, 0, -14]]},
                       {"path": "Model/Body", "euler": [[0, 6, 0, 0], [0.6, 8, 0, 0], [1.2, 6, 0, 0]]}]}
-    mi.write(os.path.join(ROOT, "anim", "officerAim.clip.json"), aim, tool=__file__)
+    write(os.path.join(ROOT, "anim", "officerAim.clip.json"), aim)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -84,12 +84,12 @@ LOOK_OF = {"GunmanTerrorist": "Terrorist", "GunmanGang": "Gang", "GunmanRobber":
 
 def actor(name, template, pos, yaw, clip, path=None, speed=4.5):
     """A criminal of the opening scene: the enemy's figure without its weapons and brain."""
-    model = en.gunman_model(en.LOOKS[LOOK_OF[template]])
+    model = gunmen.gunman_model(gunmen.LOOKS[LOOK_OF[template]])
     comps = [{"type": "Animation", "clip": clip, "playAutomatically": True}]
     if path:
         comps.insert(0, {"type": "PathFollower", "path": path, "speed": speed, "orientToPath": True, "turnSpeed": 540,
                          "followOnStart": True})
-    return mi.obj(name, pos, (0, yaw, 0), components=comps, children=[model])
+    return world.obj(name, pos, (0, yaw, 0), components=comps, children=[model])
 
 
 def squad(template, posts, towards, hunters=()):
@@ -98,25 +98,25 @@ def squad(template, posts, towards, hunters=()):
     men = []
     for i, rc in enumerate(posts):
         men.append({"prefab": template + ("Hunter" if i in hunters else ""), "name": f"Criminal{i}",
-                    "transform": {"position": en.cell(*rc, 0.2), "rotation": [0, en.facing(rc, towards), 0]}})
-    return mi.obj("RealCriminals", children=men, active=False,
+                    "transform": {"position": gunmen.cell(*rc, 0.2), "rotation": [0, gunmen.facing(rc, towards), 0]}})
+    return world.obj("RealCriminals", children=men, active=False,
                   comment="The criminals as enemies: shown when the opening scene ends; the level counts their kills.")
 
 
 def officer(name, pos, yaw, clip=None, components=()):
     """A police officer: navy uniform and a peaked cap."""
-    p = mi.person(name, pos, yaw, "navy", components=list(components) + (
+    p = world.person(name, pos, yaw, "navy", components=list(components) + (
         [{"type": "Animation", "clip": clip}] if clip else []))
     body = p["children"][0]["children"][0]
-    body["children"].append(mi.mesh("Cap", "sphere", "missionNavy", (0, 0.87, 0.0), (0.29, 0.12, 0.29)))
-    body["children"].append(mi.mesh("Peak", "box", "cityTrousers", (0, 0.84, 0.15), (0.22, 0.03, 0.12)))
+    body["children"].append(world.mesh("Cap", "sphere", "missionNavy", (0, 0.87, 0.0), (0.29, 0.12, 0.29)))
+    body["children"].append(world.mesh("Peak", "box", "cityTrousers", (0, 0.84, 0.15), (0.22, 0.03, 0.12)))
     return p
 
 
 def police_car(name, pos, yaw):
     """A patrol car: a white city car with a light bar."""
-    car = mi.car(name, "White", pos, yaw)
-    car["children"] = [mi.mesh("LightBar", "box", "missionSiren", (0, 1.62, -0.1), (1.1, 0.14, 0.3))]
+    car = world.car(name, "White", pos, yaw)
+    car["children"] = [world.mesh("LightBar", "box", "missionSiren", (0, 1.62, -0.1), (1.1, 0.14, 0.3))]
     return car
 
 
@@ -128,9 +128,9 @@ def heist(n, comment, delay, criminals, actors, cam, extra=(), dual=False, offic
     b = base(n)
     handler = {"type": "HiestHandler", "cutSceneCam": b + "/CutSceneCam", "dummyCriminals": b + "/DummyCriminals",
                "realCriminals": b + "/RealCriminals", "delayTime": delay, "isDualLevel": dual}
-    kids = [mi.obj("DummyCriminals", children=actors, active=False,
+    kids = [world.obj("DummyCriminals", children=actors, active=False,
                    comment="The criminals of the opening scene, acting with clips."), criminals]
-    cam_obj = mi.camera("CutSceneCam", *cam)
+    cam_obj = world.camera("CutSceneCam", *cam)
     cam_obj["active"] = False
     kids.append(cam_obj)
     if officers:
@@ -138,15 +138,15 @@ def heist(n, comment, delay, criminals, actors, cam, extra=(), dual=False, offic
         handler.update({"dummyOfficers": b + "/DummyOfficers", "realOfficers": b + "/RealOfficers"})
         if shot:
             handler["OfficerToDie"] = shot + ":Animation"
-        kids += [mi.obj("DummyOfficers", children=dummy, comment="The officers of the opening scene."),
-                 mi.obj("RealOfficers", children=real, active=False, comment="The officers after the opening scene.")]
+        kids += [world.obj("DummyOfficers", children=dummy, comment="The officers of the opening scene."),
+                 world.obj("RealOfficers", children=real, active=False, comment="The officers after the opening scene.")]
     if rescue:
         pick, dest, dest_caption, pick_caption = rescue
         handler["pickingPosition"] = b + "/PickUp"
-        kids += [mi.pick_up(b, pick, b + "/Destination", active=pick_open, caption=pick_caption),
-                 mi.destination(b, dest, dest_caption, radius=5.0)]
+        kids += [world.pick_up(b, pick, b + "/Destination", active=pick_open, caption=pick_caption),
+                 world.destination(b, dest, dest_caption, radius=5.0)]
     kids += list(extra)
-    return mi.obj("Heist", comment=comment, components=[handler, *components], children=kids)
+    return world.obj("Heist", comment=comment, components=[handler, *components], children=kids)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -156,37 +156,35 @@ def level3():
     """Gunmen take the downtown crossing south of the robot's start; no officers."""
     b = base(3)
     posts = [(59, 60), (60, 63), (62, 59), (63, 62), (61, 64)]
-    POSES[3] = {"start": (cell(51, 58, 0.5), 180)}
     t = "GunmanTerrorist"
     centre = cell(61, 61)
     runners = [((61, 72), posts[4]), ((66, 61), posts[3])]
-    actors = [actor(f"Gunman{i}", t, en.cell(*rc, 0.2), yaw_to(en.cell(*rc), centre) + 180 + 40 * (i % 2 * 2 - 1),
+    actors = [actor(f"Gunman{i}", t, gunmen.cell(*rc, 0.2), yaw_to(gunmen.cell(*rc), centre) + 180 + 40 * (i % 2 * 2 - 1),
                     "heistGunmanFiring" if i % 2 == 0 else "heistGunmanWatch") for i, rc in enumerate(posts[:3])]
     paths = []
     for i, (frm, to) in enumerate(runners):
-        a, z = en.cell(*frm, 0.2), en.cell(*to, 0.2)
-        paths.append(mi.path(f"RunnerPath{i}", [a, z]))
+        a, z = gunmen.cell(*frm, 0.2), gunmen.cell(*to, 0.2)
+        paths.append(world.path(f"RunnerPath{i}", [a, z]))
         actors.append(actor(f"Runner{i}", t, a, yaw_to(a, z), "heistGunmanRunning", path=f"{b}/RunnerPath{i}", speed=4.2))
     return heist(3, "Level 3: gunmen take the downtown crossing; kill them all.", 7.0,
                  squad(t, posts, (51, 58), hunters=(1, 3)), actors,
                  ((centre[0] - 11, 3.8, centre[2] + 12), (centre[0] + 1.5, 1.2, centre[2] - 1.5), 55),
-                 extra=[*paths, mi.car("AbandonedCar", "Yellow", (centre[0] - 1.5, 0, centre[2] + 3), 70),
-                        mi.car("AbandonedVan", "Black", (centre[0] + 5, 0, centre[2] - 4), -20)])
+                 extra=[*paths, world.car("AbandonedCar", "Yellow", (centre[0] - 1.5, 0, centre[2] + 3), 70),
+                        world.car("AbandonedVan", "Black", (centre[0] + 5, 0, centre[2] - 4), -20)])
 
 
 def level5():
     """A gang sets the car park's cars off one after another; no officers."""
     b = base(5)
     posts = [(83, 64), (83, 67), (86, 63), (86, 69), (89, 65), (89, 68)]
-    POSES[5] = {"start": (cell(76, 61, 0.5), 180)}
     t = "GunmanGang"
     lot = (20.0, 0.0, -100.0)
     car_spots = [(lot[0] - 6, -99.5), (lot[0], -100.5), (lot[0] + 6, -99.0)]
     colours = ["Red", "Blue", "Green"]
-    cars = [mi.car(f"Car{i}", colours[i], (x, 0, z), 0) for i, (x, z) in enumerate(car_spots)]
-    wrecks = [mi.wreck(f"BurnedCar{i}", (x, 0, z), 8 * (i - 1)) for i, (x, z) in enumerate(car_spots)]
-    blasts = [mi.blast(f"Explosion{i}", (x, 0.4, z), 1.2) for i, (x, z) in enumerate(car_spots)]
-    actors = [actor(f"Gunman{i}", t, en.cell(*rc, 0.2), yaw_to(en.cell(*rc), lot),
+    cars = [world.car(f"Car{i}", colours[i], (x, 0, z), 0) for i, (x, z) in enumerate(car_spots)]
+    wrecks = [world.wreck(f"BurnedCar{i}", (x, 0, z), 8 * (i - 1)) for i, (x, z) in enumerate(car_spots)]
+    blasts = [world.blast(f"Explosion{i}", (x, 0.4, z), 1.2) for i, (x, z) in enumerate(car_spots)]
+    actors = [actor(f"Gunman{i}", t, gunmen.cell(*rc, 0.2), yaw_to(gunmen.cell(*rc), lot),
                     "heistGunmanFiring" if i % 2 == 0 else "heistGunmanWatch") for i, rc in enumerate(posts)]
     chain = {"type": "CarBlastHandler", "cars": [f"{b}/Car{i}" for i in range(3)],
              "burnedCars": [f"{b}/BurnedCar{i}" for i in range(3)],
@@ -203,18 +201,17 @@ def level8():
     carry him on along the sidewalk to the ambulance waiting beyond the next crossing."""
     b = base(8)
     t = "GunmanRobber"
-    door = (-140.0, 0.15, 8.0)
+    door = levels.STATION_DOOR
     posts = [(61, 24), (62, 27), (60, 29), (61, 31)]
-    lying_at = (door[0], 0.0, door[2] - 0.6)
-    POSES[8] = {"start": (cell(59, 41, 0.5), -90), "pick": ((lying_at[0] + 2.3, 0.3, lying_at[2]), -90)}
-    actors = [actor(f"Gunman{i}", t, en.cell(*rc, 0.2), yaw_to(en.cell(*rc), door),
+    lying_at = levels.STATION_OFFICER
+    actors = [actor(f"Gunman{i}", t, gunmen.cell(*rc, 0.2), yaw_to(gunmen.cell(*rc), door),
                     "heistGunmanFiring" if i != 2 else "heistGunmanWatch") for i, rc in enumerate(posts)]
     shot = b + "/DummyOfficers/OfficerShot"
     dummy = [officer("Officer0", (door[0] - 5, 0.15, door[2] + 0.5), 170, "officerAim"),
              officer("Officer1", (door[0] + 5, 0.15, door[2] + 0.5), 190, "officerAim"),
              officer("OfficerShot", door, 180, components=[
                  {"type": "Animation", "clip": "GotShot", "clips": ["GotShot"], "playAutomatically": False}])]
-    wounded = mi.lying("WoundedOfficer", lying_at, -90, "navy")
+    wounded = world.lying("WoundedOfficer", lying_at, -90, "navy")
     real = [wounded, officer("Officer0", (door[0] - 5, 0.15, door[2] + 1.2), 200, "personWorry"),
             officer("Officer1", (door[0] + 5, 0.15, door[2] + 1.2), 160, "personWave")]
     ambulance_at = (-178.0, 0.0, 3.5)
@@ -226,25 +223,24 @@ def level8():
                  rescue=(lying_at, (ambulance_at[0], 0, door[2] - 0.5), "AMBULANCE", "OFFICER"),
                  extra=[police_car("PatrolCar0", (door[0] - 9, 0, door[2] - 6), 60),
                         police_car("PatrolCar1", (door[0] + 10, 0, door[2] - 7), -75),
-                        mi.ambulance("Ambulance", ambulance_at, 90),
-                        mi.bystander("Paramedic", (ambulance_at[0] - 4, 0.15, door[2] + 0.5), 90, "white", "personWave")])
+                        world.ambulance("Ambulance", ambulance_at, 90),
+                        world.bystander("Paramedic", (ambulance_at[0] - 4, 0.15, door[2] + 0.5), 90, "white", "personWave")])
 
 
 def level9():
     """Gunmen guard a wounded man on the sidewalk two blocks south of the hospital; his pick-up point
     is open from the start, and the sidewalk leads straight on to the hospital's corner."""
     t = "GunmanGang"
-    man = (88.0, 0.0, 96.0)
+    man = levels.WOUNDED_WITNESS
     posts = [(36, 81), (38, 82), (34, 82), (39, 84)]
-    POSES[9] = {"start": (cell(51, 83, 0.5), 0), "pick": ((man[0], 0.3, man[2] - 2.3), 0)}
-    actors = [actor(f"Gunman{i}", t, en.cell(*rc, 0.2), yaw_to(en.cell(*rc), man) + 180,
+    actors = [actor(f"Gunman{i}", t, gunmen.cell(*rc, 0.2), yaw_to(gunmen.cell(*rc), man) + 180,
                     "heistGunmanFiring" if i in (0, 3) else "heistGunmanWatch") for i, rc in enumerate(posts)]
     return heist(9, "Level 9: gunmen guard a wounded man; kill them and carry him to the hospital.", 6.5,
                  squad(t, posts, (51, 83), hunters=(0, 2)), actors,
                  ((man[0] - 14, 5.0, man[2] - 13), (man[0] - 2, 0.8, man[2] + 2), 55),
                  dual=True, rescue=(man, (88.0, 0.0, 129.0), "HOSPITAL", "INJURED"), pick_open=True,
-                 extra=[mi.lying("WoundedMan", man, 60, "green"),
-                        mi.car("ShotUpCar", "Blue", (man[0] - 6.5, 0, man[2] + 3), 10)])
+                 extra=[world.lying("WoundedMan", man, 60, "green"),
+                        world.car("ShotUpCar", "Blue", (man[0] - 6.5, 0, man[2] + 3), 10)])
 
 
 def node_at(model, names):
@@ -258,14 +254,14 @@ def with_loot(a, kind):
     """An actor carrying loot in the left hand: a sack of money or a framed painting."""
     hand = node_at(a["children"][0], ["Hips", "Torso", "ArmL", "ForeArmL"])
     if kind == "sack":
-        hand["children"].append(mi.mesh("Loot", "sphere", "heistLoot", (0, -0.42, 0.06), (0.34, 0.44, 0.3)))
+        hand["children"].append(world.mesh("Loot", "sphere", "heistLoot", (0, -0.42, 0.06), (0.34, 0.44, 0.3)))
     else:
-        hand["children"].append(mi.mesh("Loot", "box", "heistPainting", (0, -0.42, 0.06), (0.08, 0.7, 0.9)))
+        hand["children"].append(world.mesh("Loot", "box", "heistPainting", (0, -0.42, 0.06), (0.08, 0.7, 0.9)))
     return a
 
 
 def getaway_van(name, pos, yaw):
-    return mi.van(name, pos, yaw, "heistVan", "heistVanStripe", "heistVan")
+    return world.van(name, pos, yaw, "heistVan", "heistVanStripe", "heistVan")
 
 
 def materials():
@@ -275,14 +271,14 @@ def materials():
                     "heistPainting": {"color": "#c9a43a", "specular": 0.4},
                     "heistAlarm": {"color": "#ff3020", "unlit": True},
                     "heistStone": {"color": "#d8d2c4", "specular": 0.1}}.items():
-        mi.write(os.path.join(ROOT, "materials", name + ".json"), m, tool=__file__)
+        write(os.path.join(ROOT, "materials", name + ".json"), m)
 
 
 def runners(b, t, starts, kind):
     """Criminals running out of a door to the kerb with their loot, and their paths."""
     actors, paths = [], []
     for i, (points, speed) in enumerate(starts):
-        paths.append(mi.path(f"RunnerPath{i}", points))
+        paths.append(world.path(f"RunnerPath{i}", points))
         actors.append(with_loot(actor(f"Runner{i}", t, points[0], 180, "heistGunmanRunning", path=f"{b}/RunnerPath{i}",
                                       speed=speed), kind))
     return actors, paths
@@ -296,15 +292,14 @@ def level11():
     dx, _, dz = cell(69, 56)
     road_z = cell(71, 56)[2]
     posts = [(63, 55), (63, 57), (69, 54), (69, 58), (66, 53), (66, 59)]
-    POSES[11] = {"start": (cell(56, 61, 0.5), 200)}
     actors, paths = runners(b, t, [([(dx - 1, 0.2, dz + 3), (dx - 1, 0.2, dz - 1), (dx + 2, 0.2, road_z + 2.5)], 3.2),
                                    ([(dx + 1, 0.2, dz + 4), (dx + 1, 0.2, dz), (dx + 3.5, 0.2, road_z + 2.5)], 3.0)],
                             "sack")
     actors += [actor("Lookout0", t, (dx - 5, 0.2, dz - 1), 200, "heistGunmanFiring"),
                actor("Lookout1", t, (dx + 6, 0.2, dz - 0.5), 150, "heistGunmanFiring")]
-    alarm = mi.obj("Alarm", (dx, 7.5, dz + 1.2), children=[
-        mi.mesh("LampL", "sphere", "heistAlarm", (-3, 0, 0), (0.5, 0.5, 0.3), shadows=False),
-        mi.mesh("LampR", "sphere", "heistAlarm", (3, 0, 0), (0.5, 0.5, 0.3), shadows=False)])
+    alarm = world.obj("Alarm", (dx, 7.5, dz + 1.2), children=[
+        world.mesh("LampL", "sphere", "heistAlarm", (-3, 0, 0), (0.5, 0.5, 0.3), shadows=False),
+        world.mesh("LampR", "sphere", "heistAlarm", (3, 0, 0), (0.5, 0.5, 0.3), shadows=False)])
     return heist(11, "Level 11: robbers break out of the bank; kill them all.", 6.0,
                  squad(t, posts, (56, 61)), actors, ((dx - 7, 2.4, road_z - 1), (dx + 0.5, 1.6, dz + 1), 50),
                  extra=[*paths, getaway_van("GetawayVan", (dx + 3, 0, road_z + 0.5), 90), alarm])
@@ -316,12 +311,11 @@ def level12():
     are dead, then goes to the ambulance at the next crossing east."""
     b = base(12)
     t = "GunmanRobber"
-    dx, _, dz = cell(49, 66)
+    dx, _, dz = levels.MUSEUM
     road_z = cell(51, 66)[2]
-    guard = (dx - 3.0, 0.15, dz - 1.8)
+    guard = levels.MUSEUM_GUARD
     safe = cell(50, 72)
     posts = [(50, 63), (50, 69), (52, 65), (52, 67), (49, 71)]
-    POSES[12] = {"start": (cell(50, 55, 0.5), 90), "pick": ((guard[0] - 2.3, 0.45, guard[2]), 90)}
     actors, paths = runners(b, t, [([(dx + 1, 0.2, dz + 2), (dx + 1, 0.2, dz - 1.5), (dx + 4, 0.2, road_z + 2.4)], 2.6),
                                    ([(dx + 3, 0.2, dz + 3), (dx + 3, 0.2, dz - 1), (dx + 6, 0.2, road_z + 2.4)], 2.4)],
                             "painting")
@@ -332,16 +326,16 @@ def level12():
     patrol = cell(51, 47)
     real = [police_car("PatrolCar", (patrol[0], 0, road_z - 1.6), 90),
             officer("Officer0", (patrol[0] - 1.5, 0.15, road_z - 4.2), 80, "personWave")]
-    pillars = mi.obj("Pillars", children=[mi.mesh(f"Pillar{i}", "cylinder", "heistStone", (dx - 8 + i * 4, 3.2, dz + 2.2),
+    pillars = world.obj("Pillars", children=[world.mesh(f"Pillar{i}", "cylinder", "heistStone", (dx - 8 + i * 4, 3.2, dz + 2.2),
                                                   (0.9, 3.2, 0.9)) for i in range(5)])
     return heist(12, "Level 12: thieves raid the museum; kill them, then carry the guard out.", 6.5,
                  squad(t, posts, (51, 58)), actors, ((dx - 14, 3.0, road_z - 5), (dx + 2, 1.8, dz + 1), 50),
                  dual=True, officers=(dummy, real, None),
                  rescue=(guard, (safe[0], 0, safe[2]), "AMBULANCE", "GUARD"),
                  extra=[*paths, pillars, getaway_van("GetawayVan", (dx + 6, 0, road_z + 0.5), 90),
-                        mi.lying("Guard", guard, 120, "navy"),
-                        mi.ambulance("Ambulance", (safe[0] + 8, 0, safe[2] - 3), -90),
-                        mi.bystander("Paramedic", (safe[0] + 6, 0.15, safe[2] + 1.5), -100, "white")])
+                        world.lying("Guard", guard, 120, "navy"),
+                        world.ambulance("Ambulance", (safe[0] + 8, 0, safe[2] - 3), -90),
+                        world.bystander("Paramedic", (safe[0] + 6, 0.15, safe[2] + 1.5), -100, "white")])
 
 
 def level13():
@@ -350,17 +344,16 @@ def level13():
     The ambulance waits further north up the avenue."""
     b = base(13)
     t = "GunmanTerrorist"
-    jx, _, jz = cell(41, 61)
-    victim = (jx - 1.5, 0.02, jz - 6.5)
+    jx, _, jz = levels.TERROR
+    victim = levels.TERROR_VICTIM
     safe = (jx, 0, cell(35, 61)[2])
     posts = [(39, 59), (39, 63), (42, 58), (42, 64), (36, 61), (44, 63)]
-    POSES[13] = {"start": (cell(51, 61, 0.5), 0), "pick": ((victim[0], 0.3, victim[2] - 2.3), 0)}
     actors = [actor(f"Attacker{i}", t, (jx + x, 0.2, jz + z), yaw, "heistGunmanFiring")
               for i, (x, z, yaw) in enumerate([(-4, 3, 160), (3, 4, 200), (-7, -1, 130), (6, 0, 230)])]
     paths = []
     for i, (x, z, shirt, speed) in enumerate([(-5, -6, "yellow", 4.2), (6, -4, "green", 4.6)]):
-        paths.append(mi.path(f"FleePath{i}", [(jx + x, 0.15, jz + z), (jx + x * 1.5, 0.15, jz - 40)]))
-        actors.append(mi.person(f"Fleeing{i}", (jx + x, 0.15, jz + z), 180, shirt, components=[
+        paths.append(world.path(f"FleePath{i}", [(jx + x, 0.15, jz + z), (jx + x * 1.5, 0.15, jz - 40)]))
+        actors.append(world.person(f"Fleeing{i}", (jx + x, 0.15, jz + z), 180, shirt, components=[
             {"type": "PathFollower", "path": f"{b}/FleePath{i}", "speed": speed, "orientToPath": True,
              "turnSpeed": 360, "followOnStart": True}, {"type": "Animation", "clip": "run"}]))
     dummy = [officer("Officer0", (jx + 3, 0.0, jz - 15.5), 0, "officerAim"),
@@ -371,9 +364,9 @@ def level13():
                  squad(t, posts, (51, 61)), actors, ((jx - 3, 2.6, jz - 24), (jx, 1.6, jz), 50),
                  dual=True, officers=(dummy, real, None), rescue=(victim, safe, "AMBULANCE", "VICTIM"),
                  extra=[*paths, police_car("PatrolCar", (jx + 4.5, 0, jz - 17.5), 80),
-                        mi.lying("Victim", victim, 40, "red"),
-                        mi.ambulance("Ambulance", (safe[0] + 1.5, 0, safe[2] + 8), 180),
-                        mi.bystander("Paramedic", (safe[0] + 4.5, 0.15, safe[2] + 5), 200, "white")])
+                        world.lying("Victim", victim, 40, "red"),
+                        world.ambulance("Ambulance", (safe[0] + 1.5, 0, safe[2] + 8), 180),
+                        world.bystander("Paramedic", (safe[0] + 4.5, 0.15, safe[2] + 5), 200, "white")])
 
 
 def level14():
@@ -382,20 +375,19 @@ def level14():
     lift the hostage off the roof to the ambulance in the street."""
     b = base(14)
     t = "GunmanGang"
-    roof = 12.0
+    roof = levels.GANG_ROOF
     x, street_z = cell(22, 65)[0], cell(21, 65)[2]
-    hostage = (x, roof, cell(18, 65)[2] + 3.5)
+    hostage = levels.GANG_HOSTAGE
     posts = [(14, 65, 18.2), (16, 64, 18.2), (16, 68, roof + 0.2), (18, 68, roof + 0.2), (24, 65, roof + 0.2),
              (24, 68, roof + 0.2)]
-    POSES[14] = {"start": (cell(22, 65, 0.5), 0), "pick": ((hostage[0], roof + 0.3, hostage[2] - 2.3), 0)}
-    actors = [actor(f"Gunman{i}", t, en.cell(r, c, y), yaw_to(en.cell(r, c), (x, 0, street_z)),
+    actors = [actor(f"Gunman{i}", t, gunmen.cell(r, c, y), yaw_to(gunmen.cell(r, c), (x, 0, street_z)),
                     "heistGunmanFiring" if i % 2 == 0 else "heistGunmanWatch")
               for i, (r, c, y) in enumerate(posts[:4])]
     shot = b + "/DummyOfficers/OfficerShot"
     dummy = [officer("Officer0", (x - 10, 0.0, street_z - 2), 20, "officerAim"),
              officer("OfficerShot", (x - 5, 0.0, street_z + 1), 10, components=[
                  {"type": "Animation", "clip": "GotShot", "clips": ["GotShot"], "playAutomatically": False}])]
-    real = [mi.lying("WoundedOfficer", (x - 5, 0.0, street_z + 0.4), 10, "navy"),
+    real = [world.lying("WoundedOfficer", (x - 5, 0.0, street_z + 0.4), 10, "navy"),
             officer("Officer0", (x - 7, 0.0, street_z - 1), 60, "personWorry")]
     safe = (x, 0, street_z - 6)
     criminals = squad(t, [(r, c) for r, c, _ in posts], (22, 65))
@@ -405,32 +397,19 @@ def level14():
                  criminals, actors, ((x - 8, 20.0, street_z - 22), (x - 2, 5.0, street_z + 12), 60),
                  dual=True, officers=(dummy, real, shot), rescue=(hostage, safe, "AMBULANCE", "HOSTAGE"),
                  extra=[police_car("PatrolCar", (x - 12, 0, street_z + 2.5), 80),
-                        mi.lying("Hostage", hostage, 150, "yellow"),
-                        mi.ambulance("Ambulance", (x + 9, 0, safe[2]), -90),
-                        mi.bystander("Paramedic", (x + 6, 0.15, safe[2] - 3.5), -120, "white")])
+                        world.lying("Hostage", hostage, 150, "yellow"),
+                        world.ambulance("Ambulance", (x + 9, 0, safe[2]), -90),
+                        world.bystander("Paramedic", (x + 6, 0.15, safe[2] - 3.5), -120, "white")])
 
 
 HEISTS = {3: level3, 5: level5, 8: level8, 9: level9, 11: level11, 12: level12, 13: level13, 14: level14}
-# The coordinator's hand-over of dual levels to the heist of the level (its table fields).
-COORDINATOR = {8: "policeHiestHandler", 12: "museumHiestHandler", 13: "streetTerrorHiestHandler",
-               14: "roofTopHiestHandler"}
-
-
-def level_persons():
-    """The person switch's lying persons of the heist levels (the field numbers are not levels)."""
-    return {"level6LyingPerson": base(8) + "/RealOfficers/WoundedOfficer", "level7LyingPerson": base(9) + "/WoundedMan", "level8LyingPerson": base(12) + "/Guard",
-            "level9LyingPerson": base(13) + "/Victim", "level13LyingPerson": base(14) + "/Hostage"}
-
-
-def coordinator_handlers():
-    return {field: base(n) + ":HiestHandler" for n, field in COORDINATOR.items()}
 
 
 def main():
     clips()
     materials()
     for n, build in HEISTS.items():
-        mi.write(os.path.join(ROOT, "prefabs", f"Heist{n}.json"), build(), tool=__file__)
+        write(os.path.join(ROOT, "prefabs", f"Heist{n}.json"), build())
 
 
 if __name__ == "__main__":

@@ -2,17 +2,18 @@
 """Writes the menu screens: the prefabs MainMenu, LevelSelection, RobotSelection, SelectionCamera
 and DailyAward, their animation clips and the star pictures (assets/scenes/GamePlay.json places
 them, one line each). Level kinds come from the level plan of
-tools/gen_gameplay_scene.py. Run from the repository root: python3 tools/gen_menus.py
+tools/scenekit/levels.py. Run from the repository root: python3 tools/gen_menus.py
 """
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_gameplay_scene import LEVELS, rt, stretch, image, text, node, call, button, icon, label, dim, hint_strip, \
-    key_plates  # noqa: E402
-from gen_robot import png  # noqa: E402
 from datafile import write_data  # noqa: E402
+from scenekit.levels import LEVELS  # noqa: E402
+from scenekit.picture import png  # noqa: E402
+from scenekit.ui import (ACCENT, DANGER, GOLD, GOOD, MUTED, PANEL_TEXT, PRIMARY, button, call, dim, hint_strip, icon,  # noqa: E402
+                         image, key_plates, label, node, rt, stretch, text)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 PREFABS = os.path.join(ROOT, "assets", "prefabs")
@@ -28,14 +29,6 @@ LSS = LS + ":LevelSelectionScript"
 RS = "/RobotSelection"
 RSH = RS + ":RobotSelectionHandler"
 BACK = "Escape|Pad B"
-
-ACCENT = "#FF8A1F"
-PRIMARY = "#2F7FD8"
-GOOD = "#2FB36B"
-DANGER = "#D8443A"
-MUTED = "#4A5A6E"
-GOLD = "#FFC23A"
-PANEL_TEXT = "#E3EDF6"
 
 NAMES = {
     1: "Robot Raid", 2: "Hit and Run", 3: "Crossing Siege", 4: "Crash Site", 5: "Car Park Blaze",
@@ -86,12 +79,7 @@ def heading(value, y, size=30, color=GOLD):
 
 
 def body(name, value, pos, size, font=28, color=PANEL_TEXT, **extra):
-    return node(name, rt((0.5, 0.5), pos, size), text(value, font, color, raycastTarget=False, **extra))
-
-
-def modal(name, size, children, components=(), active=False):
-    """A dimmed full-screen layer with a panel; the root carries the behaviour."""
-    return dim(name, size, children, active=active, components=components)
+    return label(name, value, pos, size, font, color, raycastTarget=False, **extra)
 
 
 def close_button(target, pos):
@@ -118,7 +106,7 @@ def backdrop(top="#0E2740", bottom="#06111D"):
 # Main menu ------------------------------------------------------------------------------------
 
 def welcome_bonus():
-    return modal("WelcomeBonus", (640, 420), [
+    return dim("WelcomeBonus", (640, 420), [
         heading("WELCOME, GUARDIAN!", -56),
         body("Body", "The city needs you. Here are 500 coins to get your first robot going.", (0, 50), (540, 100)),
         node("Reward", rt((0.5, 0.5), (0, -40), (260, 70)), image("#0B1118E6", "pill", raycastTarget=False), children=[
@@ -130,7 +118,7 @@ def welcome_bonus():
 
 
 def rate_dialog():
-    return modal("RateUs", (660, 400), [
+    return dim("RateUs", (660, 400), [
         heading("ENJOYING SKYGUARD?", -56),
         body("Body", "A rating in the store helps other players find the game.", (0, 50), (560, 90)),
         text_button("RateNow", (0, -40), (360, 76), ACCENT, "RATE NOW", call(MM + "/RateUs:RateUsHandler", "RateUsClicked"),
@@ -161,14 +149,14 @@ def star_dialog():
         body("Body", "Your rating keeps the guardians flying.", (0, 40), (560, 80)),
         text_button("Done", (0, -110), (260, 76), PRIMARY, "DONE", show(path, False), "Return"),
     ])
-    return modal("StarRating", (660, 420), [box, thanks, close_button(path, (-40, -40))], components=[{
+    return dim("StarRating", (660, 420), [box, thanks, close_button(path, (-40, -40))], components=[{
         "type": "handleRateUs", "ClickedStar": "star_full", "UnclickedStar": "star_empty",
         "Stars": path + "/Panel/RateUsBox/Stars", "RateUsBox": path + "/Panel/RateUsBox",
         "ThanksBox": path + "/Panel/ThanksBox", "SubmitButton": path + "/Panel/RateUsBox/Submit"}])
 
 
 def exit_panel():
-    return modal("ExitPanel", (600, 340), [
+    return dim("ExitPanel", (600, 340), [
         heading("LEAVE SKYGUARD?", -56),
         body("Body", "The city will wait for you.", (0, 30), (520, 60)),
         text_button("Quit", (-130, -90), (220, 76), DANGER, "QUIT", call(MENU, "exitGame")),
@@ -186,7 +174,7 @@ def slider_row(name, caption, y, operation):
 
 def settings_screen():
     s = MM + "/Settings:settings"
-    return modal("Settings", (760, 560), [
+    return dim("Settings", (760, 560), [
         heading("SETTINGS", -56),
         slider_row("Music", "MUSIC", 130, "MusicSliderValueChanged"),
         slider_row("Sound", "SOUND", 40, "SoundSliderValueChanged"),
@@ -214,11 +202,11 @@ def about_screen():
                                 caption, call(a, op), font=26))
     kids.append(text_button("Back", (0, -230), (260, 76), MUTED, "BACK", call(a, "BackButtonClicked"), BACK,
                             sprite_icon="icon_back"))
-    return modal("About", (780, 600), kids, components=[{"type": "AboutUsHandler"}])
+    return dim("About", (780, 600), kids, components=[{"type": "AboutUsHandler"}])
 
 
 def daily_info():
-    return modal("DailyRewardInfo", (620, 340), [
+    return dim("DailyRewardInfo", (620, 340), [
         heading("DAILY REWARD", -56),
         body("Time", "", (0, 30), (540, 80), 30),
         text_button("Ok", (0, -100), (240, 76), PRIMARY, "OK", show(MM + "/DailyRewardInfo", False), BACK),
@@ -273,7 +261,7 @@ def newsletter():
     working = node("BackgroundWorking", stretch(), image("#000000D0", "panel"), active=False, children=[
         body("Label", "Sending...", (0, 40), (500, 80), 36, GOLD, fontStyle="Bold"),
         text_button("Close", (0, -80), (240, 70), MUTED, "CLOSE", call(FORM, "Cancel"), BACK, font=26)])
-    window = modal("Window", (800, 620), [heading("NEWSLETTER", -48),
+    window = dim("Window", (800, 620), [heading("NEWSLETTER", -48),
                                           body("Intro", "News of missions, robots and events, now and then.",
                                                (0, 222), (700, 40), 24)] + fields +
                    [terms, terms_text, privacy, submit, cancel, error, working])
@@ -463,7 +451,7 @@ def stat_bar(name, caption, y, color):
 
 
 def robot_dialog(name, title_text, body_text, kids):
-    return modal(name, (620, 360), [heading(title_text, -56), body("Body", body_text, (0, 40), (540, 90))] + kids)
+    return dim(name, (620, 360), [heading(title_text, -56), body("Body", body_text, (0, 40), (540, 90))] + kids)
 
 
 def robot_selection():

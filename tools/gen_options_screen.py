@@ -10,7 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_gameplay_scene import button, hint_strip, image, label, node, rt, stretch, text  # noqa: E402
+from scenekit.ui import button, hint_strip, image, label, node, rt, stretch, text  # noqa: E402
 from datafile import write_data  # noqa: E402
 
 PREFABS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "prefabs")

@@ -3,9 +3,8 @@
 the Robot prefab, all from primitives. Run from the repository root: tools/gen_robot.py"""
 import math
 import os
-import struct
-import zlib
 from datafile import write_data
+from scenekit.picture import png
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 ANIM = os.path.join(ROOT, "assets", "anim")
@@ -381,20 +380,6 @@ def write_controllers():
         "body": P,
         "LeftFoot": [NODES["lthigh"], NODES["lshin"], NODES["lfoot"]],
         "RightFoot": [NODES["rthigh"], NODES["rshin"], NODES["rfoot"]]})
-
-
-def png(path, w, h, pixel):
-    raw = bytearray()
-    for y in range(h):
-        raw.append(0)
-        for x in range(w):
-            raw.extend(bytes(pixel(x, y)))
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 SKINS = [  # main, stripe, trim

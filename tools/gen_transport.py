@@ -1,29 +1,34 @@
 #!/usr/bin/env python3
 """Writes the criminal-transport levels 15, 16 and 17 (assets/prefabs/MissionN.json): an opening
 scene in which a gang shoots a civilian and runs off, the first civilian to carry to a drop point,
-the fade through black, the gang's hideout with a second civilian, and the way to safety. Also
-holds the robot's start and first pick-up poses, the person switch entries and the coordinator's
-handler references, which tools/gen_gameplay_scene.py reads.
+the fade through black, the gang's hideout with a second civilian, and the way to safety. The
+streets the levels run along are in tools/scenekit/levels.py, with the robot's poses on them.
 Run from the repository root: python3 tools/gen_transport.py
 """
 import os
 
-import gen_missions
-from gen_missions import (ROOT, SHIRTS, ambulance, bystander, camera, car, destination, lying, marker, mesh, obj,
-                          path, person, pick_up, write)
+from datafile import write_data
+from scenekit import levels
+from scenekit.levels import along
+from scenekit.world import (SHIRTS, ambulance, bystander, camera, car, destination, lying, marker, mesh, obj, path,
+                            person, pick_up)
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "assets")
 
 # Opening scene: the shot comes delayTime - 2.5 s in, the gang runs 1 s later, 1.5 s after that
 # the robot's camera takes over.
 DELAY_TIME = 6.0
 SHOT_AT = DELAY_TIME - 2.5
 FADE = {"fadeAmount": 0.1, "fadeDelay": 0.05}
-POSES = {}
 
 SHIRTS.update({"hoodie": "transportHoodie", "leather": "transportLeather"})
 
 
-def base(n):
-    return f"/LevelHandler/Level{n}/Mission"
+def write(path, data):
+    write_data(path, data, tool=__file__)
+
+
+base = levels.mission
 
 
 def materials():
@@ -31,7 +36,7 @@ def materials():
         "transportHoodie": {"color": "#1d1f24", "specular": 0.05},
         "transportLeather": {"color": "#3a2618", "specular": 0.25},
     }.items():
-        write(os.path.join(ROOT, "materials", name + ".json"), m, tool=__file__)
+        write(os.path.join(ROOT, "materials", name + ".json"), m)
 
 
 def clips():
@@ -45,7 +50,7 @@ def clips():
                        [SHOT_AT + 0.25, -88, 0, 0]]},
             {"path": "Model/ArmL", "euler": [[0, 0, 0, 0], [SHOT_AT - 1.2, -60, 0, 20]]},
         ],
-        "events": [{"time": round(SHOT_AT - 0.05, 2), "operation": "Play"}]}, tool=__file__)
+        "events": [{"time": round(SHOT_AT - 0.05, 2), "operation": "Play"}]})
 
 
 def armed(model):
@@ -109,12 +114,6 @@ def squad(template, posts, yaw):
             for i, p in enumerate(posts)]
 
 
-def along(origin, heading, forward, side=0.0, y=0.0):
-    """A point `forward` metres along a street heading (+1 east, -1 west) and `side` metres to its left."""
-    x0, z0 = origin
-    return (x0 + heading * forward, y, z0 + heading * side)
-
-
 def transport(n, comment, street, heading, layout, criminals, destination_caption, hideout_props=()):
     """One level on a straight street at z = street[1], running from x = street[0] towards `heading`
     (+1 east, -1 west). `layout` gives the distances along it: the shooting, the drop point, the
@@ -126,7 +125,6 @@ def transport(n, comment, street, heading, layout, criminals, destination_captio
     civ1 = at(shot, 1.0)
     civ2 = at(hide + 6, 0.5)
     pose2 = at(hide + 6 - 2.3, 0.5, 0.3)
-    POSES[n] = {"start": (at(0, 0, 0.5), yaw), "pick": ((civ1[0] - heading * 2.3, 0.3, civ1[2]), yaw)}
     run1 = [at(shot + 6, -1.5), at(shot + 20, -3), at(shot + 90, -3)]
     run2 = [at(shot + 7, 2.5), at(shot + 22, 4), at(shot + 90, 4)]
     cam = at(shot - 5, -7.5, 2.6)
@@ -173,22 +171,21 @@ def gunmen(template, offsets):
 def level15():
     """Criminal on the loose: a shooting on the avenue east of the start; the gang holes up
     further east with a second civilian."""
-    layout = {"shot": 34, "drop": 92, "hideout": 120, "final": 176}
+    street, heading, layout = levels.STREETS[15]
     return transport(15, "Level 15: a gang shoots a civilian and runs; carry the civilian to the ambulance, fight the "
-                         "gang at its hideout, carry its hostage out.", (-12.0, 40.0), 1, layout,
+                         "gang at its hideout, carry its hostage out.", street, heading, layout,
                      gunmen("GunmanGang", [(114, -3), (118, 3.5), (124, -1)]), "AMBULANCE",
-                     [car("HideoutCar", "Black", along((-12.0, 40.0), 1, 128, 5), 0)])
+                     [car("HideoutCar", "Black", along(street, heading, 128, 5), 0)])
 
 
 def level16():
     """War dogs: the same on the avenue south of the plaza; the pack charges the robot as soon as it shows."""
-    layout = {"shot": 30, "drop": 96, "hideout": 140, "final": 196}
-    street = (-40.0, 0.0)
+    street, heading, layout = levels.STREETS[16]
     return transport(16, "Level 16: the war dogs shoot a civilian and scatter; carry the civilian to the ambulance, "
-                         "break the pack, carry its hostage out.", street, 1, layout,
+                         "break the pack, carry its hostage out.", street, heading, layout,
                      gunmen("GunmanRobberHunter", [(130, -3.5), (133, 3), (139, -1), (143, 3.5)]), "AMBULANCE",
-                     [car("PackCarA", "Red", along(street, 1, 148, 5.5), 10),
-                      car("PackCarB", "White", along(street, 1, 150, -5.5), -170)])
+                     [car("PackCarA", "Red", along(street, heading, 148, 5.5), 10),
+                      car("PackCarB", "White", along(street, heading, 150, -5.5), -170)])
 
 
 def killing_spree_waves(b, at, yaw):
@@ -206,32 +203,20 @@ def killing_spree_waves(b, at, yaw):
 def level17():
     """Killing spree: on the street south of the laboratory, heading west; after the first
     civilian the killers keep coming."""
-    layout = {"shot": 30, "drop": 84, "hideout": 150, "final": 200}
+    street, heading, layout = levels.STREETS[17]
     return transport(17, "Level 17: a killing spree by the laboratory; carry the first victim to the ambulance, then "
-                         "hold the street against the killers, wave after wave.", (40.0, 160.0), -1, layout,
+                         "hold the street against the killers, wave after wave.", street, heading, layout,
                      killing_spree_waves, "AMBULANCE")
 
 
 MISSIONS = {15: level15, 16: level16, 17: level17}
-HANDLERS = {"criminalOnLoose": 15, "warDogs": 16, "killingSpree": 17}
-
-
-def coordinator_handlers():
-    return {field: base(n) + ":TriosLevelHandler" for field, n in HANDLERS.items()}
-
-
-def level_persons():
-    """The person switch hides both civilians of a level at each pick-up (fields named one lower
-    than the level)."""
-    return {f"level{n - 1}LyingPerson{i}": base(n) + ("/Civilian" if i == 1 else "/Civilian2")
-            for n in MISSIONS for i in (1, 2)}
 
 
 def main():
     materials()
     clips()
     for n, build in MISSIONS.items():
-        write(os.path.join(ROOT, "prefabs", f"Mission{n}.json"), build(), tool=__file__)
+        write(os.path.join(ROOT, "prefabs", f"Mission{n}.json"), build())
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ the rocket explosion, the rocket distraction and the HUD's crosshair with its sc
 indicators, plus their materials. Run from the repository root: tools/gen_weapons.py"""
 import os
 from datafile import write_data
+from scenekit.ui import GOLD, label, rt
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 MAT = os.path.join(ROOT, "assets", "materials")
@@ -123,13 +124,13 @@ def distraction():
     }
 
 
-def rt(pos=(0, 0), size=(100, 100)):
-    return {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+def centred(pos=(0, 0), size=(100, 100)):
+    return rt((0.5, 0.5), pos, size)
 
 
-def ui(name, sprite, size, color, active=True, children=(), pos=(0, 0)):
-    o = {"name": name, "components": [rt(pos, (size, size)),
+def mark(name, sprite, size, color, active=True, children=(), pos=(0, 0)):
+    """One of the sight's marks: a tinted sprite that lets the pointer through."""
+    o = {"name": name, "components": [centred(pos, (size, size)),
                                       {"type": "Image", "sprite": sprite, "color": color, "raycastTarget": False,
                                        "preserveAspect": True}]}
     if not active:
@@ -139,10 +140,8 @@ def ui(name, sprite, size, color, active=True, children=(), pos=(0, 0)):
     return o
 
 
-def label(name, value, pos, color):
-    return {"name": name, "components": [rt(pos, (200, 30)),
-                                         {"type": "Text", "text": value, "fontSize": 18, "color": color,
-                                          "alignment": "MiddleCenter", "fontStyle": "Bold"}]}
+def caption(value, pos, color):
+    return label("Label", value, pos, (200, 30), 18, color, fontStyle="Bold")
 
 
 def sight():
@@ -151,14 +150,14 @@ def sight():
         "comment": "The minigun's sight, kept over the point the gun aims at while the gun is mounted: green "
                    "while searching, red while firing; the amber ring while a target is scanned, the red ring "
                    "once it is locked.",
-        "components": [rt(size=(140, 140)), {"type": "MiniGunSight", "marks": "./Marks"}],
-        "children": [{"name": "Marks", "active": False, "components": [rt(size=(140, 140))], "children": [
-            ui("GreenCrossHair", "icon_crosshair", 60, "#6CF08CD0"),
-            ui("RedCrossHair", "icon_crosshair", 64, "#FF4A40F0", active=False),
-            ui("Scanner", "ring", 110, "#FFC23AD0", active=False,
-               children=[label("Label", "SCANNING", (0, -72), "#FFC23A")]),
-            ui("TargetLocked", "ring", 96, "#FF4A40E0", active=False,
-               children=[label("Label", "LOCKED", (0, -66), "#FF6A60")]),
+        "components": [centred(size=(140, 140)), {"type": "MiniGunSight", "marks": "./Marks"}],
+        "children": [{"name": "Marks", "active": False, "components": [centred(size=(140, 140))], "children": [
+            mark("GreenCrossHair", "icon_crosshair", 60, "#6CF08CD0"),
+            mark("RedCrossHair", "icon_crosshair", 64, "#FF4A40F0", active=False),
+            mark("Scanner", "ring", 110, "#FFC23AD0", active=False,
+               children=[caption("SCANNING", (0, -72), GOLD)]),
+            mark("TargetLocked", "ring", 96, "#FF4A40E0", active=False,
+               children=[caption("LOCKED", (0, -66), "#FF6A60")]),
         ]}],
     }
 

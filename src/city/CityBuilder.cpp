@@ -31,13 +31,10 @@ uint32_t Hash(int a, int b, int seed) {
 Color Shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 const Color Asphalt{0.24f, 0.24f, 0.26f, 1};
-const Color Paint{0.92f, 0.92f, 0.88f, 1};
 const Color Yellow{0.95f, 0.78f, 0.2f, 1};
 const Color Concrete{0.72f, 0.71f, 0.68f, 1};
-const Color Curb{0.6f, 0.6f, 0.58f, 1};
 const Color Grass{0.33f, 0.58f, 0.27f, 1};
 const Color Paving{0.82f, 0.76f, 0.64f, 1};
-const Color RoofGrey{0.45f, 0.45f, 0.47f, 1};
 const Color LotPaving{0.62f, 0.62f, 0.6f, 1};
 
 /// Landmarks that lay their own ground (forecourt, yard, car park).
@@ -218,9 +215,9 @@ void CityBuilder::BuildGround(std::vector<CityMesh>& ground, std::vector<CityMes
                 for (int k = 0; k < 2; ++k) {
                     float a = k * cs / 2 + 0.5f, b = a + cs / 2 - 1.0f;
                     if (alongX)
-                        m.Flat(CityLook::Ground, x0 + 0.4f, zs + a, x1 - 0.4f, zs + b, ym, Paint);
+                        m.Flat(CityLook::Ground, x0 + 0.4f, zs + a, x1 - 0.4f, zs + b, ym, CityLook::Paint);
                     else
-                        m.Flat(CityLook::Ground, x0 + a, zs + 0.4f, x0 + b, zn - 0.4f, ym, Paint);
+                        m.Flat(CityLook::Ground, x0 + a, zs + 0.4f, x0 + b, zn - 0.4f, ym, CityLook::Paint);
                 }
                 continue;
             }
@@ -242,10 +239,10 @@ void CityBuilder::BuildGround(std::vector<CityMesh>& ground, std::vector<CityMes
                 bool first = i == s;
                 if (alongX) {
                     float z = first ? zn - 0.4f : zs + 0.4f;
-                    m.Flat(CityLook::Ground, x0, z - 0.08f, x1, z + 0.08f, ym, Paint);
+                    m.Flat(CityLook::Ground, x0, z - 0.08f, x1, z + 0.08f, ym, CityLook::Paint);
                 } else {
                     float x = first ? x0 + 0.4f : x1 - 0.4f;
-                    m.Flat(CityLook::Ground, x - 0.08f, zs, x + 0.08f, zn, ym, Paint);
+                    m.Flat(CityLook::Ground, x - 0.08f, zs, x + 0.08f, zn, ym, CityLook::Paint);
                 }
             }
         }
@@ -276,11 +273,11 @@ void CityBuilder::BuildGround(std::vector<CityMesh>& ground, std::vector<CityMes
                 if (horizontal) {
                     float z = dr < 0 ? edgeZ(l) : edgeZ(l + 1), xa = edgeX(k), xb = edgeX(end);
                     m.Quad(CityLook::Ground, {xa, 0, z}, {xb, 0, z}, {xb, y, z}, {xa, y, z},
-                           dr < 0 ? Vec3::forward : Vec3::back, Curb);
+                           dr < 0 ? Vec3::forward : Vec3::back, CityLook::Curb);
                 } else {
                     float x = dc < 0 ? edgeX(l) : edgeX(l + 1), za = edgeZ(end), zb = edgeZ(k);
                     m.Quad(CityLook::Ground, {x, 0, za}, {x, 0, zb}, {x, y, zb}, {x, y, za},
-                           dc < 0 ? Vec3::left : Vec3::right, Curb);
+                           dc < 0 ? Vec3::left : Vec3::right, CityLook::Curb);
                 }
                 k = end;
             }
@@ -298,9 +295,9 @@ void CityBuilder::BuildBuilding(const CityBuilding& b, CityMesh& m) {
     const float inset = 0.3f;
     Vector3 lo(b.x0 + inset, 0, b.z0 + inset), hi(b.x1 - inset, b.height, b.z1 - inset);
     m.collide = true;
-    m.Box(lo, hi, facade, CityLook::Props, wall, RoofGrey, CityLook::FacadeTile(facade));
+    m.Box(lo, hi, facade, CityLook::Props, wall, CityLook::RoofGrey, CityLook::FacadeTile(facade));
     m.collide = false;
-    Color roof = Shade(RoofGrey, 0.8f + 0.2f * ((h >> 4) % 3) / 2.0f);
+    Color roof = Shade(CityLook::RoofGrey, 0.8f + 0.2f * ((h >> 4) % 3) / 2.0f);
     m.Flat(CityLook::Props, lo.x + 0.6f, lo.z + 0.6f, hi.x - 0.6f, hi.z - 0.6f, hi.y + 0.02f, roof);
     // Roof plant in a corner keeps the middle of the roof free for landing.
     if ((h >> 12) % 2 == 0 && hi.x - lo.x > 6 && hi.z - lo.z > 6) {

@@ -62,9 +62,6 @@ const Color Gold{0.86f, 0.68f, 0.22f, 1};
 const Color Stone{0.84f, 0.78f, 0.64f, 1};
 const Color DarkGrey{0.2f, 0.2f, 0.22f, 1};
 const Color YellowPaint{0.95f, 0.8f, 0.15f, 1};
-const Color RoofGrey{0.45f, 0.45f, 0.47f, 1};
-const Color CurbGrey{0.6f, 0.6f, 0.58f, 1};
-const Color WhitePaint{0.92f, 0.92f, 0.88f, 1};
 
 void Cross(CityMesh& m, float cx, float cz, float y, float size, float arm, const Color& c) {
     m.Flat(CityLook::Props, cx - size / 2, cz - arm / 2, cx + size / 2, cz + arm / 2, y, c);
@@ -248,7 +245,7 @@ void Landmark(const CityBuilding& b, CityMesh& m, CityMesh& ground) {
         for (int i = 0; i < 3; ++i) {
             float px = cx - 4 + i * 4;
             m.Box({px - 0.4f, 0, z0 + 5.3f}, {px + 0.4f, 1.7f, z0 + 5.7f}, Props, Props, Red, White);
-            m.Box({px - 1, 0, z0 + 5}, {px + 1, 0.2f, z0 + 6}, Props, Props, CurbGrey, CurbGrey);
+            m.Box({px - 1, 0, z0 + 5}, {px + 1, 0.2f, z0 + 6}, Props, Props, Curb, Curb);
         }
     } else if (lm == "Laboratory") {
         float h = b.height;
@@ -268,7 +265,7 @@ void Landmark(const CityBuilding& b, CityMesh& m, CityMesh& ground) {
             float zr = row == 0 ? z0 + 4 : z1 - 4;
             for (int i = 0; i <= 7; ++i) {
                 float x = x0 + 1 + i * (w - 2) / 7;
-                ground.Flat(Ground, x - 0.08f, zr - 2.5f, x + 0.08f, zr + 2.5f, 0.04f, WhitePaint);
+                ground.Flat(Ground, x - 0.08f, zr - 2.5f, x + 0.08f, zr + 2.5f, 0.04f, Paint);
                 if (i < 7 && (i * 7 + row * 3) % 5 != 1)
                     ParkedCar(m, {x + (w - 2) / 14, 0, zr}, Vec3::forward, static_cast<uint32_t>(i * 13 + row * 5));
             }

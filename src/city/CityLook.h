@@ -14,6 +14,11 @@ struct CityBuilding;
 /// How the generated city looks: its materials and textures, facades and colours, the
 /// landmarks and the street furniture, drawn into merged city meshes.
 namespace CityLook {
+/// Colours the street builder and the landmarks both paint with.
+inline const Color RoofGrey{0.45f, 0.45f, 0.47f, 1};
+inline const Color Curb{0.6f, 0.6f, 0.58f, 1};
+inline const Color Paint{0.92f, 0.92f, 0.88f, 1};
+
 /// Material slots of the city meshes.
 enum : int { Ground = 0, Props = 1, FacadeOffice = 2, FacadeFlats = 3, FacadeGlass = 4, Glow = 5, MaterialCount = 6 };
 

@@ -3,7 +3,7 @@
 
 void GameConstants::ResetForNewRun() {
     currentLevel = 0;
-    TotalLevels = 16;
+    TotalLevels = kStoryLevels;
     PlayLevel = false;
     TakeToSs = false;
     isWatchVideoLevel = false;

@@ -11,7 +11,9 @@ class GameConstants {
 public:
     static void Register(TypeRegistry& r);
     static inline int currentLevel = 0;
-    static inline int TotalLevels = 16;
+    /// The story levels; the contracts come after them.
+    static constexpr int kStoryLevels = 16;
+    static inline int TotalLevels = kStoryLevels;
     static inline bool PlayLevel = false;
     static inline bool TakeToSs = false;
     static inline bool isWatchVideoLevel = false;

@@ -1,23 +1,35 @@
 #!/usr/bin/env python3
-"""Fails, naming the file and the header, when a folder of src/ includes a header of a game
-folder that its library in src/CMakeLists.txt does not link, or when the game folders' libraries
-link each other in a cycle. The engine (src/platform) includes no game header at all.
+"""Fails, naming the file and the header, when a folder of src/ includes a header of a folder
+(a game folder or one of the engine's, platform/X) that its library in src/CMakeLists.txt does not
+link itself, or when the game folders' libraries link each other in a cycle. The engine
+(src/platform) includes no game header at all.
 Usage: folder_includes.py REPO_ROOT"""
 import os
 import re
 import sys
 
 
+def _folders(deps):
+    """The folders of the libraries among `deps`: game_X is X, platform_X is platform/X."""
+    out = set()
+    for d in deps.split():
+        if d.startswith("game_"):
+            out.add(d[len("game_"):])
+        elif d.startswith("platform_"):
+            out.add("platform/" + d[len("platform_"):])
+    return out
+
+
 def libraries(cmake_text):
-    """{folder: set of game folders it links} from the skyguard_library(...) lines."""
+    """{folder: set of folders it links} from the skyguard_library(...) lines."""
     out = {}
     folder_of = {}
     for name, folder, deps in re.findall(r"skyguard_library\((\w+)\s+([\w/]+)([^)]*)\)", cmake_text):
         folder_of[name] = folder
-        out[folder] = {d[len("game_"):] for d in deps.split() if d.startswith("game_")}
-    for name, deps in re.findall(r"target_link_libraries\((game_\w+)([^)]*)\)", cmake_text):
+        out[folder] = _folders(deps)
+    for name, deps in re.findall(r"target_link_libraries\(((?:game|platform)_\w+)([^)]*)\)", cmake_text):
         if name in folder_of:
-            out[folder_of[name]] |= {d[len("game_"):] for d in deps.split() if d.startswith("game_")}
+            out[folder_of[name]] |= _folders(deps)
     return out
 
 
@@ -54,18 +66,22 @@ def main():
     faults = []
     for base, _, files in os.walk(src):
         rel = os.path.relpath(base, src).split(os.sep)
-        folder = rel[0]
-        if folder not in links and folder != "platform":
+        # A file's library is its folder's: platform/X for the engine's, the top folder for the game's.
+        folder = "/".join(rel[:2]) if rel[0] == "platform" else rel[0]
+        if folder not in links:
             continue
         for name in files:
             if not name.endswith((".h", ".cpp")):
                 continue
             with open(os.path.join(base, name)) as f:
-                for header in re.findall(r'^\s*#\s*include\s+"(\w+)/', f.read(), re.M):
-                    if header not in games or header == folder:
-                        continue
-                    if folder == "platform" or header not in links.get(folder, set()):
-                        faults.append(f"src/{'/'.join(rel)}/{name} includes {header}/ but {folder} does not link it")
+                text = f.read()
+            for header in re.findall(r'^\s*#\s*include\s+"((?:platform/)?\w+)/', text, re.M):
+                if header == folder or (header not in games and header not in links):
+                    continue
+                if folder.startswith("platform") and header in games:
+                    faults.append(f"src/{'/'.join(rel)}/{name} includes {header}/: the engine includes no game header")
+                elif header not in links[folder]:
+                    faults.append(f"src/{'/'.join(rel)}/{name} includes {header}/ but {folder} does not link it")
     found = cycle({f: links[f] & games for f in games})
     if found:
         faults.append("the game folders link round in a circle: " + " -> ".join(found))

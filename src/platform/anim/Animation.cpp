@@ -168,16 +168,6 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> newClip, const std::strin
     bound_ = false;
 }
 
-void Animation::RemoveClip(const std::string& stateName) {
-    EnsureStates();
-    std::erase_if(states_, [&](auto& s) { return s->name == stateName; });
-}
-
-int Animation::GetClipCount() {
-    EnsureStates();
-    return static_cast<int>(states_.size());
-}
-
 void Animation::OnEnable() {
     AnimationModule::Attach(this);
     if (playAutomatically && clip && !isPlaying()) Play();

@@ -47,8 +47,6 @@ public:
     AnimationState* operator[](const std::string& name) { return GetState(name); }
     /// Adds (or replaces) a clip under a name.
     void AddClip(std::shared_ptr<AnimationClip> clip, const std::string& name);
-    void RemoveClip(const std::string& name);
-    int GetClipCount();
     /// The first clip that could not be bound to the object (unknown node path or event
     /// operation), naming the file and the entry; empty when every clip is bound.
     const std::string& bindError() const { return bindError_; }

@@ -24,7 +24,6 @@ void AnimationModule::Attach(Animation* a) { AddOnce(Animations(), a); }
 void AnimationModule::Detach(Animation* a) { std::erase(Animations(), a); }
 void AnimationModule::Attach(Animator* a) { AddOnce(Animators(), a); }
 void AnimationModule::Detach(Animator* a) { std::erase(Animators(), a); }
-size_t AnimationModule::PlayerCount() { return Animations().size() + Animators().size(); }
 
 void AnimationModule::Animate() {
     // Events and hooks may enable, disable or destroy players: walk snapshots of weak handles.

@@ -22,5 +22,4 @@ public:
     static void Detach(Animation* a);
     static void Attach(Animator* a);
     static void Detach(Animator* a);
-    static size_t PlayerCount();
 };

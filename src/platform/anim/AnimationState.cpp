@@ -9,5 +9,3 @@ float AnimationState::normalizedTime() const {
     float len = length();
     return len > 0 ? static_cast<float>(time_ / len) : 0.0f;
 }
-
-void AnimationState::SetNormalizedTime(float t) { SetTime(static_cast<double>(t) * length()); }

@@ -23,7 +23,6 @@ public:
     void SetTime(double t);
     /// Time as a fraction of the length.
     float normalizedTime() const;
-    void SetNormalizedTime(float t);
 
 private:
     friend class Animation;

@@ -208,19 +208,6 @@ int Animator::layerCount() {
     return static_cast<int>(layers_.size());
 }
 
-std::string Animator::GetLayerName(int layer) {
-    Sync();
-    if (layer < 0 || layer >= static_cast<int>(layers_.size())) return {};
-    return controller_->layers[static_cast<size_t>(layer)].name;
-}
-
-int Animator::GetLayerIndex(const std::string& name) {
-    Sync();
-    for (size_t i = 0; i < layers_.size(); ++i)
-        if (controller_->layers[i].name == name) return static_cast<int>(i);
-    return -1;
-}
-
 float Animator::GetLayerWeight(int layer) {
     Sync();
     if (layer < 0 || layer >= static_cast<int>(layers_.size())) return 0;
@@ -406,14 +393,6 @@ void Animator::CrossFade(const std::string& stateName, float normalizedTransitio
     const AnimatorControllerLayer& cl = controller_->layers[static_cast<size_t>(l)];
     const Playing& from = run.inTransition ? run.next : run.current;
     float seconds = normalizedTransitionDuration * StateLength(cl.states[static_cast<size_t>(from.state)]);
-    StartTransition(l, state, seconds, normalizedTimeOffset);
-}
-
-void Animator::CrossFadeInFixedTime(const std::string& stateName, float seconds, int layer,
-                                    float normalizedTimeOffset) {
-    int state;
-    int l = ResolveLayer(stateName, layer, state);
-    if (l < 0) return;
     StartTransition(l, state, seconds, normalizedTimeOffset);
 }
 

@@ -61,8 +61,6 @@ public:
     bool HasParameter(const std::string& name);
 
     int layerCount();
-    std::string GetLayerName(int layer);
-    int GetLayerIndex(const std::string& name);
     float GetLayerWeight(int layer);
     /// The weight of a layer above the first (the first always counts fully); blends use it
     /// clamped to 0..1 but it reads back as set.
@@ -78,8 +76,6 @@ public:
     /// Cross-fades to a state over a fraction of the current state's length.
     void CrossFade(const std::string& stateName, float normalizedTransitionDuration, int layer = -1,
                    float normalizedTimeOffset = 0);
-    void CrossFadeInFixedTime(const std::string& stateName, float seconds, int layer = -1,
-                              float normalizedTimeOffset = 0);
 
     /// Root motion of this frame's evaluation, in world space (valid in OnAnimatorMove).
     Vector3 deltaPosition() const { return deltaPosition_; }
@@ -107,8 +103,6 @@ public:
     /// The node of a limb's end (or of the body), or null when the avatar has none.
     Transform* GetIKBone(AvatarIKGoal goal);
 
-    /// Binds again at the next evaluation (after nodes were added or renamed).
-    void Rebind() { bound_ = false; }
     /// Why the controller could not be bound to the object (unknown node path, event operation or
     /// avatar node), naming the file and the entry; empty when bound.
     const std::string& bindError() const { return bindError_; }

@@ -110,23 +110,6 @@ int Flags(const Value& v, const std::vector<std::pair<std::string, int>>& member
     throw FieldError(std::string("expected flag names (" + names + "), found ") + v.KindName());
 }
 
-std::string FlagsText(int bits, const std::vector<std::pair<std::string, int>>& members) {
-    for (auto& [n, b] : members)
-        if (b == bits) return n;
-    std::string out;
-    int left = bits;
-    // Wider members first, so that a combination with a name of its own is written by it.
-    std::vector<std::pair<std::string, int>> wide(members.begin(), members.end());
-    std::stable_sort(wide.begin(), wide.end(),
-                     [](auto& a, auto& b) { return __builtin_popcount(a.second) > __builtin_popcount(b.second); });
-    for (auto& [n, b] : wide)
-        if (b && (left & b) == b) {
-            out += (out.empty() ? "" : "|") + n;
-            left &= ~b;
-        }
-    if (left || out.empty()) out += (out.empty() ? "" : "|") + std::to_string(left);
-    return out;
-}
 }
 
 namespace {

@@ -42,8 +42,6 @@ Color Colour(const Value& v);
 /// A flag set: a member name, names joined by '|', a list of names, or a number whose bits are
 /// all named. `members` gives each name its bits; a name for 0 ("None") may be among them.
 int Flags(const Value& v, const std::vector<std::pair<std::string, int>>& members);
-/// The names of a flag set, joined by '|' ("None" or "0" for no bits).
-std::string FlagsText(int bits, const std::vector<std::pair<std::string, int>>& members);
 }
 
 /// JSON text to a Value, for every data file: keys stay in file order, a key given twice, a

@@ -78,22 +78,60 @@ void Engine::RunPhase(FramePhase phase) {
     for (auto& s : schedule_[static_cast<size_t>(phase)]) s.step.run();
 }
 
+// One frame, in order. Engine::Frame runs this table and Engine::FrameOrder prints it, so the
+// order the log names is the order that runs. A stage is a phase of the modules' steps or one of
+// the engine's own: the behaviours' hooks and the bookkeeping between them.
+struct Engine::Stage {
+    enum Kind { Phase, Starts, FixedSteps, FixedUpdate, Update, Routines, LateUpdate, Destroys, SceneLoad } kind;
+    const char* name;  // for the engine's own stages; a phase is named by FramePhaseName
+    FramePhase phase = FramePhase::Input;
+};
+
+namespace {
+using Stage = Engine::Stage;
+// What each fixed step runs: "fixed steps (FixedUpdate, Physics [...])" in the log.
+constexpr Stage kFixedStep[] = {
+    {Stage::FixedUpdate, "FixedUpdate"},
+    {Stage::Phase, nullptr, FramePhase::Physics},
+};
+constexpr Stage kFrame[] = {
+    {Stage::Phase, nullptr, FramePhase::Input},
+    {Stage::Starts, "Start"},
+    {Stage::FixedSteps, "fixed steps"},
+    {Stage::Update, "Update"},
+    {Stage::Routines, "routines"},
+    {Stage::Phase, nullptr, FramePhase::Navigation},
+    {Stage::Phase, nullptr, FramePhase::Tweens},
+    {Stage::Phase, nullptr, FramePhase::Animation},
+    {Stage::Phase, nullptr, FramePhase::Effects},
+    {Stage::Phase, nullptr, FramePhase::Services},
+    {Stage::LateUpdate, "LateUpdate"},
+    {Stage::Destroys, "destroys"},
+    {Stage::SceneLoad, "scene load"},
+    {Stage::Phase, nullptr, FramePhase::Audio},
+    {Stage::Phase, nullptr, FramePhase::Draw},
+};
+}  // namespace
+
 std::string Engine::FrameOrder() const {
-    auto phase = [this](FramePhase p) {
-        std::string out = FramePhaseName(p);
+    auto name = [this](const Stage& s) {
+        if (s.kind != Stage::Phase) return std::string(s.name);
+        std::string out = FramePhaseName(s.phase);
         out += " [";
         if (!schedule_.empty()) {
-            const auto& steps = schedule_[static_cast<size_t>(p)];
+            const auto& steps = schedule_[static_cast<size_t>(s.phase)];
             for (size_t i = 0; i < steps.size(); ++i) out += (i ? ", " : "") + steps[i].step.name;
         }
         return out + "]";
     };
-    std::string out = "Frame order: " + phase(FramePhase::Input) + ", Start, fixed steps (FixedUpdate, " +
-                      phase(FramePhase::Physics) + "), Update, routines";
-    for (FramePhase p :
-         {FramePhase::Navigation, FramePhase::Tweens, FramePhase::Animation, FramePhase::Effects, FramePhase::Services})
-        out += ", " + phase(p);
-    out += ", LateUpdate, destroys, scene load, " + phase(FramePhase::Audio) + ", " + phase(FramePhase::Draw);
+    std::string fixed;
+    for (const Stage& s : kFixedStep) fixed += (fixed.empty() ? "" : ", ") + name(s);
+    std::string out = "Frame order: ";
+    for (const Stage& s : kFrame) {
+        if (&s != kFrame) out += ", ";
+        out += name(s);
+        if (s.kind == Stage::FixedSteps) out += " (" + fixed + ")";
+    }
     return out;
 }
 
@@ -169,62 +207,77 @@ void Engine::RunStarts() {
     }
 }
 
+void Engine::RunStage(const Stage& s) {
+    switch (s.kind) {
+        case Stage::Phase:
+            RunPhase(s.phase);
+            break;
+        case Stage::Starts:
+            RunStarts();
+            break;
+        case Stage::FixedSteps: {
+            const double fixed = Time::fixedDeltaTime();
+            fixedAccumulator_ += Time::deltaTime();
+            while (fixedAccumulator_ + 1e-9 >= fixed) {
+                fixedAccumulator_ -= fixed;
+                Time::SetInFixedStep(true);
+                for (const Stage& step : kFixedStep) RunStage(step);
+                Time::SetInFixedStep(false);
+                // What a step enabled starts before the next step (or Update) sees it.
+                RunStarts();
+            }
+            RunStarts();
+            break;
+        }
+        case Stage::FixedUpdate:
+            ForEachStarted(&Behaviour::FixedUpdate);
+            break;
+        case Stage::Update:
+            ForEachStarted(&Behaviour::Update);
+            break;
+        case Stage::Routines:
+            routines_.Tick();
+            break;
+        case Stage::LateUpdate:
+            ForEachStarted(&Behaviour::LateUpdate);
+            break;
+        case Stage::Destroys:
+            ProcessDestroys(false);
+            CompactLive();
+            break;
+        case Stage::SceneLoad:
+            LoadPendingScene();
+            break;
+    }
+}
+
+void Engine::ForEachStarted(void (Behaviour::*hook)()) {
+    // Behaviours made live during the pass wait for the next one.
+    const size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = live_[i];
+        if (b && b->started_) (b->*hook)();
+    }
+}
+
+void Engine::LoadPendingScene() {
+    if (pendingScene_.empty()) return;
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    try {
+        LoadSceneNow(name);
+    } catch (const SceneLoadError& e) {
+        if (onSceneLoadFailed) {
+            onSceneLoadFailed(e);
+        } else {
+            Debug::Log(e.what());
+        }
+    }
+}
+
 void Engine::Frame(double unscaledDt) {
     Time::BeginFrame(unscaledDt);
-    RunPhase(FramePhase::Input);
-    RunStarts();
-
-    const double fixed = Time::fixedDeltaTime();
-    fixedAccumulator_ += Time::deltaTime();
-    while (fixedAccumulator_ + 1e-9 >= fixed) {
-        fixedAccumulator_ -= fixed;
-        Time::SetInFixedStep(true);
-        const size_t n = live_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = live_[i];
-            if (b && b->started_) b->FixedUpdate();
-        }
-        RunPhase(FramePhase::Physics);
-        Time::SetInFixedStep(false);
-        RunStarts();
-    }
-
-    RunStarts();
-    {
-        const size_t n = live_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = live_[i];
-            if (b && b->started_) b->Update();
-        }
-    }
-    routines_.Tick();
-    for (FramePhase p :
-         {FramePhase::Navigation, FramePhase::Tweens, FramePhase::Animation, FramePhase::Effects, FramePhase::Services})
-        RunPhase(p);
-    {
-        const size_t n = live_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = live_[i];
-            if (b && b->started_) b->LateUpdate();
-        }
-    }
-    ProcessDestroys(false);
-    CompactLive();
-    if (!pendingScene_.empty()) {
-        std::string name = std::move(pendingScene_);
-        pendingScene_.clear();
-        try {
-            LoadSceneNow(name);
-        } catch (const SceneLoadError& e) {
-            if (onSceneLoadFailed) {
-                onSceneLoadFailed(e);
-            } else {
-                Debug::Log(e.what());
-            }
-        }
-    }
-    RunPhase(FramePhase::Audio);
-    RunPhase(FramePhase::Draw);
+    for (const Stage& s : kFrame) RunStage(s);
 }
 
 void Engine::BroadcastFocus(bool hasFocus) {

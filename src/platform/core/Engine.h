@@ -151,6 +151,15 @@ private:
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<PendingDestroy> pendingDestroy_;
     void RunPhase(FramePhase phase);
+
+public:
+    /// One entry of the frame's table of stages (Engine.cpp).
+    struct Stage;
+
+private:
+    void RunStage(const Stage& stage);
+    void ForEachStarted(void (Behaviour::*hook)());
+    void LoadPendingScene();
     std::vector<EngineModule*> modules_;
     struct ScheduledStep {
         EngineModule* module;

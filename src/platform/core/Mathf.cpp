@@ -24,12 +24,6 @@ float DeltaAngle(float current, float target) {
 
 float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 
-float MoveTowardsAngle(float current, float target, float maxDelta) {
-    float d = DeltaAngle(current, target);
-    if (-maxDelta < d && d < maxDelta) return target;
-    return MoveTowards(current, current + d, maxDelta);
-}
-
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
@@ -50,9 +44,6 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     return out;
 }
 
-bool Approximately(float a, float b) {
-    return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
-}
 }
 
 namespace Vec3 {
@@ -68,26 +59,10 @@ Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDist
     return current + d / m * maxDistance;
 }
 
-Vector3 ClampMagnitude(const Vector3& v, float maxLength) {
-    float m = glm::length(v);
-    return m > maxLength && m > 0 ? v / m * maxLength : v;
-}
-
-Vector3 ProjectOnPlane(const Vector3& v, const Vector3& normal) {
-    float sq = glm::dot(normal, normal);
-    if (sq < Mathf::Epsilon) return v;
-    return v - normal * glm::dot(v, normal) / sq;
-}
-
 float Angle(const Vector3& a, const Vector3& b) {
     float denom = std::sqrt(SqrMagnitude(a) * SqrMagnitude(b));
     if (denom < 1e-15f) return 0.0f;
     return std::acos(Mathf::Clamp(glm::dot(a, b) / denom, -1.0f, 1.0f)) * Mathf::Rad2Deg;
-}
-
-float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
-    float a = Angle(from, to);
-    return glm::dot(axis, glm::cross(from, to)) < 0.0f ? -a : a;
 }
 
 Vector3 Slerp(const Vector3& a, const Vector3& b, float t) {

@@ -31,8 +31,6 @@ inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v)
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 /// Interpolates with t clamped to 0..1.
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
 inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
@@ -41,13 +39,11 @@ inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 /// The shortest difference between two angles in degrees, in -180..180.
 float DeltaAngle(float current, float target);
 float LerpAngle(float a, float b, float t);
-float MoveTowardsAngle(float current, float target, float maxDelta);
 /// Wraps t into 0..length.
 float Repeat(float t, float length);
 float PingPong(float t, float length);
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                  float maxSpeed = INFINITY);
-bool Approximately(float a, float b);
 }
 
 namespace Vec3 {
@@ -67,11 +63,8 @@ inline float Distance(const Vector3& a, const Vector3& b) { return glm::length(a
 Vector3 Normalized(const Vector3& v);
 inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance);
-Vector3 ClampMagnitude(const Vector3& v, float maxLength);
-Vector3 ProjectOnPlane(const Vector3& v, const Vector3& normal);
 /// The unsigned angle in degrees between two vectors.
 float Angle(const Vector3& a, const Vector3& b);
-float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
 Vector3 Slerp(const Vector3& a, const Vector3& b, float t);
 Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime, float deltaTime);
 }

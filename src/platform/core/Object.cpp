@@ -271,10 +271,6 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
 }
 
-void Transform::Translate(const Vector3& d, Space space) {
-    SetPosition(position() + (space == Space::Self ? TransformDirection(d) : d));
-}
-
 void Transform::Rotate(const Vector3& euler, Space space) {
     Quaternion q = Quat::Euler(euler);
     if (space == Space::Self) {
@@ -282,12 +278,6 @@ void Transform::Rotate(const Vector3& euler, Space space) {
     } else {
         SetRotation(q * rotation());
     }
-}
-
-void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
-    Quaternion q = Quat::AngleAxis(degrees, axis);
-    SetPosition(point + q * (position() - point));
-    SetRotation(q * rotation());
 }
 
 void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
@@ -335,10 +325,5 @@ Routine InvokeLater(Behaviour* self, std::string operation, double delay) {
 }
 
 void Behaviour::Invoke(const std::string& operation, double delay) {
-    invokes_.push_back(StartRoutine(InvokeLater(this, operation, delay)));
-}
-
-void Behaviour::CancelInvoke() {
-    for (auto& h : invokes_) StopRoutine(h);
-    invokes_.clear();
+    StartRoutine(InvokeLater(this, operation, delay));
 }

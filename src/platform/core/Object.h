@@ -200,9 +200,7 @@ public:
     Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
 
     enum class Space { World, Self };
-    void Translate(const Vector3& d, Space space = Space::Self);
     void Rotate(const Vector3& euler, Space space = Space::Self);
-    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
     void LookAt(const Vector3& target, const Vector3& worldUp = Vec3::up);
 
 private:
@@ -261,7 +259,6 @@ public:
 
     /// Calls a registered operation by name after `delay` seconds of scaled time.
     void Invoke(const std::string& operation, double delay);
-    void CancelInvoke();
 
 private:
     friend class Engine;
@@ -273,7 +270,6 @@ private:
     bool started_ = false;  // Start ran
     int liveIndex_ = -1;    // slot in the scene's list of live behaviours
     std::vector<std::weak_ptr<RoutineState>> routines_;
-    std::vector<RoutineHandle> invokes_;
     bool animatorMoveDefault_ = false;
 
 public:

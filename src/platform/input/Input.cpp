@@ -471,13 +471,6 @@ void Input::SetPointerCaptured(int id, bool captured) {
     if (it != S().pointers.end()) it->second.captured = captured;
 }
 
-bool Input::GetPointer(int id, Vector2* position) {
-    auto it = S().pointers.find(id);
-    if (it == S().pointers.end() || !it->second.down) return false;
-    if (position) *position = it->second.position;
-    return true;
-}
-
 void Input::HandleEvent(const SDL_Event& event) { PushEvent(event); }
 
 void Input::Update() {

@@ -82,8 +82,6 @@ public:
     /// Set by the UI when a pointer went down on a UI element: its drag then no longer turns the
     /// touch axes.
     static void SetPointerCaptured(int pointerId, bool captured);
-    /// Whether a pointer is down, and where.
-    static bool GetPointer(int pointerId, Vector2* position = nullptr);
 
     /// Called by the app's loop for every SDL event.
     static void HandleEvent(const SDL_Event& event);

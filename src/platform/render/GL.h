@@ -12,13 +12,3 @@
 /// The driver's name for the GPU ("llvmpipe (LLVM 15.0.6, 256 bits)"). A browser hides it behind
 /// its own name unless asked through its debugging extension, which this asks.
 std::string GlRendererName();
-
-/// The first line every shader needs on this platform, with the default precisions that
-/// OpenGL ES asks for: shader sources are written without one.
-inline const char* GlslHeader() {
-#ifdef __EMSCRIPTEN__
-    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
-#else
-    return "#version 330 core\n";
-#endif
-}

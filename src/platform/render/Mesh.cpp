@@ -117,18 +117,6 @@ void Mesh::RecalculateBounds() {
     bounds = Bounds::FromMinMax(lo, hi);
 }
 
-void Mesh::RecalculateNormals() {
-    normals.assign(positions.size(), Vec3::zero);
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        Vector3 face = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
-        normals[a] += face;
-        normals[b] += face;
-        normals[c] += face;
-    }
-    for (auto& n : normals) n = Vec3::Normalized(n);
-}
-
 void Mesh::Append(const Mesh& other, const Matrix4x4& m, const Color& tint) {
     uint32_t base = static_cast<uint32_t>(positions.size());
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
@@ -206,9 +194,7 @@ void Mesh::Register(const std::string& name, std::shared_ptr<Mesh> mesh) {
     Named()[name] = std::move(mesh);
 }
 
-Mesh::~Mesh() {
-    if (gpuId && onDestroy) onDestroy(gpuId);
-}
+Mesh::~Mesh() = default;
 
 std::shared_ptr<Mesh> AssetLoader<Mesh>::Load(const std::string& name) {
     auto& named = Named();

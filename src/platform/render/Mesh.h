@@ -6,6 +6,7 @@
 
 #include "platform/core/Mathf.h"
 #include "platform/render/Bounds.h"
+#include "platform/render/GpuCopy.h"
 
 /// Triangles with per-vertex positions, normals, uvs and colours, in an object's local space.
 /// Front faces: for each triangle (a, b, c), cross(b - a, c - a) points out of the surface,
@@ -40,8 +41,6 @@ public:
     int SubMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
     SubMesh GetSubMesh(int i) const;
     void RecalculateBounds();
-    /// Smooth normals from the triangles (area-weighted).
-    void RecalculateNormals();
     /// Adds another mesh's triangles, moved by `m` and tinted, to the last sub-mesh: builds the
     /// merged meshes of static scenery.
     void Append(const Mesh& other, const Matrix4x4& m, const Color& tint = Color{});
@@ -57,11 +56,8 @@ public:
     /// Makes a mesh built in code loadable by name.
     static void Register(const std::string& name, std::shared_ptr<Mesh> mesh);
 
-    /// Engine-internal: the renderer's handle and the version it holds.
-    uint32_t gpuId = 0;
-    uint32_t gpuVersion = 0;
-    /// Set by the renderer so that destroying a mesh frees its GPU copy.
-    static inline void (*onDestroy)(uint32_t gpuId) = nullptr;
+    /// Engine-internal: the renderer's copy.
+    std::shared_ptr<GpuCopy> gpu;
 
     Mesh() = default;
     Mesh(const Mesh&) = delete;

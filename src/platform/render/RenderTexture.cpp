@@ -17,9 +17,7 @@ RenderTexture::RenderTexture(std::string name, int width, int height)
     texture_->height = height;
 }
 
-RenderTexture::~RenderTexture() {
-    if ((gpuFramebuffer || gpuDepth) && onDestroy) onDestroy(gpuFramebuffer, gpuDepth);
-}
+RenderTexture::~RenderTexture() = default;
 
 std::shared_ptr<RenderTexture> RenderTexture::Create(const std::string& name, int width, int height) {
     if (auto existing = Find(name)) {

@@ -24,12 +24,8 @@ public:
     /// The render texture of that name, or null.
     static std::shared_ptr<RenderTexture> Find(const std::string& name);
 
-    /// Engine-internal: the renderer's framebuffer and depth buffer, and the size they were made for.
-    uint32_t gpuFramebuffer = 0;
-    uint32_t gpuDepth = 0;
-    int gpuWidth = 0, gpuHeight = 0;
-    /// Set by the renderer so that destroying a render texture frees its framebuffer.
-    static inline void (*onDestroy)(uint32_t framebuffer, uint32_t depth) = nullptr;
+    /// Engine-internal: the renderer's framebuffer and depth buffer.
+    std::shared_ptr<GpuCopy> gpu;
 
 private:
     std::string name_;

@@ -96,9 +96,7 @@ void Texture::Register(const std::string& name, std::shared_ptr<Texture> texture
     Cache()[name] = std::move(texture);
 }
 
-Texture::~Texture() {
-    if (gpuId && onDestroy) onDestroy(gpuId);
-}
+Texture::~Texture() = default;
 
 std::shared_ptr<Texture> AssetLoader<Texture>::Load(const std::string& name) {
     auto& cache = Cache();

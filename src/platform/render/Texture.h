@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/GpuCopy.h"
+
 /// An RGBA8 image in memory, rows from the top. The renderer uploads it on first use and again
 /// whenever `version` changes.
 class Texture {
@@ -19,10 +21,9 @@ public:
     /// Smaller copies for distant, minified use (world textures); off for UI images and fonts.
     bool mipmaps = false;
 
-    /// Engine-internal: the renderer's handle and the version it holds. A render texture's colour
-    /// has no pixels here: it lives on the GPU only.
-    uint32_t gpuId = 0;
-    uint32_t gpuVersion = 0;
+    /// Engine-internal: the renderer's copy. A render texture's colour has no pixels here: it
+    /// lives on the GPU only.
+    std::shared_ptr<GpuCopy> gpu;
 
     static std::shared_ptr<Texture> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     /// Reads a PNG (or any format stb_image knows) into RGBA8, top row first; null on failure,
@@ -44,8 +45,6 @@ public:
     /// Makes a texture built in code loadable by name (scene fields, materials, the UI).
     static void Register(const std::string& name, std::shared_ptr<Texture> texture);
 
-    /// Set by the renderer so that destroying a texture frees its GPU copy.
-    static inline void (*onDestroy)(uint32_t gpuId) = nullptr;
     Texture() = default;
     Texture(const Texture&) = delete;
     ~Texture();

@@ -57,11 +57,6 @@ void InputField::SetText(const std::string& value) {
     Changed();
 }
 
-void InputField::SetTextWithoutNotify(const std::string& value) {
-    text = Truncate(value, characterLimit);
-    caret_ = std::min(caret_, static_cast<int>(DecodeUtf8(text).size()));
-}
-
 void InputField::Changed() {
     Value arg(text);
     onValueChanged.Invoke(&arg);

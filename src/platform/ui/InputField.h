@@ -31,7 +31,6 @@ public:
     bool isFocused() const;
     /// Notifies onValueChanged when the text changes (cut to the character limit).
     void SetText(const std::string& value);
-    void SetTextWithoutNotify(const std::string& value);
     /// The caret, in characters from the start.
     int caretPosition() const { return caret_; }
     /// Applies typed text and editing keys (the UI module passes each frame's while focused).

@@ -10,17 +10,6 @@ UiRect RectTransform::rect() const {
     return {-sizeDelta.x * pivot.x, -sizeDelta.y * pivot.y, sizeDelta.x, sizeDelta.y};
 }
 
-std::array<Vector2, 4> RectTransform::GetCanvasCorners() const {
-    UiFrame f, root;
-    if (!UiLayout::Compute(*gameObject(), f) || !UiLayout::RootFrame(*gameObject(), root)) {
-        UiRect r = rect();
-        return {r.min(), Vector2(r.x, r.yMax()), r.max(), Vector2(r.xMax(), r.y)};
-    }
-    const UiRect& r = f.rect;
-    auto toCanvas = [&](Vector2 p) { return root.ToLocal(f.ToWindow(p)); };
-    return {toCanvas(r.min()), toCanvas({r.x, r.yMax()}), toCanvas(r.max()), toCanvas({r.xMax(), r.y})};
-}
-
 Vector2 RectTransform::position() const {
     UiFrame f, root;
     if (!UiLayout::Compute(*gameObject(), f) || !UiLayout::RootFrame(*gameObject(), root)) return anchoredPosition;

@@ -26,8 +26,6 @@ public:
     /// Moves the element (through anchoredPosition) so that its pivot lands on a canvas-space
     /// point.
     void SetPosition(Vector2 canvasPoint);
-    /// Corners in canvas space: bottom-left, top-left, top-right, bottom-right.
-    std::array<Vector2, 4> GetCanvasCorners() const;
     /// The bounds in window pixels (x, y is the top-left corner).
     UiRect WindowRect() const;
     /// Sets sizeDelta so that the rectangle gets this size with the current anchors.

@@ -378,11 +378,6 @@ void Sprite::MakeGenerated() {
     for (const char* name : kGenerated) Get(name);
 }
 
-std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, const std::string& name) {
-    auto s = Whole(name.empty() ? texture->name : name, std::move(texture), 1);
-    return s;
-}
-
 void Sprite::Register(const std::string& name, std::shared_ptr<Sprite> sprite) {
     sprite->name = name;
     std::lock_guard lock(Cache().mutex);

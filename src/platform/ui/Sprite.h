@@ -58,8 +58,6 @@ public:
     static std::shared_ptr<Sprite> Get(const std::string& name);
     /// Makes every generated sprite now: a start does it on a second core while the window opens.
     static void MakeGenerated();
-    /// A whole texture as a sprite.
-    static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, const std::string& name = "");
     /// Makes a sprite built in code loadable by name.
     static void Register(const std::string& name, std::shared_ptr<Sprite> sprite);
 };

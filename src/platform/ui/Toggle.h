@@ -13,7 +13,6 @@ public:
 
     /// Notifies when the state changes. Writing `isOn` directly does not notify.
     void SetIsOn(bool value);
-    void SetIsOnWithoutNotify(bool value) { isOn = value; }
 
     void OnClick(const PointerData& data) override;
     void Refresh() override;

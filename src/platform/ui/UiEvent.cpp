@@ -101,10 +101,6 @@ void UiEvent::AddListener(const Object* owner, std::function<void()> fn) {
     AddListener(owner, [fn = std::move(fn)](const Value*) { fn(); });
 }
 
-void UiEvent::RemoveListeners(const Object* owner) {
-    std::erase_if(listeners_, [&](const Listener& l) { return l.ownerPtr == owner; });
-}
-
 void UiEvent::Invoke(const Value* value) const {
     // Destroys are deferred to the end of the frame, so this event outlives its handlers; a
     // handler may still add listeners, hence the index loop and the copy.

@@ -37,7 +37,6 @@ public:
     /// Adds a listener owned by `owner`; it is dropped once the owner is destroyed.
     void AddListener(const Object* owner, std::function<void(const Value*)> fn);
     void AddListener(const Object* owner, std::function<void()> fn);
-    void RemoveListeners(const Object* owner);
     /// Calls every binding, then every live listener.
     void Invoke(const Value* value = nullptr) const;
     bool Calls(const std::string& type, const std::string& op, const Value* arg = nullptr) const;

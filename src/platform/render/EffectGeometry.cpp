@@ -1,0 +1,52 @@
+#include "platform/render/EffectGeometry.h"
+
+#include <algorithm>
+
+namespace EffectGeometry {
+namespace {
+// Two triangles over the quad a-b-c-d, in the order its corners go round.
+void AddQuad(std::vector<SpriteVertex>& out, const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c,
+             const SpriteVertex& d) {
+    out.insert(out.end(), {a, b, c, a, c, d});
+}
+}
+
+void AddBillboard(std::vector<SpriteVertex>& out, const Vector3& c, const Vector3& right, const Vector3& up, float size,
+                  const Color& col) {
+    Vector3 r = right * (size * 0.5f), u = up * (size * 0.5f);
+    AddQuad(out, {c - r - u, {0, 0}, col}, {c + r - u, {1, 0}, col}, {c + r + u, {1, 1}, col},
+            {c - r + u, {0, 1}, col});
+}
+
+void AddTrail(std::vector<SpriteVertex>& out, const std::vector<Vector3>& pos, const std::vector<float>& age,
+              const TrailLook& look, const Vector3& eye) {
+    if (pos.size() < 2 || age.size() < pos.size()) return;
+    // Each point's half-width turned across the line through its neighbours, facing the eye.
+    auto side = [&](size_t k) {
+        Vector3 along = pos[std::min(k + 1, pos.size() - 1)] - pos[k > 0 ? k - 1 : 0];
+        Vector3 s = Vec3::Normalized(glm::cross(along, eye - pos[k]));
+        float t = Mathf::Clamp01(age[k]);
+        return s * (Mathf::Lerp(look.startWidth, look.endWidth, t) * 0.5f);
+    };
+    auto colour = [&](size_t k) { return Color::Lerp(look.startColor, look.endColor, Mathf::Clamp01(age[k])); };
+    for (size_t i = 0; i + 1 < pos.size(); ++i) {
+        Vector3 s0 = side(i), s1 = side(i + 1);
+        Color c0 = colour(i), c1 = colour(i + 1);
+        float v0 = static_cast<float>(i) / (pos.size() - 1), v1 = static_cast<float>(i + 1) / (pos.size() - 1);
+        AddQuad(out, {pos[i] - s0, {0, v0}, c0}, {pos[i] + s0, {1, v0}, c0}, {pos[i + 1] + s1, {1, v1}, c1},
+                {pos[i + 1] - s1, {0, v1}, c1});
+    }
+}
+
+void AddTracer(std::vector<SpriteVertex>& out, const Vector3& from, const Vector3& to, float width,
+               const Color& muzzleColour, const Color& hitColour, const Vector3& eye) {
+    Vector3 along = to - from;
+    if (Vec3::SqrMagnitude(along) < 1e-10f) return;
+    // Across the streak and across the line of sight to its middle: the quad shows its face.
+    Vector3 s = Vec3::Normalized(glm::cross(along, eye - (from + to) * 0.5f));
+    if (Vec3::SqrMagnitude(s) == 0) return;
+    s *= width * 0.5f;
+    AddQuad(out, {from - s, {0, 0}, muzzleColour}, {from + s, {1, 0}, muzzleColour}, {to + s, {1, 1}, hitColour},
+            {to - s, {0, 1}, hitColour});
+}
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Mathf.h"
+
+/// A vertex of a particle, trail or tracer: a world position already facing the camera.
+struct SpriteVertex {
+    Vector3 pos;
+    Vector2 uv;
+    Color color;
+};
+
+/// The camera-facing triangles of the world's effects, built on the CPU (two triangles a quad,
+/// appended to `out`), so that what they look like is known without a GL context.
+namespace EffectGeometry {
+/// A square of side `size` around `centre` in the plane of the camera's `right` and `up`.
+void AddBillboard(std::vector<SpriteVertex>& out, const Vector3& centre, const Vector3& right, const Vector3& up,
+                  float size, const Color& colour);
+
+/// What a trail looks like along its length: width and colour at its newest point (age 0) and
+/// its oldest (age 1).
+struct TrailLook {
+    float startWidth = 1, endWidth = 0;
+    Color startColor{}, endColor{};
+};
+/// A ribbon through `points` (oldest first), turned at each point to face `eye`, with `ages`
+/// (0 newest .. 1 oldest, one per point, clamped) choosing width and colour; v runs 0..1 along it.
+/// Nothing for fewer than two points.
+void AddTrail(std::vector<SpriteVertex>& out, const std::vector<Vector3>& points, const std::vector<float>& ages,
+              const TrailLook& look, const Vector3& eye);
+
+/// A streak from `from` (the muzzle) to `to` (the hit point), `width` across and turned about its
+/// own line to face `eye`; u runs across, v from 0 at the muzzle to 1 at the hit. Nothing when the
+/// ends meet or the eye is on its line.
+void AddTracer(std::vector<SpriteVertex>& out, const Vector3& from, const Vector3& to, float width,
+               const Color& muzzleColour, const Color& hitColour, const Vector3& eye);
+}

@@ -1,0 +1,116 @@
+#include "platform/render/GL.h"
+
+#include "platform/render/EffectPass.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/GpuResources.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/render/WorldBatches.h"
+
+EffectPass::EffectPass() {
+    sprite_.Define("sprite", ShaderKind::Sprite);
+    glGenVertexArrays(1, &array_);
+    glGenBuffers(1, &buffer_);
+    glBindVertexArray(array_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, pos));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, color));
+    glBindVertexArray(0);
+}
+
+EffectPass::~EffectPass() {
+    glDeleteBuffers(1, &buffer_);
+    glDeleteVertexArrays(1, &array_);
+}
+
+void EffectPass::DrawSprites(Material* m, const Vector3& camPos, const Matrix4x4& viewProj, const RenderSettings& rs,
+                             bool additive, GpuResources& gpu, RenderStats& stats) {
+    if (sprites_.empty()) return;
+    sprite_.Use();
+    glUniformMatrix4fv(sprite_[Uniform::ViewProj], 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(sprite_[Uniform::CameraPos], camPos.x, camPos.y, camPos.z);
+    glUniform1i(sprite_[Uniform::FogMode], FogModeOf(rs));
+    glUniform4f(sprite_[Uniform::FogParams], rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance, 0);
+    glUniform1i(sprite_[Uniform::Additive], additive ? 1 : 0);
+    Color c = m ? m->color : Color{};
+    glUniform4f(sprite_[Uniform::Color], c.r, c.g, c.b, c.a);
+    glUniform1i(sprite_[Uniform::Tex], 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gpu.TextureFor(m ? m->mainTexture.get() : nullptr, false));
+    glBindVertexArray(array_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    glBufferData(GL_ARRAY_BUFFER, sprites_.size() * sizeof(SpriteVertex), sprites_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites_.size()));
+    stats.drawCalls++;
+    stats.triangles += static_cast<int>(sprites_.size() / 3);
+    sprites_.clear();
+}
+
+void EffectPass::Draw(Camera& cam, const Matrix4x4& viewProj, const Frustum& frustum, const RenderSettings& rs,
+                      GpuResources& gpu, RenderStats& stats) {
+    Transform* ct = cam.transform();
+    Vector3 camPos = ct->position(), right = ct->right(), up = ct->up(), fwd = ct->forward();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    for (ParticleSystem* ps : ParticleSystem::All()) {
+        if (ps->particles().empty() || !((cam.cullingMask >> ps->gameObject()->layer) & 1)) continue;
+        auto mat = ps->material ? ps->material : AssetLoader<Material>::Load("Particle");
+        std::vector<std::pair<float, const Particle*>> order;
+        order.reserve(ps->particles().size());
+        for (const Particle& p : ps->particles()) {
+            Vector3 w = ps->WorldPosition(p);
+            if (!frustum.Intersects({w, Vector3(ps->SizeOf(p))})) continue;
+            order.push_back({glm::dot(w - camPos, fwd), &p});
+        }
+        bool additive = mat->blend == BlendMode::Additive;
+        // Added light does not care for order; blended sprites go back to front.
+        if (!additive) std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        for (auto& [d, p] : order)
+            EffectGeometry::AddBillboard(sprites_, ps->WorldPosition(*p), right, up, ps->SizeOf(*p), ps->ColorOf(*p));
+        stats.particles += static_cast<int>(order.size());
+        ApplyBlend(additive ? BlendMode::Additive : BlendMode::Transparent);
+        DrawSprites(mat.get(), camPos, viewProj, rs, additive, gpu, stats);
+    }
+    std::vector<Vector3> pos;
+    std::vector<float> age;
+    for (TrailRenderer* tr : TrailRenderer::All()) {
+        const auto& pts = tr->points();
+        if (pts.empty() || !((cam.cullingMask >> tr->gameObject()->layer) & 1)) continue;
+        pos.clear();
+        age.clear();
+        double now = pts.back().time;
+        for (auto& p : pts) {
+            pos.push_back(p.position);
+            age.push_back(tr->time > 0 ? static_cast<float>((now - p.time) / tr->time) : 0.0f);
+        }
+        // While it emits, the trail reaches the object that leaves it.
+        Vector3 head = tr->transform()->position();
+        if (tr->emitting && Vec3::Distance(head, pos.back()) > 1e-4f) {
+            pos.push_back(head);
+            age.push_back(0);
+        }
+        if (pos.size() < 2) continue;
+        EffectGeometry::AddTrail(sprites_, pos, age, {tr->startWidth, tr->endWidth, tr->startColor, tr->endColor},
+                                 camPos);
+        auto mat = tr->material ? tr->material : AssetLoader<Material>::Load("Trail");
+        bool additive = mat->blend == BlendMode::Additive;
+        ApplyBlend(additive ? BlendMode::Additive : BlendMode::Transparent);
+        DrawSprites(mat.get(), camPos, viewProj, rs, additive, gpu, stats);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Mesh;
+class Texture;
+class RenderTexture;
+class GpuCopy;
+
+/// The GPU copies of meshes, textures and render textures: made on first use, updated when the
+/// owner's version changes, and freed when the owner lets go of its copy (at the next
+/// FreeReleased) or when this goes, whichever comes first. Needs the GL context current.
+class GpuResources {
+public:
+    GpuResources();
+    ~GpuResources();
+    GpuResources(const GpuResources&) = delete;
+
+    /// Frees the GL objects of copies whose owners were destroyed since the last call.
+    void FreeReleased();
+    /// The GL texture for `t`, uploaded first if it is new or changed. Without a texture (or
+    /// pixels, and no GPU image): the world's white (repeating, mipmapped: sampled as world
+    /// textures are) or the flat white (the UI's and sprites'). A software driver builds a
+    /// program variant for each sampler state a draw binds, so a white with a state of its own
+    /// would cost a variant of every program it is drawn with.
+    unsigned TextureFor(Texture* t, bool world);
+    /// The vertex array of `m` (attributes 0..3: position, normal, uv, colour; 4..7 the instance
+    /// matrix, one a draw instance), uploaded first if it is new or changed.
+    unsigned MeshFor(Mesh& m);
+    /// The framebuffer drawing into `rt`'s colour with a depth buffer of its own, made or resized
+    /// to its size first.
+    unsigned TargetFor(RenderTexture& rt);
+
+    struct Releases;
+    struct Copy;
+
+private:
+    Copy& Mine(std::shared_ptr<GpuCopy>& slot);
+    uint64_t generation_;
+    std::shared_ptr<Releases> releases_;
+    std::vector<std::weak_ptr<Copy>> live_;
+    size_t prunedAt_ = 0;
+    std::shared_ptr<Texture> worldWhite_, flatWhite_;
+};
