@@ -101,7 +101,11 @@ def pill_button(name, pos, size, color, caption, shortcut, click, sprite_icon=No
     kids = []
     if sprite_icon:
         kids.append(icon("Icon", sprite_icon, 30, pos=(-size[0] / 2 + 34, 0)))
-    kids.append(label("Caption", caption, (12 if sprite_icon else 0, 0), (size[0] - 40, size[1]), 26, fontStyle="Bold"))
+    # The caption's box starts right of the icon, so that larger text never runs onto it.
+    if sprite_icon:
+        kids.append(label("Caption", caption, (21, 0), (size[0] - 66, size[1]), 26, fontStyle="Bold"))
+    else:
+        kids.append(label("Caption", caption, (0, 0), (size[0] - 40, size[1]), 26, fontStyle="Bold"))
     return button(name, rt((0.5, 0.5), pos, size), image(color, "button_pill", shadow=True), shortcut, kids, click=click)
 
 
@@ -124,14 +128,21 @@ def title(value, color, y):
 
 
 def coin_row(name, field_name, amount, text_name, y):
+    """The reward pill (shown two seconds in), the counter that counts the reward up in its place
+    from the start, and the balance line under them."""
     return [
+        node("CoinCounter", rt((0.5, 0.5), (0, y), (220, 58)), image("#0B1118E6", "pill", raycastTarget=False),
+             active=False, children=[
+                 icon("Coin", "icon_coin", 40, GOLD, (-70, 0)),
+                 label("Amount", "+0", (20, 0), (140, 50), 32, GOLD, fontStyle="Bold"),
+             ]),
         node(field_name, rt((0.5, 0.5), (0, y), (220, 58)), image("#0B1118E6", "pill", raycastTarget=False),
              active=False, children=[
                  icon("Coin", "icon_coin", 40, GOLD, (-70, 0)),
                  label("Amount", amount, (20, 0), (140, 50), 32, GOLD, fontStyle="Bold"),
              ]),
         node(name, rt((0.5, 0.5), (0, y - 56), (300, 36)), children=[
-            label("Label", "BALANCE", (-70, 0), (140, 36), 20, "#A9B6C8"),
+            label("Label", "BALANCE", (-76, 0), (128, 36), 20, "#A9B6C8"),
             icon("Coin", "icon_coin", 26, GOLD, (6, 0)),
             node(text_name, rt((0.5, 0.5), (86, 0), (120, 36)),
                  text("0", 26, "#FFFFFF", fontStyle="Bold", alignment="MiddleLeft")),
@@ -153,18 +164,26 @@ def hud():
                  bar("HealthBar", (14, -14), 352, "#3DDC84", "icon_plus", "#EB4D4B"),
                  bar("StaminaBar", (14, -54), 352, "#38BDF8", "icon_up", "#2F80ED"),
              ]),
-        node("TimerBar", rt((0.5, 1), (0, -18), (460, 46), pivot=(0.5, 1)), image("#0E1824B8", "pill", raycastTarget=False),
+        # The timer, the counters and a contract's score stand in the left column under the bars:
+        # the top centre stays clear, where enemies on the roofs are.
+        node("TimerBar", rt((0, 1), (20, -120), (380, 40), pivot=(0, 1)), image("#0E1824B8", "pill", raycastTarget=False),
              active=False, children=[
-                 label("Label", "TIME", (-184, 0), (70, 40), 20, GOLD, fontStyle="Bold"),
-                 node("Track", rt((0.5, 0.5), (34, 0), (360, 18)), image("#05090ECC", "pill", raycastTarget=False),
+                 label("Label", "TIME", (-148, 0), (64, 36), 18, GOLD, fontStyle="Bold"),
+                 node("Track", rt((0.5, 0.5), (-8, 0), (210, 16)), image("#05090ECC", "pill", raycastTarget=False),
                       children=[node("Fill", stretch(), image("#FFB020", "pill", raycastTarget=False))]),
+                 label("Seconds", "", (144, 0), (76, 36), 20, "#FFFFFF", fontStyle="Bold"),
              ]),
-        node("EnemyCounter", rt((0.5, 1), (0, -74), (190, 50), pivot=(0.5, 1)), image("#0E1824B8", "pill", raycastTarget=False),
+        node("ContractStatus", rt((0, 1), (20, -120), (380, 40), pivot=(0, 1)),
+             image("#0E1824B8", "pill", raycastTarget=False), active=False, children=[
+                 label("Text", "", (0, 0), (360, 36), 20, GOLD, fontStyle="Bold", bestFit=True, minSize=12, maxSize=20,
+                       wrap=False),
+             ]),
+        node("EnemyCounter", rt((0, 1), (20, -168), (190, 50), pivot=(0, 1)), image("#0E1824B8", "pill", raycastTarget=False),
              active=False, children=[
                  icon("Icon", "icon_crosshair", 30, "#EB4D4B", (-58, 0)),
                  node("Count", rt((0.5, 0.5), (18, 0), (120, 44)), text("0/0", 30, fontStyle="Bold")),
              ]),
-        node("RescueBadge", rt((0.5, 1), (0, -74), (230, 50), pivot=(0.5, 1)), image("#0E1824B8", "pill", raycastTarget=False),
+        node("RescueBadge", rt((0, 1), (220, -168), (230, 50), pivot=(0, 1)), image("#0E1824B8", "pill", raycastTarget=False),
              active=False, children=[
                  icon("Icon", "icon_plus", 28, "#2ECC71", (-80, 0)),
                  label("Label", "RESCUE", (16, 0), (150, 44), 26, fontStyle="Bold"),
@@ -217,7 +236,7 @@ def hud():
                 *coin_row("Balance", "CoinField", "+2000", "Coins", 12),
                 pill_button("HomeButton", (-200, -150), (170, 66), "#24344A", "HOME", "Escape",
                             call(end, "HomeClicked"), "icon_home"),
-                pill_button("RestartButton", (0, -150), (190, 66), "#24344A", "REPLAY", "R",
+                pill_button("RestartButton", (0, -150), (190, 66), "#24344A", "REPLAY", "T",
                             call(end, "RestartClicked"), "icon_restart"),
                 pill_button("NextButton", (200, -150), (170, 66), "#2F80ED", "NEXT", "Return",
                             call(end, "NextClicked"), "icon_next"),
@@ -237,6 +256,8 @@ def hud():
                 stamp("Destroyed", "ROBOT DESTROYED"),
                 pill_button("WatchVideo", (0, -70), (400, 66), "#FFB020", "UNLOCK NEXT LEVEL", "V",
                             call(end, "WatchVideoClicked"), "icon_play") | {"active": False},
+                label("ContractResult", "", (0, -70), (560, 50), 24, GOLD, fontStyle="Bold", bestFit=True, minSize=14,
+                      maxSize=24, wrap=False) | {"active": False},
                 pill_button("HomeButton", (-110, -170), (190, 66), "#24344A", "HOME", "Escape",
                             call(end, "HomeClicked"), "icon_home"),
                 pill_button("RestartButton", (110, -170), (190, 66), "#2F80ED", "RETRY", "Return",
@@ -247,7 +268,7 @@ def hud():
             title("PAUSED", "#FFFFFF", 190),
             pill_button("ResumeButton", (0, 90), (320, 70), "#2ECC71", "RESUME", "Escape",
                         call(HUD + "/PausePanel:PauseHandler", "ResumeClicked"), "icon_play"),
-            pill_button("RestartButton", (0, 0), (320, 70), "#2F80ED", "RESTART", "R",
+            pill_button("RestartButton", (0, 0), (320, 70), "#2F80ED", "RESTART", "T",
                         call(HUD + "/PausePanel:PauseHandler", "RestartClicked"), "icon_restart"),
             pill_button("OptionsButton", (0, -90), (320, 70), "#24344A", "OPTIONS", "O",
                         call(OPTIONS, "SetActive", True), "icon_gear"),
@@ -294,6 +315,14 @@ def hud():
         "coinText": HUD + "/LevelEnd/LevelComplete/Panel/Balance/Coins:Text",
         "coinField2": HUD + "/LevelEnd/TutorialEnd/Panel/CoinField",
         "coinText2": HUD + "/LevelEnd/TutorialEnd/Panel/Balance/Coins:Text",
+        "coinCounter": HUD + "/LevelEnd/LevelComplete/Panel/CoinCounter",
+        "coinCounterText": HUD + "/LevelEnd/LevelComplete/Panel/CoinCounter/Amount:Text",
+        "coinCounter2": HUD + "/LevelEnd/TutorialEnd/Panel/CoinCounter",
+        "coinCounterText2": HUD + "/LevelEnd/TutorialEnd/Panel/CoinCounter/Amount:Text",
+        "timerText": HUD + "/TimerBar/Seconds:Text",
+        "contractPanel": HUD + "/ContractStatus",
+        "contractStatus": HUD + "/ContractStatus/Text:Text",
+        "contractResult": HUD + "/LevelEnd/LevelFailed/Panel/ContractResult:Text",
     }
     return {"name": "Hud", "active": False, "components": [{"type": "Canvas", "sortingOrder": 10, "navigation": False}, ui],
             "children": children}

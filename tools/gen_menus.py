@@ -371,14 +371,20 @@ def level_selection():
         face["Badge"]["components"][0] = rt((0, 0.5), (150, 30), (140, 28))
         face["Badge"]["children"][0]["components"][0] = rt((0.5, 0.5), (0, 0), (140, 28))
         face["Badge"]["children"][0]["components"][1]["fontSize"] = 18
+        # The glass covers the face above a quiet line along the card's foot that offers a
+        # video to play the level once: a small note to press on purpose, not a loud button.
+        face["Lock"]["components"][0] = rt((0, 0.3), (0, 0), (0, 0), anchor_max=(1, 1))
         face["Lock"]["components"][2]["color"] = "#05090E99"
-        face["Lock"]["children"][0]["components"][0] = rt((1, 1), (-20, -22), (26, 26))
+        face["Lock"]["children"][0]["components"][0] = rt((1, 1), (-20, -20), (24, 24))
         offer = face["WatchVideo"]
-        offer["components"][0] = rt((1, 0), (-78, 22), (146, 36))
-        offer["children"][0]["components"][0] = rt((0.5, 0.5), (-52, 0), (18, 18))
-        offer["children"][1]["components"][0] = rt((0.5, 0.5), (10, 0), (110, 36))
-        offer["children"][1]["components"][1]["maxSize"] = 18
-        offer["children"][1]["components"][1]["fontSize"] = 18
+        offer["components"][0] = rt((0, 0), (0, 0), (0, 0), anchor_max=(1, 0.3))
+        offer["components"][2].update({"color": "#0B1118F2", "sprite": "rounded_small"})
+        offer["children"][0]["components"][0] = rt((0, 0.5), (18, 0), (14, 14))
+        offer["children"][0]["components"][1]["color"] = GOLD
+        offer["children"][1]["components"][0] = rt((0, 0.5), (32, 0), (226, 30), pivot=(0, 0.5))
+        offer["children"][1]["components"][1].update({"text": "Watch a video to play once", "fontSize": 15,
+                                                      "maxSize": 15, "color": GOLD, "fontStyle": "Normal",
+                                                      "alignment": "MiddleLeft"})
         face["Name"]["components"][0] = rt((0, 0.5), (90, 0), (172, 28), pivot=(0, 0.5))
         face["Badge"]["components"][0] = rt((0, 0.5), (90, 30), (140, 28), pivot=(0, 0.5))
     simple = node("SimpleLevels", stretch(), active=False, children=[
@@ -488,10 +494,16 @@ def robot_selection():
         ]),
     ])
     bars = RS + "/Info/Bars"
-    select = text_button("Select", (-190, 70), (300, 90), GOOD, "SELECT", call(h, "SelectClicked"), "Return|Pad Start",
-                         font=36, anchor=(1, 0), sprite_icon="icon_check")
-    buy = pulse(text_button("Buy", (-190, 70), (300, 90), ACCENT, "BUY", call(h, "BuyClicked"), "B", font=36,
-                            anchor=(1, 0), sprite_icon="icon_coin"))
+
+    def main_action(b):
+        """The keyboard's and pad's first stop on the screen."""
+        next(c for c in b["components"] if c["type"] == "Button")["firstFocus"] = True
+        return b
+
+    select = main_action(text_button("Select", (-190, 70), (300, 90), GOOD, "SELECT", call(h, "SelectClicked"), "Return|Pad Start",
+                         font=36, anchor=(1, 0), sprite_icon="icon_check"))
+    buy = main_action(pulse(text_button("Buy", (-190, 70), (300, 90), ACCENT, "BUY", call(h, "BuyClicked"), "B", font=36,
+                                        anchor=(1, 0), sprite_icon="icon_coin")))
     selected = node("Selected", rt((1, 0), (-190, 160), (200, 40)), image("#2FB36B", "pill", raycastTarget=False),
                     children=[body("Caption", "OWNED", (0, 0), (200, 40), 22, "#FFFFFF", fontStyle="Bold")])
     right = button("RightArrow", rt((1, 0.5), (-80, 30), (96, 96)), image(PRIMARY, "circle", shadow=True),
@@ -500,15 +512,26 @@ def robot_selection():
                   "Left|Pad DPLeft", [icon("Icon", "icon_back", 44)], click=call(h, "ArrowClicked", True))
     back = text_button("Back", (110, 60), (180, 70), MUTED, "BACK", call(h, "BackClicked"), BACK, anchor=(0, 0),
                        sprite_icon="icon_back")
-    video = text_button("WatchVideo", (-470, 70), (250, 70), "#8E5BD8", "+100 COINS", call(h, "watchVideoToGetCoins"),
+    video = text_button("WatchVideo", (-470, 150), (250, 70), "#8E5BD8", "+100 COINS", call(h, "watchVideoToGetCoins"),
                         "V", font=26, anchor=(1, 0), sprite_icon="icon_play")
     top = [heading("CHOOSE YOUR ROBOT", -50, 32), coin_pill("Coins", "Amount", (1, 1), (-150, -54))]
     yes = pulse(text_button("Yes", (-120, -100), (210, 76), GOOD, "YES", call(h, "YesClicked"), "Return"))
     no = text_button("No", (120, -100), (210, 76), MUTED, "NO", call(h, "NoClicked"), BACK)
     ok = pulse(text_button("Ok", (0, -100), (240, 76), GOOD, "OK", call(h, "OkButtonClicked", False), "Return"))
     ok_poor = text_button("Ok", (0, -100), (240, 76), PRIMARY, "OK", call(h, "OkButtonClicked", True), "Return|" + BACK)
+    # The buy dialog says what the robot costs, what the player has and, when it is not enough,
+    # how much is missing, with the coin video offered only then.
+    coin_video = text_button("WatchVideo", (0, -74), (300, 56), "#8E5BD8", "+100 COINS", call(h, "watchVideoToGetCoins"),
+                             "V", font=22, sprite_icon="icon_play", active=False)
+    for b in (yes, no):
+        b["components"][0]["anchoredPosition"][1] = -160
+    confirm = dim("Confirm", (620, 440), [
+        heading("BUY THIS ROBOT?", -56),
+        body("Body", "The coins are taken from your balance.", (0, 92), (540, 44), 24),
+        body("Details", "", (0, 16), (540, 84), 26, GOLD, fontStyle="Bold", bestFit=True, minSize=16, maxSize=26),
+        coin_video, yes, no])
     dialogs = [
-        robot_dialog("Confirm", "BUY THIS ROBOT?", "The coins are taken from your balance.", [yes, no]),
+        confirm,
         robot_dialog("PurchaseDone", "PURCHASE DONE", "Your new robot is ready for duty.", [ok]),
         robot_dialog("NotEnoughCoins", "NOT ENOUGH COINS", "Win missions or watch a video to earn more.", [ok_poor]),
     ]
@@ -527,6 +550,7 @@ def robot_selection():
         "watchVideoButton": RS + "/WatchVideo:Button",
         "robotSprites": [RS + f"/Stage/Robot{i}" for i in range(len(ROBOTS))],
         "confirmationDialogue": RS + "/Confirm", "purchaseSuccessfulDialogue": RS + "/PurchaseDone",
+        "confirmDetails": RS + "/Confirm/Panel/Details:Text", "confirmVideoButton": RS + "/Confirm/Panel/WatchVideo",
         "notEnoughCoinsDialogue": RS + "/NotEnoughCoins", "levelSelection": LS,
         "levelSelectionCam": "/SelectionCamera", "selectedImage": RS + "/Selected:Image",
         "robotName": RS + "/Info/Name:Text", "robotNames": [r[0] for r in ROBOTS],

@@ -34,13 +34,24 @@ ACTIONS = [
     ("move_right", "Steer right"), ("look_up", "Look up"), ("look_down", "Look down"),
     ("look_left", "Look left"), ("look_right", "Look right"), ("fly", "Take off / land"),
     ("fire", "Fire the minigun"), ("rocket", "Launch a rocket"), ("pickup", "Pick up a person"),
-    ("equip", "Equip weapons"),
+    ("equip", "Equip weapons"), ("climb", "Climb (in flight)"), ("descend", "Descend (in flight)"),
 ]
 
-ROW = 50
+# The accessibility page, in the left column where the options stand on the general page.
+ACCESS = [
+    ("textScale", "Text size"),
+    ("palette", "Colours"),
+    ("captions", "Captions"),
+    ("holdToFly", "Take off and land"),
+    ("toggleFire", "Minigun fire"),
+    ("reduceMotion", "Reduce motion"),
+    ("highContrast", "High-contrast HUD"),
+]
+
+ROW = 46
 # Room below the panel for the menus' hint strip.
 PANEL = (1180, 656)
-CONTROL_ROW = 36
+CONTROL_ROW = 29
 
 
 def value_button(name, x, width, click, color="#24344A", height=40):
@@ -56,25 +67,37 @@ def row_label(value, width):
                                                           minSize=11, maxSize=20))])
 
 
-def option_rows():
+def option_rows(group="Rows", options=OPTIONS, active=True):
     rows = []
-    for i, (name, caption) in enumerate(OPTIONS):
+    for i, (name, caption) in enumerate(options):
         rows.append(node(name, rt((0, 1), (0, -i * ROW), (500, 44), pivot=(0, 1)), children=[
             row_label(caption, 250),
             value_button("Value", 260, 240, {"target": SELF, "operation": "Step", "argument": name}),
         ]))
-    return node("Rows", rt((0, 1), (40, -120), (500, len(OPTIONS) * ROW), pivot=(0, 1)), children=rows)
+    return node(group, rt((0, 1), (40, -120), (500, len(options) * ROW), pivot=(0, 1)), children=rows, active=active)
+
+
+def tabs():
+    """The two pages: the general options with the controls, and accessibility."""
+    def tab(name, x, width, caption, page):
+        return button(name, rt((0, 1), (x, 0), (width, 32), pivot=(0, 1)), image("#24344A", "button_pill"), "",
+                      [label("Caption", caption, (0, 0), (width - 16, 30), 18, fontStyle="Bold")],
+                      click={"target": SELF, "operation": "ShowPage", "argument": page})
+    return node("Tabs", rt((0, 1), (40, -82), (360, 32), pivot=(0, 1)), children=[
+        tab("General", 0, 150, "GENERAL", "general"),
+        tab("Access", 160, 200, "ACCESSIBILITY", "access"),
+    ])
 
 
 def control_rows():
     rows = []
     for i, (action, caption) in enumerate(ACTIONS):
-        rows.append(node(action, rt((0, 1), (0, -i * CONTROL_ROW), (560, 32), pivot=(0, 1)), children=[
+        rows.append(node(action, rt((0, 1), (0, -i * CONTROL_ROW), (560, 27), pivot=(0, 1)), children=[
             row_label(caption, 260),
             value_button("Key", 270, 140, {"target": SELF, "operation": "StartRemapKey", "argument": action},
-                         height=32),
+                         height=27),
             value_button("Pad", 420, 140, {"target": SELF, "operation": "StartRemapPad", "argument": action},
-                         height=32),
+                         height=27),
         ]))
     heading = node("Heading", rt((0, 1), (270, 36), (290, 30), pivot=(0, 0)), children=[
         node("Key", rt((0, 0), (0, 0), (140, 30), pivot=(0, 0)), text("KEY", 18, "#A9B6C8")),
@@ -87,9 +110,12 @@ def control_rows():
 def main():
     panel = node("Panel", rt((0.5, 0.5), (0, 22), PANEL), image("#16202CF5", "panel", shadow=True), children=[
         label("Title", "OPTIONS", (0, PANEL[1] / 2 - 50), (600, 64), 30, "#FFFFFF", style="Title"),
-        node("Hint", rt((0, 1), (40, -86), (500, 30), pivot=(0, 1)),
-             text("Changes take effect at once and are kept.", 18, "#A9B6C8", alignment="MiddleLeft")),
+        node("Hint", rt((0, 1), (580, -84), (270, 30), pivot=(0, 1)),
+             text("Changes take effect at once and are kept.", 16, "#A9B6C8", alignment="MiddleLeft", bestFit=True, wrap=False,
+                  minSize=11, maxSize=16)),
+        tabs(),
         option_rows(),
+        option_rows("Access", ACCESS, active=False),
         control_rows(),
         button("ResetButton", rt((0.5, 0), (-150, 44), (260, 58)), image("#2F80ED", "button_pill", shadow=True), "",
                [label("Caption", "RESET CONTROLS", (0, 0), (240, 60), 22, fontStyle="Bold")],

@@ -42,6 +42,7 @@
 #include "platform/tween/TweenModule.h"
 #include "platform/ui/FrameTimeOverlay.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiStyle.h"
@@ -240,6 +241,7 @@ bool App::Init(std::string& error, bool* badOption) {
     Input::lookSensitivity = stored.lookSensitivity;
     Input::stickSensitivity = stored.stickSensitivity;
     Input::invertLookY = stored.invertY;
+    Text::textScale = stored.textScale;
     PlayerOptions::applier = [this](const PlayerOptions& o) { ApplyOptions(o); };
     // Pads that SDL does not know come from a mapping file the player may drop in the data folder.
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) && fs::exists(dataDir_ + "/gamecontrollerdb.txt")) {
@@ -335,6 +337,7 @@ void App::ApplyOptions(const PlayerOptions& o) {
     Input::lookSensitivity = o.lookSensitivity;
     Input::stickSensitivity = o.stickSensitivity;
     Input::invertLookY = o.invertY;
+    Text::textScale = o.textScale;
     frameCap_ = o.frameCap;
     if (!modules_ || !modules_->window) return;
     Window& w = *modules_->window;

@@ -15,7 +15,9 @@
 #include "platform/core/Registry.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Time.h"
+#include "platform/store/PlayerOptions.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/ui/UiLayoutCheck.h"
 #include "session/StoredKeys.h"
 
 namespace fs = std::filesystem;
@@ -773,6 +775,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
                  a.error = "the kind must be int, float or string, not '" + kind + "'";
                  return false;
              }
+             // A player's option written here counts as if it had been stored before the start.
+             if (key.starts_with(PlayerOptions::kPrefix)) PlayerOptions::Reload();
              return true;
          }},
         {"session", "FIELD VALUE",
@@ -969,6 +973,15 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
                  return false;
              }
              return true;
+         }},
+        {"expect-layout", "",
+         [](R&, Args& a) {
+             if (!a.NeedScene()) return false;
+             std::vector<std::string> faults = UiLayoutCheck::Faults();
+             if (faults.empty()) return true;
+             a.error = "the screen's layout is faulty:";
+             for (const std::string& f : faults) a.error += "\n    " + f;
+             return false;
          }},
         {"expect-text", "SEL TEXT",
          [](R&, Args& a) {

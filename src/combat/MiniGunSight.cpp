@@ -3,10 +3,45 @@
 #include "combat/MiniGun_FireScript_Handler.h"
 #include "platform/core/Registry.h"
 #include "platform/render/Camera.h"
+#include "platform/store/PlayerOptions.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
+namespace {
+/// Searching, firing, scanning and locked, per palette (1 red-green safe, 2 blue-yellow safe).
+const Color kPalettes[2][4] = {
+    {{0.31f, 0.64f, 1.0f, 0.9f}, {1.0f, 0.6f, 0.12f, 0.95f}, {1, 1, 1, 0.85f}, {1.0f, 0.6f, 0.12f, 0.9f}},
+    {{0.0f, 0.8f, 0.75f, 0.9f}, {1.0f, 0.24f, 0.65f, 0.95f}, {1, 1, 1, 0.85f}, {1.0f, 0.24f, 0.65f, 0.9f}},
+};
+const char* const kMarkNames[4] = {"GreenCrossHair", "RedCrossHair", "Scanner", "TargetLocked"};
+}
+
+void MiniGunSight::ApplyPalette(int palette) {
+    palette_ = palette;
+    GameObject* m = marks.get();
+    if (!m) return;
+    if (marks_.empty()) {
+        for (const char* name : kMarkNames) {
+            Transform* t = m->transform()->Find(name);
+            Image* image = t ? t->gameObject()->GetComponent<Image>() : nullptr;
+            marks_.push_back(
+                {t ? t->gameObject() : nullptr, image ? image->color : Color{}, t ? t->localRotation : Quat::identity});
+        }
+    }
+    for (size_t i = 0; i < marks_.size(); ++i) {
+        GameObject* obj = marks_[i].object.get();
+        Image* image = obj ? obj->GetComponent<Image>() : nullptr;
+        if (!image) continue;
+        image->color = palette > 0 ? kPalettes[palette - 1][i] : marks_[i].color;
+        if (i == 1)
+            obj->transform()->localRotation =
+                palette > 0 ? Quat::AngleAxis(45, Vec3::forward) * marks_[i].rotation : marks_[i].rotation;
+    }
+}
+
 void MiniGunSight::LateUpdate() {
+    if (const int p = PlayerOptions::Current().palette; p != palette_) ApplyPalette(p);
     MiniGun_FireScript_Handler* gun = miniGun.get();
     Camera* view = Camera::main();
     auto* rect = GetComponent<RectTransform>();

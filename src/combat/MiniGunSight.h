@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Object.h"
 
 class MiniGun_FireScript_Handler;
@@ -14,4 +16,16 @@ public:
 
     /// After the gun's aiming line and the camera have moved.
     void LateUpdate() override;
+
+private:
+    /// The player's palette on the marks: colours safe for colour blindness, and the firing
+    /// crosshair turned into an X so that the two states differ in shape as well.
+    void ApplyPalette(int palette);
+    struct Mark {
+        Ref<GameObject> object;
+        Color color;
+        Quaternion rotation;
+    };
+    std::vector<Mark> marks_;
+    int palette_ = -1;
 };

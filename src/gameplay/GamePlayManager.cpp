@@ -33,6 +33,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
+#include "platform/store/PlayerOptions.h"
 #include "robot/HeroCamera.h"
 #include "robot/HeroControllerExtension.h"
 #include "robot/HeroCtrl.h"
@@ -427,7 +428,9 @@ void GamePlayManager::EnemyKilled() {
     Debug::Log("totalEnemiesToKill" + std::to_string(totalEnemiesToKill));
     int level = GameConstants::currentLevel;
     if (level > GameConstants::TotalLevels) {
+        if (gpUiManager) gpUiManager->ContractKill();
         if (enemiesKilledSoFar == totalEnemiesToKill) {
+            if (gpUiManager) gpUiManager->ContractWaveCleared();
             enemiesKilledSoFar = 0;
             if (playerControllerExtension) playerControllerExtension->AddHealth(10);
             Tell(level == 18   ? robotBattleHandler
@@ -476,7 +479,8 @@ void GamePlayManager::EnemyKilled() {
         }
         return;
     }
-    Time::SetTimeScale(0.3f);
+    // The slow-motion finish is a motion effect like any other: the player may turn it off.
+    if (!PlayerOptions::Current().reduceMotion) Time::SetTimeScale(0.3f);
     StartRoutine(CompleteAfterSlowMotion());
 }
 

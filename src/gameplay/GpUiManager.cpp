@@ -1,10 +1,14 @@
 #include "gameplay/GpUiManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "gameplay/ObjectiveDialogueHandler.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/store/PlayerOptions.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -58,8 +62,65 @@ Routine GpUiManager::ShowRealLoading() {
     Show(realLoading, false);
 }
 
+void GpUiManager::ApplyDeviceLayout() {
+    if (!layoutBound_) {
+        std::vector<GameObject*> controls;
+        for (auto* list : {&commonControls, &shootingControls, &rescueControls})
+            for (auto& obj : *list) controls.push_back(obj.get());
+        layout_.Bind(commonControls.empty() ? nullptr : commonControls[0].get(), controls);
+        look_.Bind(gameObject(), healthBarFiller.get());
+        layoutBound_ = true;
+    }
+    const PlayerOptions& options = PlayerOptions::Current();
+    look_.Apply(options.palette, options.highContrast);
+    // Hold to fly: the fly button's key clicks it when let go, which lands; taking off is
+    // the key's press, here.
+    GameObject* flyButton = commonControls.size() > 1 ? commonControls[1].get() : nullptr;
+    if (options.holdToFly && !isFlying && !isGamePaused && flyButton && flyButton->activeInHierarchy() &&
+        Input::GetKeyDown("action:fly"))
+        OnFlyPressed.Raise();
+    const InputSource source = Input::lastSource();
+    layout_.Apply(source);
+    hudLayout = source == InputSource::Touch ? "touch" : source == InputSource::Gamepad ? "pad" : "keys";
+}
+
+int GpUiManager::contractScore() const {
+    return contractKills * 10 + wavesCleared * 100 + static_cast<int>(secondsSurvived);
+}
+
+int GpUiManager::BestContractScore(int level) { return PlayerPrefs::GetInt("contractBest" + std::to_string(level), 0); }
+
+void GpUiManager::ContractKill() {
+    ++contractKills;
+    ShowContractStatus();
+}
+
+void GpUiManager::ContractWaveCleared() {
+    ++wavesCleared;
+    ShowContractStatus();
+}
+
+void GpUiManager::ShowContractStatus() {
+    if (Text* t = contractStatus.get())
+        t->SetText("WAVE " + std::to_string(wavesCleared + 1) + "   SCORE " + std::to_string(contractScore()));
+}
+
 void GpUiManager::Update() {
+    ApplyDeviceLayout();
     float dt = Time::deltaTime();
+    if (levelNumber > GameConstants::TotalLevels && !isGamePaused) {
+        const int before = static_cast<int>(secondsSurvived);
+        secondsSurvived += dt;
+        if (static_cast<int>(secondsSurvived) != before || (contractStatus && contractStatus->text.empty()))
+            ShowContractStatus();
+    }
+    if (Text* t = timerText.get(); t && timerFiller && timeDecreaseAmount > 0) {
+        // The bar's time left in seconds, rounded up: it reads 0:00 only once time is up.
+        const int left = static_cast<int>(std::ceil(timerFiller->fillAmount / timeDecreaseAmount - 1e-4));
+        char b[16];
+        std::snprintf(b, sizeof b, "%d:%02d", left / 60, left % 60);
+        if (t->text != b) t->SetText(b);
+    }
     if (levelNumber <= GameConstants::TotalLevels && !isGamePaused && timerFiller) {
         timerFiller->fillAmount -= timeDecreaseAmount * dt;
         if (timerFiller->fillAmount <= 0) {
@@ -89,7 +150,15 @@ void GpUiManager::Update() {
 }
 
 void GpUiManager::flyButtonPressed() { OnFlyPressed.Raise(); }
-void GpUiManager::fireButtonPressed(bool check) { OnFirePressed.Raise(check); }
+void GpUiManager::fireButtonPressed(bool check) {
+    if (PlayerOptions::Current().toggleFire) {
+        // A press starts the gun and the next stops it; lifting the finger or key changes nothing.
+        if (!check) return;
+        fireLatched_ = !fireLatched_;
+        check = fireLatched_;
+    }
+    OnFirePressed.Raise(check);
+}
 void GpUiManager::equipWeaponButtonPressed() { OnEquipWeaponPressed.Raise(); }
 void GpUiManager::rocketFireButtonPressed() { OnRocketFirePressed.Raise(); }
 
@@ -165,12 +234,19 @@ void GpUiManager::ShowControls(Ref<GameObject> dialogueReference) {
         ShowAt(commonControls, 4, false);
     }
     Show(map, true);
+    // Contract levels have no timer: their wave and score stand in its place.
+    Show(contractPanel, levelNumber > GameConstants::TotalLevels);
     ShowAt(shootingControls, 0, false);
     ShowAt(shootingControls, 1, false);
 }
 
 void GpUiManager::HideControls() {
     isGamePaused = true;
+    Show(contractPanel, false);
+    if (fireLatched_) {
+        fireLatched_ = false;
+        OnFirePressed.Raise(false);
+    }
     SetGpSound(false);
     ShowAll(commonControls, false);
     if (isShootingLevel || isDualLevel) ShowAll(shootingControls, false);
@@ -225,6 +301,7 @@ void GpUiManager::ShowLevelCompleteDialogue() {
     Show(levelCompleteDialogue, true);
     CustomAnalytics::logDesignEvent(CustomAnalytics::LevelEventName("User_LevelComplete_", levelNumber));
     StartRoutine(ShowCoins(true));
+    StartRoutine(CountCoinsUp(coinCounter, coinCounterText, 2000));
 }
 
 void GpUiManager::TutuorialEnd() {
@@ -241,6 +318,7 @@ void GpUiManager::TutuorialEnd() {
     }
     Show(tutorialEndDialogue, true);
     StartRoutine(ShowCoins(false));
+    StartRoutine(CountCoinsUp(coinCounter2, coinCounterText2, 1000));
 }
 
 void GpUiManager::ShowLevelFailDialogue() {
@@ -261,6 +339,19 @@ void GpUiManager::ShowLevelFailDialogue() {
         GameConstants::currentLevel < GameConstants::TotalLevels)
         Show(watchVideoToUnlock, true);
     CustomAnalytics::logDesignEvent(CustomAnalytics::LevelEventName("User_LevelFail_", levelNumber));
+    if (levelNumber > GameConstants::TotalLevels) {
+        const int score = contractScore();
+        int best = BestContractScore(levelNumber);
+        if (score > best) {
+            best = score;
+            PlayerPrefs::SetInt("contractBest" + std::to_string(levelNumber), score);
+        }
+        if (Text* t = contractResult.get()) {
+            t->SetText("WAVE " + std::to_string(wavesCleared + 1) + "   SCORE " + std::to_string(score) + "   BEST " +
+                       std::to_string(best));
+            t->gameObject()->SetActive(true);
+        }
+    }
     Show(levelFailDialogue, true);
     StartRoutine(ShowReason());
 }
@@ -285,6 +376,17 @@ Routine GpUiManager::ShowReason() {
     ShowAt(reasonsOfLevelFail, static_cast<size_t>(std::max(0, GameConstants::reasonOfFailure)), true);
     co_await Wait(0.3);
     if (auto* s = Sound()) s->PlayStampSound();
+}
+
+Routine GpUiManager::CountCoinsUp(Ref<GameObject> counter, Ref<Text> amountText, int amount) {
+    if (!counter) co_return;
+    counter->SetActive(true);
+    // The panel is never empty: the reward counts up where its pill comes two seconds later.
+    for (double t = 0; t < 2; t += Time::deltaTime()) {
+        if (Text* c = amountText.get()) c->SetText("+" + std::to_string(static_cast<int>(amount * t / 2)));
+        co_await NextFrame();
+    }
+    if (GameObject* g = counter.get()) g->SetActive(false);
 }
 
 Routine GpUiManager::ShowCoins(bool val) {
@@ -324,6 +426,14 @@ void GpUiManager::Register(TypeRegistry& r) {
         .Field("coinText", &GpUiManager::coinText)
         .Field("coinField2", &GpUiManager::coinField2)
         .Field("coinText2", &GpUiManager::coinText2)
+        .Field("coinCounter", &GpUiManager::coinCounter)
+        .Field("coinCounterText", &GpUiManager::coinCounterText)
+        .Field("coinCounter2", &GpUiManager::coinCounter2)
+        .Field("coinCounterText2", &GpUiManager::coinCounterText2)
+        .Field("timerText", &GpUiManager::timerText)
+        .Field("contractPanel", &GpUiManager::contractPanel)
+        .Field("contractStatus", &GpUiManager::contractStatus)
+        .Field("contractResult", &GpUiManager::contractResult)
         .State("isGamePaused", &GpUiManager::isGamePaused)
         .State("isFlying", &GpUiManager::isFlying)
         .State("isShootingLevel", &GpUiManager::isShootingLevel)
@@ -331,6 +441,11 @@ void GpUiManager::Register(TypeRegistry& r) {
         .State("isDualLevel", &GpUiManager::isDualLevel)
         .State("inPickingPosition", &GpUiManager::inPickingPosition)
         .State("levelNumber", &GpUiManager::levelNumber)
+        .State("hudLayout", &GpUiManager::hudLayout)
+        .State("contractKills", &GpUiManager::contractKills)
+        .State("wavesCleared", &GpUiManager::wavesCleared)
+        .State("secondsSurvived", &GpUiManager::secondsSurvived)
+        .Property("contractScore", &GpUiManager::contractScore)
         .Op("flyButtonPressed", &GpUiManager::flyButtonPressed)
         .Op("fireButtonPressed", &GpUiManager::fireButtonPressed)
         .Op("equipWeaponButtonPressed", &GpUiManager::equipWeaponButtonPressed)
@@ -342,6 +457,8 @@ void GpUiManager::Register(TypeRegistry& r) {
         .Op("setRocketLauncherButton", &GpUiManager::setRocketLauncherButton)
         .Op("UpdateHealthBar", &GpUiManager::UpdateHealthBar)
         .Op("UpdateEnemyBar", &GpUiManager::UpdateEnemyBar)
+        .Op("ContractKill", &GpUiManager::ContractKill)
+        .Op("ContractWaveCleared", &GpUiManager::ContractWaveCleared)
         .Op("ShowObjectiveDialogue", &GpUiManager::ShowObjectiveDialogue)
         .Op("ShowControls", &GpUiManager::ShowControls)
         .Op("HideControls", &GpUiManager::HideControls)

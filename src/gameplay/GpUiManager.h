@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/HudDeviceLayout.h"
+#include "gameplay/HudLook.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
@@ -79,6 +81,19 @@ public:
     Ref<Text> coinText;
     Ref<GameObject> coinField2;
     Ref<Text> coinText2;
+    /// Counters where the coin pills come: shown with the panel at once, counting the reward
+    /// up until the pill itself appears (both may be left out).
+    Ref<GameObject> coinCounter;
+    Ref<Text> coinCounterText;
+    Ref<GameObject> coinCounter2;
+    Ref<Text> coinCounterText2;
+    /// The level timer's seconds left, beside its bar (may be left out).
+    Ref<Text> timerText;
+    /// Contract levels: the HUD's wave and score line, and the level-failed panel's score and
+    /// best score (both may be left out).
+    Ref<GameObject> contractPanel;
+    Ref<Text> contractStatus;
+    Ref<Text> contractResult;
 
     bool isGamePaused = true;
     bool isFlying = false;
@@ -87,6 +102,16 @@ public:
     bool isDualLevel = false;
     bool inPickingPosition = false;
     int levelNumber = 0;
+    /// The HUD's face: "touch" (joystick and round buttons) or, for the keyboard and mouse or a
+    /// pad, "keys" or "pad" (compact chips naming their keys); it follows the last input at once.
+    std::string hudLayout = "touch";
+    /// Contract levels: enemies killed, waves cleared and seconds survived in play, and the score
+    /// they make (10 a kill, 100 a wave, 1 a second). The best score of each contract level is
+    /// stored under "contractBest" and the level number.
+    int contractKills = 0;
+    int wavesCleared = 0;
+    double secondsSurvived = 0;
+    int contractScore() const;
 
     /// Registers the instance, applies the timer and stamina rules for the level, clears the
     /// session's result and covers the first 7 s with the loading panel.
@@ -117,6 +142,11 @@ public:
     void HasPickedUp();
     /// Loading overlay on while the scene reloads.
     void ShowLoading();
+    /// Contract levels: an enemy was killed; the wave was cleared.
+    void ContractKill();
+    void ContractWaveCleared();
+    /// The stored best score of a contract level (0 before any).
+    static int BestContractScore(int level);
 
     void ShowLevelCompleteDialogue();
     void TutuorialEnd();
@@ -126,6 +156,14 @@ public:
     void OnApplicationFocus(bool hasFocus) override;
 
 private:
+    void ShowContractStatus();
+    /// Follows the device the player used last.
+    void ApplyDeviceLayout();
+    HudDeviceLayout layout_;
+    HudLook look_;
+    bool layoutBound_ = false;
+    /// With the toggle-fire option: whether a press started the gun and the next should stop it.
+    bool fireLatched_ = false;
     void HealthLost();
     /// True when the level already has its result.
     static bool ResultTaken();
@@ -134,4 +172,5 @@ private:
     Routine ShowRealLoading();
     Routine ShowReason();
     Routine ShowCoins(bool val);
+    Routine CountCoinsUp(Ref<GameObject> counter, Ref<Text> amountText, int amount);
 };

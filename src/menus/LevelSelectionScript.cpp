@@ -4,6 +4,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Selectable.h"
+
+#include <algorithm>
 #include "services/AdsUtility.h"
 #include "session/GameConstants.h"
 #include "session/MyPlayerPrefs.h"
@@ -23,6 +26,10 @@ void LevelSelectionScript::unlockLevels() {
         Transform* card = cards->GetChild(i);
         bool locked = i >= n;
         for (int k = 0; k < 2 && k < card->childCount(); ++k) card->GetChild(k)->gameObject()->SetActive(locked);
+        // The keyboard's and pad's first stop is the newest level the player can play, never a
+        // locked card's video offer.
+        if (auto* button = card->gameObject()->GetComponent<Selectable>())
+            button->firstFocus = i == std::min(n, cards->childCount()) - 1;
     }
 }
 

@@ -10,12 +10,14 @@
 #include "platform/input/Input.h"
 #include "platform/render/Window.h"
 #include "platform/store/PlayerOptions.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace {
 const std::vector<std::pair<int, int>> kSizes = {{1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}, {2560, 1440}};
 const std::vector<float> kScales = {0.0f, 0.5f, 0.6f, 0.75f, 0.85f, 1.0f};
 const std::vector<int> kCaps = {0, 30, 60, 120, 144};
+const std::vector<float> kTextScales = {1.0f, 1.1f, 1.25f, 1.5f};
 const std::vector<float> kSensitivities = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 3.0f};
 
 template <class T>
@@ -70,11 +72,45 @@ void OptionsScreen::Step(std::string option) {
         o.stickSensitivity = NextOf(kSensitivities, o.stickSensitivity);
     } else if (option == "invertY") {
         o.invertY = !o.invertY;
+    } else if (option == "textScale") {
+        o.textScale = NextOf(kTextScales, o.textScale);
+    } else if (option == "palette") {
+        o.palette = (o.palette + 1) % 3;
+    } else if (option == "captions") {
+        o.captions = !o.captions;
+    } else if (option == "holdToFly") {
+        o.holdToFly = !o.holdToFly;
+    } else if (option == "toggleFire") {
+        o.toggleFire = !o.toggleFire;
+    } else if (option == "reduceMotion") {
+        o.reduceMotion = !o.reduceMotion;
+    } else if (option == "highContrast") {
+        o.highContrast = !o.highContrast;
     } else {
         Debug::Log("OptionsScreen: no option named " + option);
         return;
     }
     PlayerOptions::Apply(o);
+    Refresh();
+}
+
+void OptionsScreen::ShowPage(std::string name) {
+    if (name != "general" && name != "access") {
+        Debug::Log("OptionsScreen: no page named " + name);
+        return;
+    }
+    page = name;
+    for (const char* part : {"Panel/Rows", "Panel/Controls", "Panel/Access"}) {
+        Transform* t = transform()->Find(part);
+        if (t) t->gameObject()->SetActive((std::string(part) == "Panel/Access") == (page == "access"));
+    }
+    // The tab of the page shown is lit.
+    for (const char* tab : {"general", "access"}) {
+        Transform* t =
+            transform()->Find(std::string("Panel/Tabs/") + (tab == std::string("general") ? "General" : "Access"));
+        if (auto* image = t ? t->gameObject()->GetComponent<Image>() : nullptr)
+            image->color = page == tab ? Color{0.18f, 0.5f, 0.93f, 1} : Color{0.14f, 0.2f, 0.29f, 1};
+    }
     Refresh();
 }
 
@@ -147,6 +183,15 @@ void OptionsScreen::Refresh() {
     SetText("Panel/Rows/lookSensitivity/Value/Text", Fixed(o.lookSensitivity));
     SetText("Panel/Rows/stickSensitivity/Value/Text", Fixed(o.stickSensitivity));
     SetText("Panel/Rows/invertY/Value/Text", OnOff(o.invertY));
+    SetText("Panel/Access/textScale/Value/Text",
+            std::to_string(static_cast<int>(std::lround(o.textScale * 100))) + "%");
+    static const char* const kPalettes[] = {"Standard", "Red-green safe", "Blue-yellow safe"};
+    SetText("Panel/Access/palette/Value/Text", kPalettes[std::clamp(o.palette, 0, 2)]);
+    SetText("Panel/Access/captions/Value/Text", OnOff(o.captions));
+    SetText("Panel/Access/holdToFly/Value/Text", o.holdToFly ? "Hold" : "Press to switch");
+    SetText("Panel/Access/toggleFire/Value/Text", o.toggleFire ? "Press to switch" : "Hold");
+    SetText("Panel/Access/reduceMotion/Value/Text", OnOff(o.reduceMotion));
+    SetText("Panel/Access/highContrast/Value/Text", OnOff(o.highContrast));
     for (const InputAction& a : InputActions::All()) {
         for (InputDevice d : {InputDevice::Keyboard, InputDevice::Gamepad}) {
             std::string path = "Panel/Controls/" + a.id + (d == InputDevice::Keyboard ? "/Key/Text" : "/Pad/Text");
@@ -173,7 +218,9 @@ void OptionsScreen::Refresh() {
 void OptionsScreen::Register(TypeRegistry& r) {
     r.Type<OptionsScreen>("OptionsScreen")
         .State("listeningFor", &OptionsScreen::listeningFor)
+        .State("page", &OptionsScreen::page)
         .Op("Step", &OptionsScreen::Step)
+        .Op("ShowPage", &OptionsScreen::ShowPage)
         .Op("StartRemapKey", &OptionsScreen::StartRemapKey)
         .Op("StartRemapPad", &OptionsScreen::StartRemapPad)
         .Op("ResetControls", &OptionsScreen::ResetControls)

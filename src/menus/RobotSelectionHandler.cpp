@@ -113,6 +113,16 @@ void RobotSelectionHandler::StopPulse(const Ref<Button>& b) {
 
 void RobotSelectionHandler::BuyClicked() {
     Menus::Click();
+    const int price = Entry(costDetails, currentRobot);
+    const int coins = PlayerPrefs::GetInt(MyPlayerPrefs::coins, 0);
+    // The guided first purchase is free, whatever the balance says.
+    const bool short_ = !isShowingTutorial && coins < price;
+    if (Text* t = confirmDetails.get()) {
+        std::string line = "Price " + std::to_string(price) + "   Balance " + std::to_string(coins);
+        if (short_) line += "\nYou need " + std::to_string(price - coins) + " more coins.";
+        t->SetText(line);
+    }
+    Menus::Show(confirmVideoButton, short_);
     Menus::Show(confirmationDialogue, true);
     if (isShowingTutorial) {
         StopPulse(buyButton);
@@ -224,6 +234,8 @@ void RobotSelectionHandler::Register(TypeRegistry& r) {
         .Field("watchVideoButton", &R::watchVideoButton)
         .Field("robotSprites", &R::robotSprites)
         .Field("confirmationDialogue", &R::confirmationDialogue)
+        .Field("confirmDetails", &R::confirmDetails)
+        .Field("confirmVideoButton", &R::confirmVideoButton)
         .Field("purchaseSuccessfulDialogue", &R::purchaseSuccessfulDialogue)
         .Field("notEnoughCoinsDialogue", &R::notEnoughCoinsDialogue)
         .Field("levelSelection", &R::levelSelection)

@@ -25,6 +25,11 @@ public:
     /// The preview objects, one per robot; exactly one is shown.
     std::vector<Ref<GameObject>> robotSprites;
     Ref<GameObject> confirmationDialogue;
+    /// On the confirmation dialog: the price, the balance and what is missing; the coin video
+    /// offered only when the balance falls short, and the button that buys, which waits until
+    /// it does not (both may be left out).
+    Ref<Text> confirmDetails;
+    Ref<GameObject> confirmVideoButton;
     Ref<GameObject> purchaseSuccessfulDialogue;
     Ref<GameObject> notEnoughCoinsDialogue;
     Ref<GameObject> levelSelection;

@@ -11,6 +11,16 @@
 
 namespace {
 constexpr float kTurnToCameraShare = 35.0f / 60.0f;
+
+/// The camera's speeds are in degrees per unit of look input per 60 Hz frame, times 0.02. A drag
+/// or the touch pad gives a distance moved this frame and is taken as it is; a held key or stick
+/// gives a rate and is taken per second, so that it turns as fast at 20 as at 144 frames a
+/// second (and exactly as before at 60).
+float LookStep(const std::string& axis) {
+    const float value = Input::GetAxis(axis);
+    if (!Input::AxisIsHeld(axis)) return value * 0.02f;
+    return value * 0.02f * Time::unscaledDeltaTime() * 60.0f;
+}
 }
 
 void HeroCamera::Start() {
@@ -61,7 +71,7 @@ void HeroCamera::Place(bool orbit) {
     desDist = Mathf::Clamp(desDist, minDistance, maxDistance);
     finalDist = desDist;
     if (orbit)
-        xAngl += camInput.mX * xSpeed * 0.02f;
+        xAngl += LookStep("Horizontal_Touch") * xSpeed;
     else
         xAngl =
             Mathf::LerpAngle(camera->eulerAngles().y, robot->eulerAngles().y, std::min(1.0f, dt * rotationDampening));
@@ -89,7 +99,7 @@ void HeroCamera::Place(bool orbit) {
 
     camera->SetPosition(pivot - rotation * Vec3::forward * curDist);
     camera->SetRotation(rotation);
-    yAngl -= Input::GetAxis("Vertical_Touch") * ySpeed * 0.02f * (invertMouseY ? -1.0f : 1.0f);
+    yAngl -= LookStep("Vertical_Touch") * ySpeed * (invertMouseY ? -1.0f : 1.0f);
 }
 
 void HeroCamera::Register(TypeRegistry& r) {

@@ -15,6 +15,9 @@
 #include "session/SoundManager.h"
 
 namespace {
+/// Climb and descent speed as a share of the flying speed.
+constexpr float kClimbShare = 0.75f;
+
 const char* const kSetNames[] = {"baseC", "climb", "swim", "fly", "baseCWithPersonInHand", "flyWithPersonInHand"};
 
 std::shared_ptr<AnimatorController> AnimControllers::*const kSetMembers[] = {&AnimControllers::baseC,
@@ -254,6 +257,9 @@ void HeroCtrl::FlyStep(float dt) {
             baseState = BaseState::Base;
         }
     }
+    // Climbing and descending have keys of their own, so that going up does not mean looking
+    // at the sky; they steer only the height, the stick or keys still steer the heading.
+    const float lift = (Input::GetKey("action:climb") ? 1.0f : 0.0f) - (Input::GetKey("action:descend") ? 1.0f : 0.0f);
     if (h != 0 || v != 0) {
         const Vector3 camForward = cam ? cam->transform()->forward() : transform()->forward();
         const Vector3 dir = transform()->right() * h + camForward * v;
@@ -264,8 +270,13 @@ void HeroCtrl::FlyStep(float dt) {
                 groundTime = 0;
             }
         } else if (rb_) {
-            rb_->SetVelocity(Vec3::Normalized(dir) * flySpeed);
+            Vector3 velocity = Vec3::Normalized(dir) * flySpeed;
+            if (lift != 0) velocity.y = lift * flySpeed * kClimbShare;
+            rb_->SetVelocity(velocity);
         }
+    } else if (lift != 0 && rb_ && !(grounded && lift < 0)) {
+        const Vector3 now = rb_->velocity();
+        rb_->SetVelocity({now.x, lift * flySpeed * kClimbShare, now.z});
     }
 }
 

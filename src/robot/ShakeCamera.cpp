@@ -1,5 +1,7 @@
 #include "robot/ShakeCamera.h"
 
+#include "platform/store/PlayerOptions.h"
+
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 
@@ -13,6 +15,8 @@ void ShakeCamera::DoShake() {
 
 Routine ShakeCamera::ProcessShake() {
     if (isShakeRunning) co_return;
+    // The player asked for a still camera.
+    if (PlayerOptions::Current().reduceMotion) co_return;
     isShakeRunning = true;
     float s = shakeIntensity;
     while (s > 0) {

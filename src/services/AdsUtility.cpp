@@ -36,7 +36,7 @@ void AdsUtility::showRewardedVideo() {
     } else {
         AdService::LoadRewardedVideo(RewardedPlacement);
         log("Rewarded Button Clicked... NotRewardedVideoAvailable " + std::to_string(RewardedPlacement));
-        NativeBridge::CallStatic(fullClassName, "showToast", "No Video is Availble, Please Try Later.");
+        NativeBridge::CallStatic(fullClassName, "showToast", "No video is available. Please try again later.");
     }
 }
 

@@ -9,5 +9,7 @@ void GameActions::Define() {
         {"rocket", "Launch a rocket", "R", "Pad leftshoulder"},
         {"pickup", "Pick up a person", "E", "Pad x"},
         {"equip", "Equip weapons", "Q", "Pad y"},
+        {"climb", "Climb (in flight)", "Left Shift", "Pad righttrigger"},
+        {"descend", "Descend (in flight)", "Left Ctrl", "Pad lefttrigger"},
     });
 }

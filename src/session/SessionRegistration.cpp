@@ -1,6 +1,7 @@
 #include "session/SessionRegistration.h"
 
 #include "platform/core/Registry.h"
+#include "session/Captions.h"
 #include "session/DailyRewardManager.h"
 #include "session/GameConstants.h"
 #include "session/GameManager.h"
@@ -17,5 +18,6 @@ void RegisterSessionTypes() {
     dummyLoading::Register(r);
     LoadingHandler::Register(r);
     SoundManager::Register(r);
+    Captions::Register(r);
     DailyRewardManager::Register(r);
 }

@@ -3,6 +3,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 #include "platform/store/PlayerPrefs.h"
+#include "session/Captions.h"
 #include "session/MyPlayerPrefs.h"
 
 void SoundManager::Awake() {
@@ -41,31 +42,73 @@ void SoundManager::OneShot(const Ref<AudioSource>& source) {
 void SoundManager::SetMainMenuMusic(bool check) { Switch(mm, check, musicValue); }
 void SoundManager::SetSelectionScreenMusic(bool check) { Switch(ss, check, musicValue); }
 void SoundManager::SetGp(bool check) { Switch(gp, check, musicValue); }
-void SoundManager::PlayWarningBeepSound(bool check) { Switch(warningBeep, check, musicValue); }
+void SoundManager::PlayWarningBeepSound(bool check) {
+    if (check) Captions::Say("[Low health alarm beeping]");
+    Switch(warningBeep, check, musicValue);
+}
 void SoundManager::PlaySparkSound(bool check) { Switch(spark, check, musicValue); }
 void SoundManager::PlayRobotOffSound(bool check) { Switch(robotOff, check, musicValue); }
-void SoundManager::SetCutScene1(bool check) { Switch(cutScene1, check, soundValue); }
-void SoundManager::SetCutScene2(bool check) { Switch(cutScene2, check, soundValue); }
-void SoundManager::SetCutScene3(bool check) { Switch(cutScene3, check, soundValue); }
-void SoundManager::SetCutScene4(bool check) { Switch(cutScene4, check, soundValue); }
-void SoundManager::SetCutScene6(bool check) { Switch(cutScene6, check, soundValue); }
-void SoundManager::SetCutScene7(bool check) { Switch(cutScene7, check, soundValue); }
-void SoundManager::SetCutScene8(bool check) { Switch(cutScene8, check, soundValue); }
-void SoundManager::SetCutScene9(bool check) { Switch(cutScene9, check, soundValue); }
-void SoundManager::SetIgnitionFailureSound(bool check) { Switch(ignitionFailure, check, soundValue); }
+void SoundManager::SetCutScene1(bool check) {
+    if (check) Captions::Say("[Busy traffic, a horn in the distance]");
+    Switch(cutScene1, check, soundValue);
+}
+void SoundManager::SetCutScene2(bool check) {
+    if (check) Captions::Say("[Fire roaring and crackling]");
+    Switch(cutScene2, check, soundValue);
+}
+void SoundManager::SetCutScene3(bool check) {
+    if (check) Captions::Say("[Siren wailing]");
+    Switch(cutScene3, check, soundValue);
+}
+void SoundManager::SetCutScene4(bool check) {
+    if (check) Captions::Say("[Light traffic, birds chirping]");
+    Switch(cutScene4, check, soundValue);
+}
+void SoundManager::SetCutScene6(bool check) {
+    if (check) Captions::Say("[Alarm bell ringing]");
+    Switch(cutScene6, check, soundValue);
+}
+void SoundManager::SetCutScene7(bool check) {
+    if (check) Captions::Say("[Police siren, gunshots in the distance]");
+    Switch(cutScene7, check, soundValue);
+}
+void SoundManager::SetCutScene8(bool check) {
+    if (check) Captions::Say("[Tense silence, a heartbeat]");
+    Switch(cutScene8, check, soundValue);
+}
+void SoundManager::SetCutScene9(bool check) {
+    if (check) Captions::Say("[Tense drums]");
+    Switch(cutScene9, check, soundValue);
+}
+void SoundManager::SetIgnitionFailureSound(bool check) {
+    if (check) Captions::Say("[An engine cranks and will not start]");
+    Switch(ignitionFailure, check, soundValue);
+}
 void SoundManager::SetCarEngineSound(bool check) { Switch(carEngine, check, soundValue); }
 
 void SoundManager::PlayButtonClickSound() { OneShot(buttonClickSound); }
-void SoundManager::PlayBlastSound() { OneShot(blastSound); }
+void SoundManager::PlayBlastSound() {
+    Captions::Say("[Explosion]");
+    OneShot(blastSound);
+}
 void SoundManager::PlayEnemyDieSound() { OneShot(enemyDieSound); }
 void SoundManager::PlayStampSound() { OneShot(stampSound); }
 void SoundManager::PlaycoinSound() { OneShot(coinSound); }
-void SoundManager::PlayRobotDeathSound() { OneShot(robotDeath); }
-void SoundManager::PlayCarCrashSound() { OneShot(carCrash); }
+void SoundManager::PlayRobotDeathSound() {
+    Captions::Say("[Robot breaks down]");
+    OneShot(robotDeath);
+}
+void SoundManager::PlayCarCrashSound() {
+    Captions::Say("[Cars crash, glass breaks]");
+    OneShot(carCrash);
+}
 void SoundManager::PlayDialogueBoxSound() { OneShot(dialogueBox); }
 void SoundManager::PlayLevelCompleteSound() { OneShot(levelComplete); }
 void SoundManager::PlayLevelFailSound() { OneShot(levelFail); }
-void SoundManager::PlayOuchSound() { OneShot(ouch); }
+void SoundManager::PlayOuchSound() {
+    Captions::Say("[Someone cries out in pain]");
+    OneShot(ouch);
+}
 void SoundManager::PlayFlyTakeOffSound() { OneShot(flyTakeOff); }
 void SoundManager::PlayClaimRewardSound() { OneShot(claimReward); }
 void SoundManager::PlayScrollSound() { OneShot(scrollSound); }

@@ -1,4 +1,6 @@
 #include "HudFixture.h"
+#include "platform/store/PlayerOptions.h"
+#include "platform/ui/Sprite.h"
 #include "session/MyPlayerPrefs.h"
 
 namespace {
@@ -275,5 +277,106 @@ TEST_F(HudRules, LosingFocusInPlayOpensThePausePanelOnce) {
     hud->OnApplicationFocus(false);
     EXPECT_TRUE(Shown(hud->pauseDialogue));
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.00001f);
+}
+
+TEST_F(HudRules, AContractScoresKillsWavesAndTimeAndKeepsTheBestScore) {
+    struct Run_ {
+        int kills, waves;
+        double seconds;
+        int score, best;
+    };
+    // 10 a kill, 100 a wave, 1 a whole second survived; the best is kept per level.
+    const std::vector<Run_> runs = {{3, 1, 12.5, 142, 142}, {1, 0, 5.2, 15, 142}, {12, 4, 30.0, 550, 550}};
+    for (const Run_& r : runs) {
+        SCOPED_TRACE(r.score);
+        engine.UnloadScene();
+        counterObject = nullptr;
+        Make(19);
+        auto text = [&](const char* name) {
+            GameObject* go = engine.CreateObject(name, hud->transform());
+            go->AddComponent<RectTransform>();
+            return go->AddComponent<Text>();
+        };
+        hud->contractStatus = text("Status");
+        hud->contractResult = text("Result");
+        hud->contractResult->gameObject()->SetActive(false);
+        Play();
+        Run(r.seconds);
+        for (int i = 0; i < r.kills; ++i) hud->ContractKill();
+        for (int i = 0; i < r.waves; ++i) hud->ContractWaveCleared();
+        EXPECT_EQ(hud->contractScore(), r.score);
+        EXPECT_EQ(hud->contractStatus->text,
+                  "WAVE " + std::to_string(r.waves + 1) + "   SCORE " + std::to_string(r.score));
+        hud->ShowLevelFailDialogue();
+        EXPECT_EQ(GpUiManager::BestContractScore(19), r.best);
+        EXPECT_TRUE(Shown(hud->contractResult->gameObject()));
+        EXPECT_EQ(hud->contractResult->text, "WAVE " + std::to_string(r.waves + 1) + "   SCORE " +
+                                                 std::to_string(r.score) + "   BEST " + std::to_string(r.best));
+    }
+    EXPECT_EQ(GpUiManager::BestContractScore(18), 0) << "each contract level has its own best";
+}
+
+TEST_F(HudRules, ToggleFireLatchesOnPressesAndLetsGoWhenTheControlsHide) {
+    std::vector<bool> fired;
+    GpUiManager::OnFirePressed.Add(&counter(), [&](bool on) { fired.push_back(on); });
+    Make(3);
+    Play();
+    hud->fireButtonPressed(true);
+    hud->fireButtonPressed(false);
+    EXPECT_EQ(fired, (std::vector<bool>{true, false})) << "held by default";
+    PlayerOptions::Current().toggleFire = true;
+    fired.clear();
+    for (bool down : {true, false, true, false, true}) hud->fireButtonPressed(down);
+    EXPECT_EQ(fired, (std::vector<bool>{true, false, true}));
+    hud->HideControls();
+    EXPECT_EQ(fired.back(), false) << "the gun stops with the controls";
+    PlayerOptions::Current().toggleFire = false;
+}
+
+TEST_F(HudRules, TheRewardCountsUpAtOnceWhereItsPillComes) {
+    Make(3);
+    GameObject* counter = engine.CreateObject("CoinCounter", hud->transform());
+    counter->AddComponent<RectTransform>();
+    GameObject* amount = engine.CreateObject("Amount", counter->transform());
+    amount->AddComponent<RectTransform>();
+    hud->coinCounter = counter;
+    hud->coinCounterText = amount->AddComponent<Text>();
+    counter->SetActive(false);
+    Play();
+    hud->ShowLevelCompleteDialogue();
+    EXPECT_TRUE(counter->activeSelf()) << "with the panel";
+    EXPECT_EQ(hud->coinCounterText->text, "+0");
+    Run(1.0);
+    EXPECT_NEAR(std::stoi(hud->coinCounterText->text.substr(1)), 1000, 40);
+    EXPECT_FALSE(Shown(hud->coinField));
+    Run(1.1);
+    EXPECT_FALSE(counter->activeSelf());
+    EXPECT_TRUE(Shown(hud->coinField)) << "the pill itself, two seconds in as ever";
+}
+
+TEST_F(HudRules, PaletteAndHighContrastApplyAtOnceAndComeBackOff) {
+    Make(3);
+    GameObject* pill = engine.CreateObject("Pill", hud->transform());
+    pill->AddComponent<RectTransform>();
+    Image* panel = pill->AddComponent<Image>();
+    panel->sprite = Sprite::Get("pill");
+    const Color dark{0.05f, 0.09f, 0.14f, 0.72f};
+    panel->color = dark;
+    const Color green = hud->healthBarFiller->color;
+    Play();
+    Run(0.1);
+    PlayerOptions& o = PlayerOptions::Current();
+    o.palette = 1;
+    o.highContrast = true;
+    Run(0.05);
+    EXPECT_NE(hud->healthBarFiller->color, green);
+    EXPECT_FLOAT_EQ(panel->color.a, 1) << "see-through panels turn opaque";
+    EXPECT_TRUE(hud->criminalCount->shadow);
+    o.palette = 0;
+    o.highContrast = false;
+    Run(0.05);
+    EXPECT_EQ(hud->healthBarFiller->color, green);
+    EXPECT_EQ(panel->color, dark);
+    EXPECT_FALSE(hud->criminalCount->shadow);
 }
 }

@@ -101,7 +101,8 @@ TEST_F(RobotTest, IdleOrbitTurnsTheCameraAloneUntilTheStickMoves) {
     Frames(10);
     EXPECT_EQ(follow->camState, CameraState::Orbit);
     EXPECT_FALSE(ctrl->canRotate);
-    EXPECT_NEAR(follow->xAngl, 10 * 0.5f * 200 * 0.02f, 1e-3f);
+    // A held look axis turns at 0.5 x 200 x 0.02 degrees per 60 Hz frame, for 0.2 s.
+    EXPECT_NEAR(follow->xAngl, 0.2f * 60 * 0.5f * 200 * 0.02f, 1e-2f);
     EXPECT_NEAR(robotObject->transform()->eulerAngles().y, 0, 1e-3f);
 
     Input::ReleaseAxis("Horizontal_Touch");
@@ -130,6 +131,39 @@ TEST_F(RobotTest, TheTurnTowardsTheOrbitedCameraIsTheSameAtAnyFrameRate) {
         for (int i = 0; i < 10 && follow->camState == CameraState::Orbit; ++i) engine.Frame(dt);
         ASSERT_EQ(follow->camState, CameraState::ThirdPerson);
         EXPECT_NEAR(robotObject->transform()->eulerAngles().y, 40 * 35.0f / 60, 1.0f) << "a little over half the way";
+    }
+}
+
+TEST_F(RobotTest, HeldLookInputTurnsAsFastAtAnyFrameRateWhileADragMovesPerFrame) {
+    // Degrees turned in one second at a frame rate: held keys and sticks are rates, the touch
+    // pad is a distance moved each frame.
+    auto turned = [&](double fps, bool held) {
+        follow->xAngl = 0;
+        follow->yAngl = 0;
+        if (held) {
+            Input::SetAxis("Horizontal_Touch", 0.5f);
+            Input::SetAxis("Vertical_Touch", -0.1f);
+        }
+        const int frames = static_cast<int>(std::lround(fps));
+        for (int i = 0; i < frames; ++i) {
+            if (!held) {
+                Input::SetVirtualAxis("Horizontal_Touch", this, 0.5f);
+                Input::SetVirtualAxis("Vertical_Touch", this, -0.1f);
+            }
+            engine.Frame(1.0 / fps);
+        }
+        Input::ReleaseAxis("Horizontal_Touch");
+        Input::ReleaseAxis("Vertical_Touch");
+        Input::ClearVirtualAxis(this);
+        return Vector2{follow->xAngl, follow->yAngl};
+    };
+    for (double fps : {20.0, 60.0, 144.0}) {
+        SCOPED_TRACE(fps);
+        Vector2 held = turned(fps, true);
+        EXPECT_NEAR(held.x, 60 * 0.5f * 200 * 0.02f, 0.5f);
+        EXPECT_NEAR(held.y, 60 * 0.1f * 200 * 0.02f, 0.5f);
+        Vector2 dragged = turned(fps, false);
+        EXPECT_NEAR(dragged.x, fps * 0.5f * 200 * 0.02f, 0.5f) << "one step per frame";
     }
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 using AdsUtilityTest = GameServicesTest;
 
-const std::string Toast = "Toast: No Video is Availble, Please Try Later.";
+const std::string Toast = "Toast: No video is available. Please try again later.";
 
 TEST_F(AdsUtilityTest, AReadyVideoIsShownAndTheNextOneLoaded) {
     ads.available = true;

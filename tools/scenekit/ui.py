@@ -106,16 +106,16 @@ def hint_strip(scope=".", pos=(0, 26)):
 
 
 def key_plates(root, skip=("Escape|Pad B", "Escape", "Return", "Return|Escape|Pad B"), min_width=120):
-    """Gives every button of a menu prefab that has a shortcut of its own a key plate in its top
-    right corner, as the HUD's buttons have. The keys the hint strip names already (going back,
-    pressing) and small round buttons get none."""
+    """Gives every button of a menu prefab that has a shortcut of its own a key plate on its top
+    edge at the right, as the HUD's buttons have, clear of the caption below it. The keys the
+    hint strip names already (going back, pressing) and small round buttons get none."""
     def walk(n, path):
         for c in n.get("components", []):
             if c.get("type") != "Button" or not c.get("shortcut") or c["shortcut"] in skip:
                 continue
             w, h = next(r["sizeDelta"] for r in n["components"] if r["type"] == "RectTransform")
             if w >= min_width:
-                n.setdefault("children", []).append(key_hint(path, (w / 2 - 56, h / 2 - 12)))
+                n.setdefault("children", []).append(key_hint(path, (w / 2 - 56, h / 2 + 2)))
         for child in n.get("children", []):
             if "name" in child and "prefab" not in child:
                 walk(child, path + "/" + child["name"])

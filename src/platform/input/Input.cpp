@@ -62,6 +62,7 @@ struct State {
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     int64_t lastFrame = -1;
     InputDevice lastDevice = InputDevice::Keyboard;
+    InputSource lastSource = InputSource::Keyboard;
     std::vector<std::string> pressed;
     int rumbles = 0;
     int windowW = 1280, windowH = 720;
@@ -167,26 +168,31 @@ const AxisDef* FindAxis(const std::string& name) {
     return nullptr;
 }
 
-float Combine(const std::string& name, bool smoothed) {
+float Combine(const std::string& name, bool smoothed, bool* held = nullptr) {
     auto& s = S();
     float best = 0;
-    auto take = [&](float v) {
-        if (std::fabs(v) > std::fabs(best)) best = v;
+    bool bestHeld = false;
+    auto take = [&](float v, bool isHeld = false) {
+        if (std::fabs(v) > std::fabs(best)) {
+            best = v;
+            bestHeld = isHeld;
+        }
     };
     const AxisDef* a = FindAxis(name);
     // The look axes (those a free drag turns) follow the player's sensitivity settings.
     bool look = a && a->dragAxis >= 0;
     float drag = look ? Input::lookSensitivity : 1.0f;
     if (a) {
-        take(smoothed ? a->smoothed : KeyRaw(*a));
-        take(PadValue(a->padAxis, a->invertPad) * (look ? Input::stickSensitivity : 1.0f));
+        take(smoothed ? a->smoothed : KeyRaw(*a), true);
+        take(PadValue(a->padAxis, a->invertPad) * (look ? Input::stickSensitivity : 1.0f), true);
         take(FreeDrag(a->dragAxis) * drag);
     }
     auto v = s.virtualAxes.find(name);
     if (v != s.virtualAxes.end())
         for (auto& [src, value] : v->second) take(value * drag);
     auto inj = s.injectedAxes.find(name);
-    if (inj != s.injectedAxes.end()) take(inj->second);
+    if (inj != s.injectedAxes.end()) take(inj->second, true);
+    if (held) *held = bestHeld;
     return look && a->dragAxis == 1 && Input::invertLookY ? -best : best;
 }
 
@@ -199,7 +205,9 @@ void KeyTransition(const std::string& name, bool down, const SDL_Event& e, std::
             k.held = true;
             k.down = true;
             S().pressed.push_back(name);
-            S().lastDevice = name.starts_with("pad ") ? InputDevice::Gamepad : InputDevice::Keyboard;
+            bool pad = name.starts_with("pad ");
+            S().lastDevice = pad ? InputDevice::Gamepad : InputDevice::Keyboard;
+            S().lastSource = pad ? InputSource::Gamepad : InputSource::Keyboard;
         }
     } else if (k.down) {
         // Released before the frame that saw the press is over: keep the key down for this frame.
@@ -271,6 +279,22 @@ void ReleaseEverything() {
     s.fingerIds.clear();
 }
 
+/// The triggers are axes to SDL; past half-way they also act as buttons ("Pad righttrigger"), so
+/// that actions can be bound to them. Letting go below a quarter keeps a trigger resting near
+/// half-way from chattering.
+void TriggerAsButton(int axis, std::vector<SDL_Event>& deferred, const SDL_Event& e) {
+    if (axis != SDL_CONTROLLER_AXIS_TRIGGERLEFT && axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) return;
+    const char* n = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(axis));
+    if (!n) return;
+    std::string name = "pad " + Lower(n);
+    float v = S().padAxes[axis];
+    bool held = S().keys[name].held;
+    if (!held && v > 0.5f)
+        KeyTransition(name, true, e, deferred);
+    else if (held && v < 0.25f)
+        KeyTransition(name, false, e, deferred);
+}
+
 void Process(const SDL_Event& e, std::vector<SDL_Event>& deferred) {
     auto& s = S();
     switch (e.type) {
@@ -289,6 +313,7 @@ void Process(const SDL_Event& e, std::vector<SDL_Event>& deferred) {
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
             s.lastDevice = InputDevice::Keyboard;
+            s.lastSource = InputSource::Keyboard;
             s.mousePos = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
             s.mouseSeen = true;
             PointerMove(0, s.mousePos);
@@ -302,6 +327,7 @@ void Process(const SDL_Event& e, std::vector<SDL_Event>& deferred) {
                                                            : -1;
             if (b < 0) return;
             s.lastDevice = InputDevice::Keyboard;
+            s.lastSource = InputSource::Keyboard;
             s.mousePos = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
             s.mouseSeen = true;
             KeyState& k = s.mouseButtons[b];
@@ -326,6 +352,7 @@ void Process(const SDL_Event& e, std::vector<SDL_Event>& deferred) {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
             Vector2 pos(e.tfinger.x * s.windowW, e.tfinger.y * s.windowH);
             s.lastDevice = InputDevice::Keyboard;
+            s.lastSource = InputSource::Touch;
             if (e.type == SDL_FINGERDOWN) {
                 // A finger that goes down again without having been lifted ends its old press.
                 if (auto old = s.fingerIds.find(e.tfinger.fingerId); old != s.fingerIds.end())
@@ -376,13 +403,20 @@ void Process(const SDL_Event& e, std::vector<SDL_Event>& deferred) {
                 }
             }
             std::fill(std::begin(s.padAxes), std::end(s.padAxes), 0.0f);
-            if (s.pads.empty()) s.lastDevice = InputDevice::Keyboard;
+            if (s.pads.empty()) {
+                s.lastDevice = InputDevice::Keyboard;
+                if (s.lastSource == InputSource::Gamepad) s.lastSource = InputSource::Keyboard;
+            }
             break;
         }
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX) {
                 s.padAxes[e.caxis.axis] = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
-                if (std::fabs(s.padAxes[e.caxis.axis]) > 0.5f) s.lastDevice = InputDevice::Gamepad;
+                if (std::fabs(s.padAxes[e.caxis.axis]) > 0.5f) {
+                    s.lastDevice = InputDevice::Gamepad;
+                    s.lastSource = InputSource::Gamepad;
+                }
+                TriggerAsButton(e.caxis.axis, deferred, e);
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
@@ -408,6 +442,11 @@ void Process(const SDL_Event& e, std::vector<SDL_Event>& deferred) {
 }
 
 float Input::GetAxis(const std::string& name) { return Combine(name, true); }
+bool Input::AxisIsHeld(const std::string& name) {
+    bool held = false;
+    Combine(name, true, &held);
+    return held;
+}
 float Input::GetAxisRaw(const std::string& name) { return Combine(name, false); }
 
 bool Input::GetKey(const std::string& name) {
@@ -530,10 +569,13 @@ void Input::Reset() {
     s.lastFrame = -1;
     s.pressed.clear();
     s.lastDevice = InputDevice::Keyboard;
+    s.lastSource = InputSource::Keyboard;
     s.rumbles = 0;
 }
 
 InputDevice Input::lastDevice() { return S().lastDevice; }
+InputSource Input::lastSource() { return S().lastSource; }
+void Input::SetLastSource(InputSource source) { S().lastSource = source; }
 const std::vector<std::string>& Input::pressedThisFrame() { return S().pressed; }
 
 std::vector<std::string> Input::gamepads() {
@@ -600,6 +642,11 @@ bool Input::InjectKey(const std::string& name, bool down) {
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
     if (n.starts_with("pad ")) {
+        SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(n.substr(4).c_str());
+        if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+            InjectGamepadAxis(axis, down ? 1.0f : 0.0f);
+            return true;
+        }
         SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(n.substr(4).c_str());
         if (b == SDL_CONTROLLER_BUTTON_INVALID) return false;
         e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;

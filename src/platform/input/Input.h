@@ -49,6 +49,10 @@ public:
     static float GetAxis(const std::string& name);
     /// As GetAxis without key smoothing.
     static float GetAxisRaw(const std::string& name);
+    /// Whether GetAxis's value this frame came from something held (keys, a stick, a held axis),
+    /// which means a rate to apply per second, rather than from a drag or the touch pad, which
+    /// means a distance moved this frame.
+    static bool AxisIsHeld(const std::string& name);
 
     /// Keys by SDL key name, case-insensitive ("Space", "F", "Escape", "Left Shift"), gamepad
     /// buttons as "Pad A", "Pad B", "Pad Back", "Pad Start", "Pad X", "Pad Y"..., and the key and
@@ -110,6 +114,12 @@ public:
     /// The device the player used last: a key, the mouse or a touch make it the keyboard; a pad
     /// button or a stick pushed past its dead zone the gamepad. Button hints follow it.
     static InputDevice lastDevice();
+    /// As lastDevice, telling a finger on the screen apart from the keyboard and mouse: the one
+    /// place that decides which face the HUD shows. Starts as the keyboard.
+    static InputSource lastSource();
+    /// For a platform that knows better before any input arrives (a phone's browser starts on
+    /// touch).
+    static void SetLastSource(InputSource source);
     /// Every key and pad button that went down this frame, in order, by the names GetKey takes
     /// ("Space", "Pad a"): what the options screen binds when it waits for a press.
     static const std::vector<std::string>& pressedThisFrame();

@@ -26,6 +26,10 @@ bool IsPadName(const std::string& name) { return Lower(name).starts_with("pad ")
 std::string Canonical(const std::string& name, InputDevice device) {
     if (device == InputDevice::Gamepad) {
         if (!IsPadName(name)) return {};
+        // The triggers are bound like buttons (Input presses them past half-way).
+        SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(Lower(name.substr(4)).c_str());
+        if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+            return std::string("Pad ") + SDL_GameControllerGetStringForAxis(axis);
         SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(Lower(name.substr(4)).c_str());
         if (b == SDL_CONTROLLER_BUTTON_INVALID) return {};
         return std::string("Pad ") + SDL_GameControllerGetStringForButton(b);
@@ -169,6 +173,8 @@ std::string InputActions::DisplayName(const std::string& name) {
         {"paddle3", "Paddle 3"},
         {"paddle4", "Paddle 4"},
         {"touchpad", "Touchpad"},
+        {"lefttrigger", "Left Trigger"},
+        {"righttrigger", "Right Trigger"},
     };
     auto it = pad.find(Lower(name.substr(4)));
     return it == pad.end() ? name.substr(4) : it->second;

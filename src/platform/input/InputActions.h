@@ -5,6 +5,10 @@
 /// Which kind of device a binding is for, or which the player used last.
 enum class InputDevice { Keyboard, Gamepad };
 
+/// What the player touched last, as the HUD lays itself out for it: a finger on the screen, the
+/// keyboard or mouse, or a gamepad.
+enum class InputSource { Touch, Keyboard, Gamepad };
+
 /// An action the player can bind to one keyboard key and one gamepad button.
 struct InputAction {
     /// Short name: the binding is reached as "action:ID" wherever a key name is taken, and is

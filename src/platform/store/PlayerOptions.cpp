@@ -20,6 +20,8 @@ void PlayerOptions::Clamp() {
     frameCap = frameCap <= 0 ? 0 : std::clamp(frameCap, 15, 1000);
     lookSensitivity = std::clamp(Finite(lookSensitivity, 1), 0.2f, 3.0f);
     stickSensitivity = std::clamp(Finite(stickSensitivity, 1), 0.2f, 3.0f);
+    textScale = std::clamp(Finite(textScale, 1), 1.0f, 1.5f);
+    palette = std::clamp(palette, 0, 2);
 }
 
 PlayerOptions PlayerOptions::Load() {
@@ -35,6 +37,13 @@ PlayerOptions PlayerOptions::Load() {
     o.lookSensitivity = PlayerPrefs::GetFloat(Key("lookSensitivity"), d.lookSensitivity);
     o.stickSensitivity = PlayerPrefs::GetFloat(Key("stickSensitivity"), d.stickSensitivity);
     o.invertY = PlayerPrefs::GetInt(Key("invertY"), d.invertY) != 0;
+    o.textScale = PlayerPrefs::GetFloat(Key("textScale"), d.textScale);
+    o.palette = PlayerPrefs::GetInt(Key("palette"), d.palette);
+    o.captions = PlayerPrefs::GetInt(Key("captions"), d.captions) != 0;
+    o.holdToFly = PlayerPrefs::GetInt(Key("holdToFly"), d.holdToFly) != 0;
+    o.toggleFire = PlayerPrefs::GetInt(Key("toggleFire"), d.toggleFire) != 0;
+    o.reduceMotion = PlayerPrefs::GetInt(Key("reduceMotion"), d.reduceMotion) != 0;
+    o.highContrast = PlayerPrefs::GetInt(Key("highContrast"), d.highContrast) != 0;
     o.Clamp();
     return o;
 }
@@ -50,6 +59,13 @@ void PlayerOptions::Save() const {
     PlayerPrefs::SetFloat(Key("lookSensitivity"), lookSensitivity);
     PlayerPrefs::SetFloat(Key("stickSensitivity"), stickSensitivity);
     PlayerPrefs::SetInt(Key("invertY"), invertY);
+    PlayerPrefs::SetFloat(Key("textScale"), textScale);
+    PlayerPrefs::SetInt(Key("palette"), palette);
+    PlayerPrefs::SetInt(Key("captions"), captions);
+    PlayerPrefs::SetInt(Key("holdToFly"), holdToFly);
+    PlayerPrefs::SetInt(Key("toggleFire"), toggleFire);
+    PlayerPrefs::SetInt(Key("reduceMotion"), reduceMotion);
+    PlayerPrefs::SetInt(Key("highContrast"), highContrast);
 }
 
 PlayerOptions& PlayerOptions::Current() {
@@ -63,4 +79,9 @@ void PlayerOptions::Apply(const PlayerOptions& o) {
     Current() = clamped;
     clamped.Save();
     if (applier) applier(clamped);
+}
+
+void PlayerOptions::Reload() {
+    Current() = Load();
+    if (applier) applier(Current());
 }

@@ -73,10 +73,13 @@ std::vector<Selectable*> FocusNavigator::Candidates(UiModule& ui) {
 }
 
 Selectable* FocusNavigator::First(UiModule& ui, const std::vector<Selectable*>& candidates) {
-    // The control nearest the middle of the window: the main action of most screens and dialogs.
+    // The control the screen names as its main action; else the one nearest the middle of the
+    // window, the main action of most screens and dialogs.
     Vector2 middle = Input::windowSize() * 0.5f;
     Selectable* best = nullptr;
     float bestDistance = 1e30f;
+    for (Selectable* s : candidates)
+        if (s->firstFocus) return s;
     for (Selectable* s : candidates) {
         Vector2 d = Centre(ui, s) - middle;
         float distance = d.x * d.x + d.y * d.y;

@@ -47,5 +47,6 @@ void Selectable::Register(TypeRegistry& r) {
     r.Type<Selectable>("Selectable")
         .Field("interactable", &Selectable::interactable)
         .Field("targetGraphic", &Selectable::targetGraphic)
+        .Field("firstFocus", &Selectable::firstFocus)
         .Op("SetInteractable", &Selectable::SetInteractable);
 }

@@ -15,6 +15,9 @@ public:
     static void Register(TypeRegistry& r);
     bool interactable = true;
     Ref<Graphic> targetGraphic;
+    /// The screen's main action: the keyboard's and pad's first focus goes here, before the
+    /// control nearest the middle (screens mark it, or code does as the main action changes).
+    bool firstFocus = false;
 
     void SetInteractable(bool value) { interactable = value; }
     /// Interactable, enabled, active, and not locked by a canvas group.

@@ -7,19 +7,32 @@
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiStyle.h"
 
-float Text::EffectiveFontSize() const {
+namespace {
+float StyleScale(TextStyle style) {
     const UiStyle& st = UiStyle::Get();
     switch (style) {
         case TextStyle::Title:
-            return fontSize * st.titleScale;
+            return st.titleScale;
         case TextStyle::Subtitle:
-            return fontSize * st.subtitleScale;
+            return st.subtitleScale;
         case TextStyle::Caption:
-            return fontSize * st.captionScale;
+            return st.captionScale;
         default:
-            return static_cast<float>(fontSize);
+            return 1.0f;
     }
 }
+}
+
+float Text::EffectiveFontSize() const { return fontSize * StyleScale(style) * textScale; }
+
+Vector2 Text::laidSize() const {
+    UiFrame f;
+    if (!UiLayout::Compute(*gameObject(), f) || f.pixelScale() <= 0) return {0, 0};
+    const TextLayoutResult& l = const_cast<Text*>(this)->Layout(f.rect, f.pixelScale());
+    return {l.width / f.pixelScale(), l.height / f.pixelScale()};
+}
+
+bool Text::overflows() const { return const_cast<Text*>(this)->Layout().overflows; }
 
 Font::Face Text::face() const {
     return (fontStyle == FontStyle::Bold || style == TextStyle::Title || style == TextStyle::Subtitle)
@@ -31,9 +44,11 @@ const TextLayoutResult& Text::Layout(const UiRect& rect, float pixelScale) {
     Font* font = Font::Get(face());
     CacheKey k;
     k.text = text;
+    // The player's text size raises a best-fit text's largest size, not its smallest, so that
+    // a long text can still shrink back into its box.
     float scaleBy = EffectiveFontSize() / std::max(1, fontSize);
     k.px = std::max(1, static_cast<int>(std::lround(EffectiveFontSize() * pixelScale)));
-    k.minPx = std::max(1, static_cast<int>(std::lround(minSize * scaleBy * pixelScale)));
+    k.minPx = std::max(1, static_cast<int>(std::lround(minSize * StyleScale(style) * pixelScale)));
     k.maxPx = std::max(1, static_cast<int>(std::lround(maxSize * scaleBy * pixelScale)));
     k.width = rect.width * pixelScale;
     k.height = rect.height * pixelScale;
@@ -55,7 +70,32 @@ const TextLayoutResult& Text::Layout(const UiRect& rect, float pixelScale) {
     s.alignment = alignment;
     s.wrap = wrap;
     s.lineSpacing = lineSpacing;
-    if (bestFit) s.pixelSize = BestFitSize(*font, text, s, k.minPx, k.maxPx);
+    if (bestFit) {
+        s.pixelSize = BestFitSize(*font, text, s, k.minPx, k.maxPx);
+    } else if (textScale > 1.0f) {
+        // The player's larger text grows only as far as the box lets it: no further than it
+        // fits, and never onto more lines (a word broken in two) than the text takes at its own
+        // size, which is where it stops at worst.
+        const int own = std::max(1, static_cast<int>(std::lround(fontSize * StyleScale(style) * pixelScale)));
+        TextLayoutSettings base = s;
+        base.pixelSize = own;
+        const size_t lines = LayoutText(*font, text, base).lines.size();
+        auto fits = [&](int px) {
+            TextLayoutSettings t = s;
+            t.pixelSize = px;
+            TextLayoutResult r = LayoutText(*font, text, t);
+            return !r.overflows && r.lines.size() <= lines;
+        };
+        int lo = own, hi = k.px;
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (fits(mid))
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        s.pixelSize = lo;
+    }
     layout_ = LayoutText(*font, text, s);
     k.generation = layout_.atlasGeneration;
     key_ = k;
@@ -106,5 +146,7 @@ void Text::Register(TypeRegistry& r) {
         .Field("lineSpacing", &Text::lineSpacing)
         .Field("shadow", &Text::shadow)
         .Field("shadowColor", &Text::shadowColor)
+        .Property("laidSize", &Text::laidSize)
+        .Property("overflows", &Text::overflows)
         .Op("SetText", &Text::SetText);
 }

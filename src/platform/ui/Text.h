@@ -35,8 +35,16 @@ public:
     bool shadow = false;
     Color shadowColor{0, 0, 0, 0.5f};
 
+    /// The player's text size, a factor on every text's size (1 to 1.5). Best-fit texts may
+    /// still shrink to their smallest size to stay inside their boxes.
+    static inline float textScale = 1.0f;
+
     void SetText(const std::string& value) { text = value; }
-    /// The size after the style's scale.
+    /// The laid-out text's extent in reference units, in its current rectangle; whether it
+    /// runs out of its box.
+    Vector2 laidSize() const;
+    bool overflows() const;
+    /// The size after the style's scale and the player's text size.
     float EffectiveFontSize() const;
     Font::Face face() const;
     /// Lays the text out in a rectangle at a pixel scale (window pixels per reference unit);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -19,6 +21,7 @@ std::vector<InputAction> Actions() {
     return {
         {"fly", "Take off / land", "Space", "Pad a"},
         {"fire", "Fire", "F", "Pad rightshoulder"},
+        {"climb", "Climb", "Left Shift", "Pad righttrigger"},
     };
 }
 
@@ -134,5 +137,63 @@ TEST_F(InputActionsTest, TheLastDeviceUsedFollowsKeysAndPadButtons) {
     EXPECT_EQ(Input::lastDevice(), InputDevice::Keyboard);
     Input::Rumble(0.5f, 0.5f, 100);
     EXPECT_EQ(Input::rumbleCount(), 1);
+}
+
+TEST_F(InputActionsTest, TheLastSourceTellsAFingerFromTheMouseAndFollowsEveryDevice) {
+    struct Case {
+        const char* what;
+        std::function<void()> input;
+        InputSource source;
+    };
+    const std::vector<Case> cases = {
+        {"a finger",
+         [] {
+             Input::InjectTouch(3, PointerEventType::Down, {100, 100});
+         },
+         InputSource::Touch},
+        {"a key", [] { Input::InjectKey("W", true); }, InputSource::Keyboard},
+        {"a pad button", [] { Input::InjectKey("Pad a", true); }, InputSource::Gamepad},
+        {"a finger lifted",
+         [] {
+             Input::InjectTouch(3, PointerEventType::Up, {100, 100});
+         },
+         InputSource::Touch},
+        {"the mouse",
+         [] {
+             Input::InjectMouseMove({50, 50});
+         },
+         InputSource::Keyboard},
+        {"a stick past half-way", [] { Input::InjectGamepadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.8f); },
+         InputSource::Gamepad},
+    };
+    EXPECT_EQ(Input::lastSource(), InputSource::Keyboard) << "a desktop starts on the keyboard";
+    for (const Case& c : cases) {
+        c.input();
+        Frame();
+        EXPECT_EQ(Input::lastSource(), c.source) << c.what;
+    }
+    EXPECT_EQ(Input::lastDevice(), InputDevice::Gamepad);
+    Input::InjectTouch(4, PointerEventType::Down, {10, 10});
+    Frame();
+    EXPECT_EQ(Input::lastDevice(), InputDevice::Keyboard) << "key hints for a finger are the keyboard's";
+}
+
+TEST_F(InputActionsTest, TriggersActAsButtonsPastHalfWayAndCanBeBound) {
+    EXPECT_EQ(InputActions::Binding("climb", InputDevice::Gamepad), "Pad righttrigger");
+    EXPECT_EQ(InputActions::DisplayName("Pad righttrigger"), "Right Trigger");
+    // Pressed past half-way, held while it rests above a quarter, let go below.
+    const std::vector<std::pair<float, bool>> pulls = {{0.3f, false}, {0.6f, true}, {0.4f, true}, {0.2f, false}};
+    for (auto [value, held] : pulls) {
+        Input::InjectGamepadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, value);
+        Frame();
+        EXPECT_EQ(Input::GetKey("action:climb"), held) << value;
+    }
+    EXPECT_TRUE(InputActions::Bind("climb", InputDevice::Gamepad, "Pad lefttrigger"));
+    Input::InjectKey("Pad lefttrigger", true);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown("action:climb"));
+    Input::InjectKey("Pad lefttrigger", false);
+    Frame();
+    EXPECT_FALSE(Input::GetKey("action:climb"));
 }
 }
