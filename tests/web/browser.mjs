@@ -40,7 +40,8 @@ export async function startBrowser(webDir, { quiet = false } = {}) {
   // A page of the game; query is the command line ("--level&3").
   async function open(query) {
     const page = await browser.newPage();
-    await page.setViewport({ width: 1280, height: 720 });
+    // A screen that takes touches too, as a phone's or a tablet's does.
+    await page.setViewport({ width: 1280, height: 720, hasTouch: true });
     if (!quiet) {
       page.on('console', (m) => console.log('  [page] ' + m.text().slice(0, 400)));
       page.on('pageerror', (e) => console.log('  [page error] ' + e.message));

@@ -135,6 +135,13 @@ try {
   await shot('level-1');
   const playing = await game.sound();
   check('sound plays in level 1', playing.state === 'running' && playing.sources > 0, JSON.stringify(playing));
+  // A finger on the screen brings the touch HUD, a key the keyboard's, as on a desktop.
+  await game.page.keyboard.press('ArrowLeft');
+  await game.until('expect-field @GpUiManager hudLayout keys');
+  await game.page.touchscreen.tap(640, 150);
+  const touched = await game.until('expect-field @GpUiManager hudLayout touch').then(() => '', (e) => e.message);
+  check('a touch brings the touch HUD', touched === '', touched);
+  await shot('level-1-touch');
 
   // 5. Stored keys survive a reload: the consent answer, and a key of the test's own.
   await game.must('prefs set WebTestKey int 42');
