@@ -163,5 +163,7 @@ int main() {
     std::printf("anim_eval: per frame mean %.1f us, median %.1f us, p95 %.1f us = %.2f%% (mean) of a 60 Hz frame\n",
                 mean, m[m.size() / 2], m[m.size() * 95 / 100], 100.0 * mean / frame);
     std::printf("anim_eval: per character mean %.2f us\n", mean / characters);
+    std::printf("ANIM_SUMMARY characters=%d bones=%d frame_us_mean=%.1f frame_us_med=%.1f frame_us_p95=%.1f\n",
+                characters, kBoneCount, mean, m[m.size() / 2], m[m.size() * 95 / 100]);
     return 0;
 }

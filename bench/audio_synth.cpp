@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     std::printf("%-18s %7s %8s %8s %8s %s\n", "clip", "seconds", "loud dB", "peak dB", "ms", "loop seam/step");
     double total = 0;
+    int failed = 0;
     for (const auto& name : names) {
         auto t0 = Clock::now();
         auto clip = AudioClip::Load(name);
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
         total += ms;
         if (!clip) {
             std::printf("%-18s FAILED\n", name.c_str());
+            ++failed;
             continue;
         }
         float peak = 0;
@@ -136,5 +138,6 @@ int main(int argc, char** argv) {
     AudioClip::Preload(names);
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     std::printf("%zu clips preloaded over the cores in %.0f ms\n", names.size(), ms);
+    std::printf("AUDIO_SUMMARY clips=%zu failed=%d serial_ms=%.0f preload_ms=%.0f\n", names.size(), failed, total, ms);
     return 0;
 }

@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
         auto t0 = std::chrono::steady_clock::now();
         engine.LoadSceneNow("CityView");
         double load = Seconds(t0);
+        const double firstLoad = load;
         auto* builder = engine.FindObjectOfType<CityBuilder>();
         auto* surface = engine.FindObjectOfType<NavMeshSurface>();
         engine.Frame(1.0 / 60);
@@ -176,8 +177,8 @@ int main(int argc, char** argv) {
         engine.RemoveModule(&renderer);
         auto s0 = std::chrono::steady_clock::now();
         for (int i = 0; i < 600; ++i) engine.Frame(1.0 / 60);
-        std::printf("simulation without drawing: %6.3f ms per frame (traffic, people, physics, animation)\n",
-                    Seconds(s0) * 1e3 / 600);
+        const double simMs = Seconds(s0) * 1e3 / 600;
+        std::printf("simulation without drawing: %6.3f ms per frame (traffic, people, physics, animation)\n", simMs);
         engine.AddModule(&renderer);
 
         Transform* cam = Camera::main()->transform();
@@ -206,6 +207,7 @@ int main(int argc, char** argv) {
         std::printf("%-44s %9s %9s %9s %9s %9s %7s %6s %9s %8s %7s\n", "variant", "frame ms", "median", "p95 ms",
                     "CPU ms", "all CPU", "fps", "draws", "triangles", "visible", "culled");
         int shot = 0;
+        std::string fpsList;
         for (const Variant& v : variants) {
             renderer.renderScale = v.scale;
             renderer.shadowsEnabled = v.shadows;
@@ -214,9 +216,15 @@ int main(int argc, char** argv) {
             Flight f = Fly(engine, renderer, cam, v.height, frames);
             std::printf("%-44s %9.2f %9.2f %9.2f %9.2f %9.2f %7.1f %6d %9d %8d %7d\n", v.label, f.meanMs, f.medianMs,
                         f.p95Ms, f.cpuMs, f.allCpuMs, 1000.0 / f.meanMs, f.draws, f.triangles, f.visible, f.culled);
+            char fps[16];
+            std::snprintf(fps, sizeof(fps), "%s%.1f", fpsList.empty() ? "" : ",", 1000.0 / f.meanMs);
+            fpsList += fps;
             // The last frame of each variant, to compare how they look.
             if (shotDir) renderer.Screenshot(std::string(shotDir) + "/city_bench_" + std::to_string(shot++) + ".png");
         }
+        // The variants' frame rates in the order of the table above.
+        std::printf("CITY_SUMMARY load_ms=%.1f reload_ms=%.1f sim_ms=%.3f city_rss_mb=%.1f full_view_draws=%d fps=%s\n",
+                    firstLoad * 1e3, load * 1e3, simMs, rssAfter - rssBefore, s.drawCalls, fpsList.c_str());
         engine.UnloadScene();
         engine.RemoveModule(&renderer);
         engine.RemoveModule(&anim);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/App.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     NPCAttack::ConsumePlayerHealth.Add(robot, [&hits](float) { ++hits; });
     std::printf("level 20 in play, traffic running, minigun on fire, rockets when ready\n");
     double base = 0;
+    std::string summary = "FIGHT_SUMMARY";
     for (int n : {0, 10, 30, 100}) {
         ClearEnemies();
         app.Frame();
@@ -95,6 +97,9 @@ int main(int argc, char** argv) {
             if (i >= 60) t.push_back(Ms(std::chrono::steady_clock::now() - s));
         }
         double m = Median(t);
+        char field[40];
+        std::snprintf(field, sizeof(field), " enemies%d_ms=%.3f", n, m);
+        summary += field;
         if (n == 0) {
             base = m;
             std::printf("  no enemies:  frame median %.3f ms\n", m);
@@ -108,5 +113,6 @@ int main(int argc, char** argv) {
                 made, m, (m - base) / made, attacking, hits);
         }
     }
+    std::printf("%s\n", summary.c_str());
     return 0;
 }

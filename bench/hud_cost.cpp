@@ -13,11 +13,11 @@
 #include "platform/render/Screen.h"
 
 namespace {
-void Print(const char* what, bool batches) {
+DrawListCost Print(const char* what, bool batches) {
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     DrawListCost c = DrawList2D::Main().Cost(w, h);
     std::printf("%-10s batches=%zu vertices=%zu pixels=%.0f\n", what, c.batches, c.vertices, c.pixels);
-    if (!batches) return;
+    if (!batches) return c;
     for (const DrawBatch2D& b : DrawList2D::Main().batches()) {
         DrawList2D one;
         one.AddTriangles(b.texture, b.alphaOnly, b.scissor, b.vertices);
@@ -25,6 +25,7 @@ void Print(const char* what, bool batches) {
         std::printf("  %-16s vertices=%5zu pixels=%7.0f\n", b.texture ? b.texture->name.c_str() : "(plain)",
                     bc.vertices, bc.pixels);
     }
+    return c;
 }
 }
 
@@ -51,9 +52,11 @@ int main(int argc, char** argv) {
     std::printf("level 3 in play, %dx%d\n", Screen::width(), Screen::height());
     Input::SetAxis("Vertical", 1.0f);
     for (int i = 0; i < 60; ++i) app.Frame();
-    Print("walking:", batches);
+    const DrawListCost walking = Print("walking:", batches);
     Input::TapKey("Space");
     for (int i = 0; i < 60; ++i) app.Frame();
-    Print("flying:", batches);
+    const DrawListCost flying = Print("flying:", batches);
+    std::printf("HUD_SUMMARY walking_batches=%zu walking_pixels=%.0f flying_batches=%zu flying_pixels=%.0f\n",
+                walking.batches, walking.pixels, flying.batches, flying.pixels);
     return 0;
 }

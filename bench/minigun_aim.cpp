@@ -38,7 +38,10 @@ GameObject* Box(const char* name, Vector3 at, Vector3 size, const char* tag = "U
     return go;
 }
 
-void Measure(const char* what, Engine& engine, MiniGun_FireScript_Handler* gun) {
+// The figures of every case, as "KEY_us=MEDIAN KEY_allocs=ALLOCATIONS", for the summary line.
+std::string summary = "AIM_SUMMARY";
+
+void Measure(const char* key, const char* what, Engine& engine, MiniGun_FireScript_Handler* gun) {
     constexpr int kFrames = 2000;
     engine.Frame(0.02);  // let a state change settle (a scan starts, a shell routine runs)
     std::vector<double> times;
@@ -54,6 +57,10 @@ void Measure(const char* what, Engine& engine, MiniGun_FireScript_Handler* gun) 
     std::sort(times.begin(), times.end());
     std::printf("%-34s median %.2f us, p95 %.2f us, %.3f allocations a frame\n", what, times[kFrames / 2],
                 times[kFrames * 95 / 100], static_cast<double>(allocs) / kFrames);
+    char field[80];
+    std::snprintf(field, sizeof(field), " %s_us=%.2f %s_allocs=%.3f", key, times[kFrames / 2], key,
+                  static_cast<double>(allocs) / kFrames);
+    summary += field;
 }
 }
 
@@ -80,19 +87,20 @@ int main() {
     gunObject->SetActive(true);
     engine.Frame(0.02);
 
-    Measure("open sky (nothing on the line)", engine, gun);
+    Measure("sky", "open sky (nothing on the line)", engine, gun);
     GameObject* wall = Box("Wall", {0, 2, 20}, {6, 6, 0.5f});
-    Measure("a wall on the line", engine, gun);
+    Measure("wall", "a wall on the line", engine, gun);
     Object::Destroy(wall);
     Box("Enemy", {0, 2, 25}, {1, 2, 1}, "Enemy");
     engine.Frame(0.02);
-    Measure("an enemy on the line (scanning)", engine, gun);
+    Measure("scanning", "an enemy on the line (scanning)", engine, gun);
     for (int i = 0; i < 30; ++i) engine.Frame(0.02);
-    Measure("an enemy on the line (firing)", engine, gun);
+    Measure("firing", "an enemy on the line (firing)", engine, gun);
     // The coordinator listens to the hits in play.
     GameObject* listener = GameObject::Create("Coordinator");
     int hits = 0;
     MiniGun_FireScript_Handler::GunBulletsFired.Add(listener, [&hits](GameObject*) { ++hits; });
-    Measure("firing, one listener to the hits", engine, gun);
+    Measure("listener", "firing, one listener to the hits", engine, gun);
+    std::printf("%s\n", summary.c_str());
     return 0;
 }

@@ -105,6 +105,11 @@ int main() {
     Line("cached load (collect, hash, read, check, Detour init)", Ms(l0, l2));
     Line("  of which hash, read, check and Detour init", Ms(l1, l2));
     std::printf("%-58s %s\n", "cached load came from the file", again.lastReport().fromCache && loaded ? "yes" : "NO");
+    std::printf(
+        "PHYSICS_SUMMARY step_awake_ms=%.3f step_settled_ms=%.3f rays1000_ms=%.3f nav_bake_ms=%.1f "
+        "nav_cached_ms=%.1f nav_from_cache=%d\n",
+        PeerCityScene::Percentile(awakeSteps, 0.5), PeerCityScene::Percentile(settledSteps, 0.5),
+        PeerCityScene::Percentile(rays, 0.5), Ms(c2, c3), Ms(l0, l2), again.lastReport().fromCache && loaded ? 1 : 0);
     std::filesystem::remove_all(dir);
     return 0;
 }

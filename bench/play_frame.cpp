@@ -2,11 +2,12 @@
 // traffic and people, the robot walking and then flying.
 //   play_frame [ASSETS]                  headless: every behaviour, physics, navigation, animation,
 //                                        particles, UI layout and audio bookkeeping, no drawing
-//   play_frame --window [--scale S] [--no-shadows] [--frames N] [--phases]
+//   play_frame --window [--scale S] [--no-shadows] [--antialias on|off] [--frames N] [--phases]
 //                                        in a 1280x720 window (run it under xvfb-run, pinned to two
 //                                        cores): frames a second, and where the frame goes: the
 //                                        engine's own work beside the GL driver's; --phases also
-//                                        times each pass (finishing it first, which slows the frame)
+//                                        times each pass (finishing it first, which slows the frame);
+//                                        --antialias overrides the settings' render.antialias
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     int frames = 600;
     float scale = -1;
     bool shadows = true, phases = false;
+    int antialias = -1;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--window"))
             o.headless = false;
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
             frames = std::max(10, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--no-shadows"))
             shadows = false;
+        else if (!std::strcmp(argv[i], "--antialias") && i + 1 < argc)
+            antialias = std::strcmp(argv[++i], "off") != 0;
         else if (!std::strcmp(argv[i], "--phases"))
             phases = true;
         else
@@ -116,6 +120,7 @@ int main(int argc, char** argv) {
         if (scale > 0) render->renderScale = scale;
         render->shadowsEnabled = shadows;
         render->timePhases = phases;
+        if (antialias >= 0) render->antialias = antialias > 0;
     }
     // Through the loading panel and the level's opening scene until the mission dialog is up,
     // then close it and hand the controls over: what is measured is the game in play, with the
@@ -163,12 +168,16 @@ int main(int argc, char** argv) {
         all.insert(all.end(), flying.begin(), flying.end());
         double sum = 0;
         for (double v : all) sum += v;
-        std::printf("PLAY_SUMMARY level=3 scale=%.2f shadows=%d fps=%.1f frame_ms_med=%.2f cpu_ms_per_frame=%.2f\n",
-                    render->renderScale, shadows ? 1 : 0, 1000.0 * static_cast<double>(all.size()) / sum, Median(all),
-                    cpuMs / static_cast<double>(all.size()));
+        std::printf(
+            "PLAY_SUMMARY level=3 scale=%.2f shadows=%d antialias=%d fps=%.1f frame_ms_med=%.2f "
+            "cpu_ms_per_frame=%.2f\n",
+            render->renderScale, shadows ? 1 : 0, render->antialias ? 1 : 0,
+            1000.0 * static_cast<double>(all.size()) / sum, Median(all), cpuMs / static_cast<double>(all.size()));
         return 0;
     }
     Report("frame, walking in the city:", walking);
     Report("frame, flying over it:", flying);
+    std::printf("PLAY_SUMMARY level=3 headless=1 walking_ms_med=%.3f flying_ms_med=%.3f\n", Median(walking),
+                Median(flying));
     return 0;
 }

@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
         };
         std::printf("%-32s %9s %9s %11s %11s %7s %6s %9s %8s\n", "variant", "frame ms", "p95 ms", "engine CPU",
                     "driver wait", "fps", "draws", "triangles", "visible");
+        std::string fpsList;
         for (const Variant& v : variants) {
             renderer.msaaSamples = v.samples;
             renderer.renderScale = v.scale;
@@ -173,7 +174,12 @@ int main(int argc, char** argv) {
             Result r = Measure(engine, renderer, frames);
             std::printf("%-32s %9.2f %9.2f %11.2f %11.2f %7.1f %6d %9d %8d\n", v.label, r.frame, r.p95, r.cpu, r.wait,
                         1000.0 / r.frame, r.last.drawCalls, r.last.triangles, r.last.visibleRenderers);
+            char fps[16];
+            std::snprintf(fps, sizeof(fps), "%s%.1f", fpsList.empty() ? "" : ",", 1000.0 / r.frame);
+            fpsList += fps;
         }
+        // The variants' frame rates in the order of the table above.
+        std::printf("STRESS_SUMMARY fps=%s\n", fpsList.c_str());
         std::printf(
             "particles drawn: %d\nengine CPU: CPU time of the engine's thread per frame (behaviours, "
             "particles, culling, batching, GL calls and the driver's own work on that thread); driver wait: "

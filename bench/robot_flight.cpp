@@ -81,5 +81,9 @@ int main() {
     std::printf("camera:            %.4f m per frame, spread %.4f m (%.0f%%)\n", pc.mean, pc.deviation,
                 100 * pc.deviation / pc.mean);
     std::printf("headless frame of the test ground: %.3f ms\n", ms);
+    std::printf(
+        "FLIGHT_SUMMARY speed_mps=%.2f body_spread_pct=%.1f drawn_spread_pct=%.1f camera_spread_pct=%.1f "
+        "frame_ms=%.3f\n",
+        robot->speed(), 100 * pb.deviation / pb.mean, 100 * pv.deviation / pv.mean, 100 * pc.deviation / pc.mean, ms);
     std::fflush(stdout);
 }

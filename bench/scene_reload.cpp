@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
                     SceneFiles::LoadScene(e.path().stem().string());
             }
     }
-    std::printf("every scene and prefab file parsed, no cache (%zu files): %.2f ms a pass\n", files,
-                Ms(Clock::now() - r0) / 10);
+    const double parseMs = Ms(Clock::now() - r0) / 10;
+    std::printf("every scene and prefab file parsed, no cache (%zu files): %.2f ms a pass\n", files, parseMs);
     SceneFiles::ClearCache();
 
     auto t0 = Clock::now();
@@ -82,5 +82,8 @@ int main(int argc, char** argv) {
                 engine.PendingDestroyCount());
     std::printf("resident memory: %ld KiB after the first load, %ld KiB after %d reloads (%+ld KiB)\n", before, after,
                 reloads, after - before);
+    std::printf(
+        "RELOAD_SUMMARY parse_ms=%.2f build_ms=%.2f reload_ms_mean=%.2f reload_ms_worst=%.2f rss_growth_kib=%ld\n",
+        parseMs, Ms(t1 - t0), total / reloads, worst, after - before);
     return 0;
 }

@@ -42,6 +42,8 @@ int main() {
     std::printf("committed write: %.1f us each (%d writes)\n", perWrite, writes);
     std::printf("read: %.1f ns each (checksum %ld)\n", perRead, sum);
     std::printf("open a store of 1001 keys: %.2f ms\n", openFull);
+    std::printf("STORE_SUMMARY open_ms=%.2f write_us=%.1f read_ns=%.1f open_1001_ms=%.2f\n", openEmpty, perWrite,
+                perRead, openFull);
     fs::remove_all(dir);
     return 0;
 }

@@ -133,6 +133,8 @@ int main() {
     std::printf(
         "ui_hud: %d frames, %zu elements: input %.3f ms/frame, render %.3f ms/frame, %zu batches, %zu vertices\n",
         frames, engine.ObjectCount(), timed.inputMs / frames, timed.renderMs / frames, batches, vertices);
+    std::printf("UI_SUMMARY frames=%d input_ms=%.3f render_ms=%.3f batches=%zu vertices=%zu\n", frames,
+                timed.inputMs / frames, timed.renderMs / frames, batches, vertices);
     engine.RemoveModule(&timed);
     return 0;
 }

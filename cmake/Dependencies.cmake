@@ -1,10 +1,13 @@
-# Every dependency is a Debian package installed by scripts/deps.
+# Every dependency is a Debian package: scripts/deps-play installs what the game needs, scripts/deps
+# adds what the tests and benchmarks need.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
+if(NOT SKYGUARD_GAME_ONLY)
+  find_package(GTest REQUIRED)
+  find_package(benchmark REQUIRED)
+endif()
 find_package(CURL REQUIRED)
 find_package(glm REQUIRED)
 

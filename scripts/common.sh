@@ -75,3 +75,32 @@ web_configure_and_build() {
     -DCMAKE_TOOLCHAIN_FILE="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
     -DSKYGUARD_WEB_PREFIX="$prefix"
 }
+
+# install_packages NAME PACKAGE...: installs with apt-get those of the packages that are missing,
+# saying which under NAME; apt's own output goes to a log shown only when it fails.
+install_packages() {
+  local name="$1"; shift
+  local missing=() p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    say "$name: all $# installed"
+    return 0
+  fi
+  local log="${TMPDIR:-/tmp}/skyguard-deps.log"
+  say "$name: installing ${missing[*]} (log: $log)"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { say "$name: not root and no sudo; install: ${missing[*]}"; return 1; }
+    sudo=(sudo)
+  fi
+  if ! { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    say "$name: installing failed (the whole output is in $log)"
+    return 1
+  fi
+}

@@ -221,7 +221,8 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
             glBlitFramebuffer(0, 0, ww, wh, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        d.screen.ScaleUp(samples > 0 ? d.resolveTex : d.worldTex, w, h, stats_);
+        // A multisampled image has smooth edges already.
+        d.screen.ScaleUp(samples > 0 ? d.resolveTex : d.worldTex, w, h, antialias && samples == 0, stats_);
         phase(stats_.scaleUpMs);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

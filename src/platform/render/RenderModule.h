@@ -69,6 +69,10 @@ public:
     /// pixel (0), or -1: at the vertices on a software rasteriser, where it saves most of the frame.
     int vertexLighting = -1;
     bool shadowsEnabled = true;
+    /// Smooth the world's jagged edges while it is scaled up to the window (render scale below 1,
+    /// without multisampling): part of that pass, so it adds none. At full scale the world is drawn
+    /// straight into the window and stays as it is.
+    bool antialias = false;
     /// Side in texels of the shadow map while nothing is static: every caster around the camera.
     int shadowResolution = 1024;
     /// Metres in front of the camera where moving things cast shadows.

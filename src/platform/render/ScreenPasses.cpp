@@ -12,6 +12,7 @@
 ScreenPasses::ScreenPasses() {
     ui_.Define("UI", ShaderKind::Ui);
     scaleUp_.Define("scale-up", ShaderKind::ScaleUp);
+    scaleUpSmoothed_.Define("smoothed scale-up", ShaderKind::ScaleUpSmoothed);
     // The scale-up's one triangle is made in its vertex shader: an array with no attributes.
     glGenVertexArrays(1, &emptyArray_);
     glGenVertexArrays(1, &uiArray_);
@@ -33,15 +34,16 @@ ScreenPasses::~ScreenPasses() {
     glDeleteVertexArrays(2, arrays);
 }
 
-void ScreenPasses::ScaleUp(unsigned tex, int w, int h, RenderStats& stats) {
+void ScreenPasses::ScaleUp(unsigned tex, int w, int h, bool smooth, RenderStats& stats) {
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    scaleUp_.Use();
-    glUniform1i(scaleUp_[Uniform::Tex], 0);
+    ShaderProgram& program = smooth ? scaleUpSmoothed_ : scaleUp_;
+    program.Use();
+    glUniform1i(program[Uniform::Tex], 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
     glBindVertexArray(emptyArray_);

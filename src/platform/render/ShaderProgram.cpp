@@ -103,6 +103,7 @@ const std::vector<Uniform>& UniformsOf(ShaderKind kind) {
         case ShaderKind::Sprite:
             return sprite;
         case ShaderKind::ScaleUp:
+        case ShaderKind::ScaleUpSmoothed:
             return scaleUp;
         case ShaderKind::Ui:
             return ui;

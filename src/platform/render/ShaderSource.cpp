@@ -277,6 +277,30 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUV); }
 )";
 
+// The same with jagged edges smoothed on the way. The brightness differences between this pixel
+// and its neighbours (the derivatives, which cost no texture read) find the edges; only there, two
+// more reads along the edge blend its steps (across it stays sharp). Flat areas, most of the image,
+// cost the one read of the plain scale-up: a software rasteriser pays for every read of every pixel.
+const char* const kScaleUpSmoothedFragment = R"(in vec2 vUV;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    vec4 m = texture(uTex, vUV);
+    float c = dot(m.rgb, vec3(0.299, 0.587, 0.114));
+    vec2 g = vec2(dFdx(c), dFdy(c));
+    float contrast = abs(g.x) + abs(g.y);
+    if (contrast < 0.04) {
+        fragColor = m;
+        return;
+    }
+    // Along the edge, in the world image's texels, a texel and a half either way.
+    vec2 texel = 1.0 / vec2(textureSize(uTex, 0));
+    vec2 along = normalize(vec2(-g.y, g.x)) * texel * 1.5;
+    vec3 blend = 0.5 * m.rgb + 0.25 * (texture(uTex, vUV + along).rgb + texture(uTex, vUV - along).rgb);
+    fragColor = vec4(blend, m.a);
+}
+)";
+
 const char* const kUiVertex = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
@@ -324,6 +348,8 @@ ShaderStages ComposeShader(ShaderKind kind, ShaderDialect dialect, int shadows) 
             return {head + kSpriteVertex, head + kSpriteFragment};
         case ShaderKind::ScaleUp:
             return {head + kScaleUpVertex, head + kScaleUpFragment};
+        case ShaderKind::ScaleUpSmoothed:
+            return {head + kScaleUpVertex, head + kScaleUpSmoothedFragment};
         case ShaderKind::Ui:
             return {head + kUiVertex, head + kUiFragment};
     }

@@ -36,6 +36,8 @@ enum class ShaderKind {
     Sprite,
     /// The world's image stretched over the window.
     ScaleUp,
+    /// The same with an edge-smoothing filter (RenderModule::antialias).
+    ScaleUpSmoothed,
     Ui,
 };
 

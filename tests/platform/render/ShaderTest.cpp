@@ -6,8 +6,8 @@
 #include "platform/render/ShaderSource.h"
 
 namespace {
-const ShaderKind kAllKinds[] = {ShaderKind::Lit,    ShaderKind::VertexLit, ShaderKind::Depth, ShaderKind::Sky,
-                                ShaderKind::Sprite, ShaderKind::ScaleUp,   ShaderKind::Ui};
+const ShaderKind kAllKinds[] = {ShaderKind::Lit,    ShaderKind::VertexLit, ShaderKind::Depth,           ShaderKind::Sky,
+                                ShaderKind::Sprite, ShaderKind::ScaleUp,   ShaderKind::ScaleUpSmoothed, ShaderKind::Ui};
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/core/Engine.h"
@@ -380,4 +381,61 @@ TEST_F(WindowScene, SmallThingsDrawFewerTrianglesOrNone) {
         engine.Frame(1.0 / 60);
         EXPECT_EQ(renderer->stats().triangles, static_cast<int>(c.triangles)) << c.distance << " m";
     }
+}
+
+TEST_F(WindowScene, AntialiasSoftensEdgesOfTheScaledUpWorldOnly) {
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    renderer->shadowsEnabled = false;
+    renderer->msaaSamples = 0;
+    renderer->renderScale = 0.5f;
+    // A flat white square turned so that all four of its edges are slanted stairs.
+    auto* square = Box("Square", {0, 0, 10}, {4, 4, 0.1f}, {1, 1, 1, 1});
+    square->transform()->SetEulerAngles({0, 0, 20});
+    square->GetComponent<MeshRenderer>()->material->unlit = true;
+
+    auto frame = [&](bool smooth) {
+        renderer->antialias = smooth;
+        engine.Frame(1.0 / 60);
+        int w = 0, h = 0;
+        std::vector<uint8_t> px = renderer->ReadPixels(w, h);
+        EXPECT_EQ(w, kW);
+        return px;
+    };
+    // How far the square's upper right edge strays from a straight line, in pixels: the white in
+    // each row right of the middle says where the edge crosses that row, to a fraction of a pixel.
+    auto stray = [](const std::vector<uint8_t>& px) {
+        int top = 0;
+        while (top < kH / 2 && px[(static_cast<size_t>(top) * kW + kW / 2) * 4 + 1] < 128) ++top;
+        std::vector<double> ys, xs;
+        for (int y = top + 15; y < kH / 2; ++y) {
+            double x = 0;
+            for (int c = kW / 2 + 10; c < kW; ++c) x += px[(static_cast<size_t>(y) * kW + c) * 4 + 1] / 255.0;
+            ys.push_back(y);
+            xs.push_back(x);
+        }
+        const double n = static_cast<double>(ys.size());
+        double my = 0, mx = 0, sxy = 0, syy = 0, rms = 0;
+        for (size_t i = 0; i < ys.size(); ++i) my += ys[i] / n, mx += xs[i] / n;
+        for (size_t i = 0; i < ys.size(); ++i) sxy += (ys[i] - my) * (xs[i] - mx), syy += (ys[i] - my) * (ys[i] - my);
+        for (size_t i = 0; i < ys.size(); ++i) {
+            double d = xs[i] - (mx + sxy / syy * (ys[i] - my));
+            rms += d * d / n;
+        }
+        return std::sqrt(rms);
+    };
+    std::vector<uint8_t> hard = frame(false), soft = frame(true);
+    ASSERT_EQ(hard.size(), soft.size());
+    EXPECT_LT(stray(soft), stray(hard) * 0.6) << "the steps of the edge are smoothed";
+    // The middle of the square and the black around it stay as they are.
+    for (auto [x, y] : {std::pair{kW / 2, kH / 2}, std::pair{10, 10}, std::pair{kW - 10, kH - 10}}) {
+        size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+        EXPECT_EQ(soft[i + 1], hard[i + 1]) << x << "," << y;
+    }
+    // At full scale the world is drawn straight into the window: nothing to smooth in.
+    renderer->renderScale = 1.0f;
+    EXPECT_EQ(frame(true), frame(false));
 }
