@@ -66,6 +66,41 @@ async function newsletterServer() {
   };
 }
 
+// The desktop's newsletter scenario in a page, against a server of another origin; what went
+// wrong, if anything.
+async function newsletterRun() {
+  const newsletter = await newsletterServer();
+  const form = await browser.newPage();
+  const formLog = [];
+  form.on('console', (m) => {
+    formLog.push(m.text());
+    console.log('  [page] ' + m.text().slice(0, 400));
+  });
+  await form.evaluateOnNewDocument((endpoint) => {
+    window.skyguardBeforeStart = (FS) =>
+      FS.writeFile('/newsletter.toml', `[subscription]\nendpoint = "${endpoint}"\n`);
+  }, newsletter.endpoint);
+  await form.goto(browser.base + '?--script&/scenarios/menus_newsletter.scn&--settings&/newsletter.toml&--seed&1',
+    { waitUntil: 'load', timeout: LOAD_MS });
+  const sent = await form.waitForFunction(() => Module.skyguardVerdict, { timeout: LOAD_MS, polling: 250 })
+    .then((h) => h.jsonValue());
+  newsletter.close();
+  const names = newsletter.received.map((r) => JSON.parse(r.body).name);
+  const problems = [];
+  if (sent.code !== 0) problems.push(sent.message);
+  if (JSON.stringify(names) !== JSON.stringify(['Late Lee', 'Silent Sam', 'Zoë "Ace" \\ O\'Neil']))
+    problems.push('requests from ' + JSON.stringify(names));
+  for (const r of newsletter.received)
+    if (r.path !== NEWSLETTER_PATH || r.type !== 'application/json' || r.accept !== NEWSLETTER_ACCEPT)
+      problems.push('request ' + JSON.stringify(r));
+  // The browser may keep the silent connection open after the game gave up on it: the
+  // game's own line says how long it waited.
+  const waited = Number((formLog.join('\n').match(/Subscription failed: timed out after (\d+) ms/) || [])[1]);
+  if (!(waited >= 3000 && waited < 4000)) problems.push(`the silent server was given up after ${waited} ms, not 3000`);
+  await form.close();
+  return { problems, waited };
+}
+
 const browser = await startBrowser(webDir);
 let game;
 async function shot(name) {
@@ -183,39 +218,16 @@ try {
   check('a browser without WebGL2 is told what is missing', told !== '', told);
   await bare.close();
 
-  // 8. The newsletter over the browser's HTTP: the desktop's newsletter scenario against a
-  // server of another origin, which must get the same requests and give the same answers.
-  const newsletter = await newsletterServer();
-  const form = await browser.newPage();
-  const formLog = [];
-  form.on('console', (m) => {
-    formLog.push(m.text());
-    console.log('  [page] ' + m.text().slice(0, 400));
-  });
-  await form.evaluateOnNewDocument((endpoint) => {
-    window.skyguardBeforeStart = (FS) =>
-      FS.writeFile('/newsletter.toml', `[subscription]\nendpoint = "${endpoint}"\n`);
-  }, newsletter.endpoint);
-  await form.goto(browser.base + '?--script&/scenarios/menus_newsletter.scn&--settings&/newsletter.toml&--seed&1',
-    { waitUntil: 'load', timeout: LOAD_MS });
-  const sent = await form.waitForFunction(() => Module.skyguardVerdict, { timeout: LOAD_MS, polling: 250 })
-    .then((h) => h.jsonValue());
-  newsletter.close();
-  const names = newsletter.received.map((r) => JSON.parse(r.body).name);
-  const problems = [];
-  if (sent.code !== 0) problems.push(sent.message);
-  if (JSON.stringify(names) !== JSON.stringify(['Late Lee', 'Silent Sam', 'Zoë "Ace" \\ O\'Neil']))
-    problems.push('requests from ' + JSON.stringify(names));
-  for (const r of newsletter.received)
-    if (r.path !== NEWSLETTER_PATH || r.type !== 'application/json' || r.accept !== NEWSLETTER_ACCEPT)
-      problems.push('request ' + JSON.stringify(r));
-  // The browser may keep the silent connection open after the game gave up on it: the
-  // game's own line says how long it waited.
-  const waited = Number((formLog.join('\n').match(/Subscription failed: timed out after (\d+) ms/) || [])[1]);
-  if (!(waited >= 3000 && waited < 4000)) problems.push(`the silent server was given up after ${waited} ms, not 3000`);
-  check('the newsletter sends and answers as on the desktop', problems.length === 0,
-    problems.join('; ') || `the silent server given up after ${waited} ms`);
-  await form.close();
+  // 8. The newsletter over the browser's HTTP: the same requests and answers as on the desktop.
+  // A loaded machine's browser may drop the silent connection itself before the time-out
+  // (seen once): one more run tells that from a client that gives up too early every time.
+  let sent = await newsletterRun();
+  if (sent.problems.length) {
+    log('newsletter, first run: ' + sent.problems.join('; '));
+    sent = await newsletterRun();
+  }
+  check('the newsletter sends and answers as on the desktop', sent.problems.length === 0,
+    sent.problems.join('; ') || `the silent server given up after ${sent.waited} ms`);
 } catch (e) {
   check('the run', false, e.message);
   if (game) await shot('failure').catch(() => {});

@@ -42,7 +42,8 @@ void Finish(emscripten_fetch_t* fetch) {
     if (fetch->status == 0) {
         x.response.error = x.request.timeoutMs > 0 && took >= x.request.timeoutMs
                                ? "timed out after " + std::to_string(took) + " ms"
-                               : "the browser could not reach " + Network::HostOf(x.request.url);
+                               : "the browser could not reach " + Network::HostOf(x.request.url) + " (after " +
+                                     std::to_string(took) + " ms)";
     } else {
         x.response.answered = true;
         x.response.status = fetch->status;
