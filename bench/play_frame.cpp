@@ -8,6 +8,11 @@
 //                                        engine's own work beside the GL driver's; --phases also
 //                                        times each pass (finishing it first, which slows the frame);
 //                                        --antialias overrides the settings' render.antialias
+//   play_frame --fight [--window ...]    level 1 in a fight instead: ten enemy robots that cannot die on
+//                                        the minigun's line, a rocket launched every second and a half, the
+//                                        minigun firing at whoever stands on its line, the enemies
+//                                        firing back (the robot kept alive and the level unending),
+//                                        with its own PLAY_SUMMARY line (fight=1)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,9 +25,18 @@
 #include <ctime>
 
 #include "app/App.h"
+#include "combat/AI.h"
+#include "combat/CharacterDamage.h"
+#include "combat/LauncherMechanics_Handler.h"
+#include "combat/MiniGun_FireScript_Handler.h"
+#include "combat/NPCRegistry.h"
 #include "level_in_play.h"
+#include "platform/core/SceneData.h"
 #include "platform/input/Input.h"
+#include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderModule.h"
+#include "robot/HeroControllerExtension.h"
 
 namespace {
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -81,6 +95,48 @@ struct Split {
             Median(shadow), Median(world), Median(scaleUp), Median(ui), Median(present));
     }
 };
+
+/// Keeps level 1 a fight: ten enemies in a column on the minigun's line, none of whom can die (so
+/// that the level never ends), a rocket every 90 frames, the robot's health kept full.
+struct Fight {
+    int frame = 0;
+    Prefab enemy{SceneFiles::LoadPrefab("EnemyRobot")};
+    int lights = 0, particles = 0, firing = 0;
+    void Step() {
+        Engine& e = Engine::Get();
+        GameObject* robot = e.FindByPath("/Robot");
+        if (!robot) return;
+        if (auto* health = robot->GetComponent<HeroControllerExtension>()) health->healthLeft = health->totalHealth;
+        if (frame % 90 == 0)
+            if (auto* launcher = e.FindObjectOfType<LauncherMechanics_Handler>()) launcher->rocketLauncher_Clicked();
+        if (frame % 10 == 0 && enemy) {
+            int alive = 0;
+            if (NPCRegistry* reg = NPCRegistry::Find())
+                for (auto& npc : reg->Npcs)
+                    if (AI* ai = npc.get(); ai && ai->gameObject()->CompareTag("Enemy")) {
+                        // Nobody dies: the fight goes on and the level never ends.
+                        if (auto* d = ai->GetComponent<CharacterDamage>()) d->hitPoints = d->initialHitPoints = 1e9f;
+                        ++alive;
+                    }
+            // On the gun's line, so that it has someone to fire at.
+            auto* gun = e.FindObjectOfType<MiniGun_FireScript_Handler>();
+            Transform* t = gun ? gun->transform() : robot->transform();
+            Vector3 ahead = t->forward();
+            ahead.y = 0;
+            ahead = glm::normalize(ahead);
+            Vector3 base{t->position().x, robot->transform()->position().y, t->position().z};
+            for (int i = alive; i < 10; ++i)
+                Instantiate(enemy, base + ahead * (12.0f + 2.5f * i), Quat::LookRotation(-ahead));
+        }
+        int lit = 0;
+        for (Light* l : Light::All())
+            if (l->type == LightType::Point && l->intensity > 0) ++lit;
+        lights += lit;
+        for (ParticleSystem* ps : ParticleSystem::All()) particles += ps->particleCount;
+        if (auto* gun = e.FindObjectOfType<MiniGun_FireScript_Handler>(); gun && gun->firing) ++firing;
+        ++frame;
+    }
+};
 }
 
 int main(int argc, char** argv) {
@@ -90,7 +146,7 @@ int main(int argc, char** argv) {
     o.assetsDir = SKYGUARD_SOURCE_DIR "/assets";
     int frames = 600;
     float scale = -1;
-    bool shadows = true, phases = false;
+    bool shadows = true, phases = false, fight = false;
     int antialias = -1;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--window"))
@@ -105,9 +161,12 @@ int main(int argc, char** argv) {
             antialias = std::strcmp(argv[++i], "off") != 0;
         else if (!std::strcmp(argv[i], "--phases"))
             phases = true;
+        else if (!std::strcmp(argv[i], "--fight"))
+            fight = true;
         else
             o.assetsDir = argv[i];
     }
+    if (fight) o.level = 1;
     o.dataDir = (std::filesystem::temp_directory_path() / "skyguard-play-frame").string();
     App app(o);
     std::string error;
@@ -148,6 +207,41 @@ int main(int argc, char** argv) {
         }
         cpuMs += ProcessCpuMs() - cpu0;
     };
+    if (fight) {
+        Fight f;
+        std::vector<double> times;
+        Split split;
+        double cpu0 = ProcessCpuMs();
+        for (int i = 0; i < 2 * frames; ++i) {
+            f.Step();
+            auto t = std::chrono::steady_clock::now();
+            app.Frame();
+            double ms = Ms(std::chrono::steady_clock::now() - t);
+            times.push_back(ms);
+            if (render) split.Add(ms, render->stats().frameMs, render->stats());
+        }
+        double cpu = (ProcessCpuMs() - cpu0) / static_cast<double>(times.size());
+        double sum = 0;
+        for (double v : times) sum += v;
+        std::printf(
+            "level 1 in a fight, %zu objects, %zu live behaviours, per frame: %.1f point lights lit, "
+            "%.0f particles; minigun firing in %.0f%% of frames\n",
+            Engine::Get().ObjectCount(), Engine::Get().LiveBehaviourCount(), static_cast<double>(f.lights) / f.frame,
+            static_cast<double>(f.particles) / f.frame, 100.0 * f.firing / f.frame);
+        if (!render) {
+            Report("frame, fighting:", times);
+            std::printf("PLAY_SUMMARY level=1 fight=1 headless=1 frame_ms_med=%.3f\n", Median(times));
+            return 0;
+        }
+        split.Print("fighting:");
+        if (phases) split.PrintPhases();
+        std::printf(
+            "PLAY_SUMMARY level=1 fight=1 scale=%.2f shadows=%d antialias=%d fps=%.1f frame_ms_med=%.2f "
+            "cpu_ms_per_frame=%.2f\n",
+            render->renderScale, shadows ? 1 : 0, render->antialias ? 1 : 0,
+            1000.0 * static_cast<double>(times.size()) / sum, Median(times), cpu);
+        return 0;
+    }
     Input::SetAxis("Vertical", 1.0f);
     run(walking, walkSplit);
     Input::TapKey("Space");

@@ -130,16 +130,19 @@ def enemy(name, model, clip_files, height, hit_points, brain, gun):
             {"type": "Animation", "clip": clip_files[0], "clips": clip_files, "playAutomatically": True},
             dict({"type": "AI"}, **brain),
             dict({"type": "NPCAttack", "muzzleFlash": "./Model/Hips/Torso/Gun/MuzzleFlash:MeshRenderer"}, **gun),
-            {"type": "CharacterDamage", "hitPoints": hit_points, "timeForTransition": 0.25, "BodyDestroyTime": 4.0},
+            {"type": "CharacterDamage", "hitPoints": hit_points, "timeForTransition": 0.25, "BodyDestroyTime": 4.0,
+             "dieSound": "enemyDie"},
         ],
         "children": [model, {
             "name": "RocketDamage",
             "layer": 2,
             "comment": "Swallows a missile that reaches the enemy and passes its 200 damage on; on the "
-                       "ignore-raycast layer, so the minigun's line and the enemies' sight pass through.",
+                       "ignore-raycast layer, so the minigun's line and the enemies' sight pass through. "
+                       "It holds the whole capsule, feet included: a missile flies at the enemy's feet and "
+                       "must cross it before it strikes the body.",
             "components": [
-                {"type": "SphereCollider", "isTrigger": True, "center": [0, r(height * 0.55), 0],
-                 "radius": r(height * 0.45)},
+                {"type": "SphereCollider", "isTrigger": True, "center": [0, r(height * 0.5), 0],
+                 "radius": r(height * 0.55)},
                 {"type": "RocketDamage_AreaHandler", "isEnemy": True},
             ]}],
     }

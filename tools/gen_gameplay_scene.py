@@ -150,6 +150,15 @@ def coin_row(name, field_name, amount, text_name, y):
     ]
 
 
+def loading_panel(name, pointer=True):
+    return node(name, stretch(), image("#0A1420", raycastTarget=pointer), active=False, children=[
+        node("Backdrop", stretch(), image("#14324E80", "gradient", raycastTarget=False)),
+        label("Title", "SKYGUARD", (0, 60), (800, 110), 72, GOLD, style="Title"),
+        label("Subtitle", "Preparing your mission...", (0, -20), (800, 50), 28, "#CFE3F5"),
+        node("Rule", rt((0.5, 0.5), (0, -70), (160, 6)), image("#FFB020", "pill", raycastTarget=False)),
+    ])
+
+
 def hud():
     end = LEVEL_END
     stamp = lambda name, value: node(name, rt((0.5, 0.5), (0, 40), (460, 84)),
@@ -188,11 +197,21 @@ def hud():
                  icon("Icon", "icon_plus", 28, "#2ECC71", (-80, 0)),
                  label("Label", "RESCUE", (16, 0), (150, 44), 26, fontStyle="Bold"),
              ]),
+        # Shown by its own CarryingIcon while the robot holds a person.
+        node("Carrying", rt((0, 1), (220, -226), (230, 50), pivot=(0, 1)),
+             {"type": "CarryingIcon", "robot": "/Robot:HeroCtrl", "icon": HUD + "/Carrying/Badge"}, children=[
+                 node("Badge", stretch(), image("#0E1824B8", "pill", raycastTarget=False), active=False, children=[
+                     icon("Icon", "icon_plus", 28, "#FFB020", (-80, 0)),
+                     label("Label", "CARRYING", (16, 0), (150, 44), 24, fontStyle="Bold"),
+                 ]),
+             ]),
         button("PauseButton", rt((1, 1), (-20, -18), (72, 72), pivot=(1, 1)), image("#24344A", "circle", shadow=True),
                "Escape|Pad Start", [icon("Icon", "icon_pause", 32)], click=call(UI, "ShowPauseDialogue"), active=False, hint=(0, -48)),
         node("Map", rt((1, 1), (-20, -102), (190, 190), pivot=(1, 1)), image("#0B1722D0", "circle", raycastTarget=False),
              active=False, children=[
-                 node("Radar", rt((0.5, 0.5), (0, 0), (170, 170)), image("#38BDF840", "ring", raycastTarget=False)),
+                 node("Radar", rt((0.5, 0.5), (0, 0), (170, 170)), image("#38BDF840", "ring", raycastTarget=False),
+                      {"type": "RadarBlips", "player": "/Robot", "view": "/MainCamera/Camera", "range": 90,
+                       "radius": 80}),
                  node("RadarInner", rt((0.5, 0.5), (0, 0), (90, 90)), image("#38BDF830", "ring", raycastTarget=False)),
                  icon("Player", "icon_up", 26, "#FFB020"),
              ]),
@@ -209,6 +228,13 @@ def hud():
         icon("Crosshair", "icon_crosshair", 60, "#FFFFFFB0") | {"active": False},
         {"prefab": "MiniGunSight", "components": [
             {"type": "MiniGunSight", "miniGun": TORSO + "/MiniGun:MiniGun_FireScript_Handler"}]},
+        # Over the sight: its hit and kill marks, the marks on enemies and the people to carry
+        # (seen through buildings), arrows to those off screen and to the rocket's target, and
+        # the warning of where a hit on the robot came from.
+        node("CombatMarks", stretch(), {"type": "CombatHud", "sight": HUD + "/MiniGunSight:RectTransform",
+                                        "robot": "/Robot", "launcher": TORSO + "/RocketLauncher",
+                                        "killSound": "enemyDie"},
+             {"type": "AudioSource", "playOnAwake": False}),
         round_button("FireButton", (1, 0), (-150, 150), 180, "#EB4D4B", "icon_crosshair", "FIRE", "action:fire",
                      down=call(UI, "fireButtonPressed", True), up=call(UI, "fireButtonPressed", False)) | {"active": False},
         rocket_button(),
@@ -216,6 +242,11 @@ def hud():
                [icon("Icon", "icon_plus", 34, pos=(-86, 0)),
                 label("Caption", "PICK UP", (18, 0), (170, 60), 28, fontStyle="Bold")],
                click=call(UI, "pickUpButtonPressed"), active=False, hint=(0, 42)),
+        # Up from the loading panel's end until the level's objects are live; under the dialogs, and
+        # it never takes the pointer.
+        node("OpeningCurtain", stretch(), {"type": "OpeningCurtain", "curtain": HUD + "/OpeningCurtain/Panel",
+                                           "loading": HUD + "/RealLoading", "levelHandler": "/LevelHandler:LevelHandler"},
+             children=[loading_panel("Panel", pointer=False)]),
         dim("ObjectiveDialog", (680, 360), [
             node("Header", rt((0.5, 1), (0, -44), (240, 44)), image("#2F80ED", "pill", raycastTarget=False),
                  children=[label("Title", "MISSION", (0, 0), (220, 44), 26, fontStyle="Bold")]),
@@ -226,7 +257,7 @@ def hud():
         ], components=[{"type": "ObjectiveDialogueHandler",
                         "objectiveTextField": HUD + "/ObjectiveDialog/Panel/Objective:Text"}]),
         node("LevelEnd", stretch(), {"type": "LevelEndHandler"}, children=[
-            dim("LevelComplete", (640, 420), [
+            dim("LevelComplete", (640, 480), [
                 title("MISSION COMPLETE", "#2ECC71", 160),
                 node("Stars", rt((0.5, 0.5), (0, 92), (240, 70)), children=[
                     icon("Star1", "icon_star", 56, GOLD, (-80, -6)),
@@ -240,6 +271,8 @@ def hud():
                             call(end, "RestartClicked"), "icon_restart"),
                 pill_button("NextButton", (200, -150), (170, 66), "#2F80ED", "NEXT", "Return",
                             call(end, "NextClicked"), "icon_next"),
+                pill_button("WatchReplayButton", (0, -212), (300, 50), "#24344A", "WATCH REPLAY", "T",
+                            call(end, "WatchReplayClicked"), "icon_play"),
             ]),
             dim("TutorialEnd", (640, 420), [
                 title("TRAINING COMPLETE", "#2ECC71", 150),
@@ -250,7 +283,7 @@ def hud():
                 pill_button("NextButton", (110, -150), (190, 66), "#2F80ED", "NEXT", "Return",
                             call(end, "NextClicked"), "icon_next"),
             ]),
-            dim("LevelFailed", (640, 460), [
+            dim("LevelFailed", (640, 520), [
                 title("MISSION FAILED", "#EB4D4B", 170),
                 stamp("TimeUp", "TIME UP"),
                 stamp("Destroyed", "ROBOT DESTROYED"),
@@ -262,6 +295,8 @@ def hud():
                             call(end, "HomeClicked"), "icon_home"),
                 pill_button("RestartButton", (110, -170), (190, 66), "#2F80ED", "RETRY", "Return",
                             call(end, "RestartClicked"), "icon_restart"),
+                pill_button("WatchReplayButton", (0, -234), (300, 50), "#24344A", "WATCH REPLAY", "T",
+                            call(end, "WatchReplayClicked"), "icon_play"),
             ]),
         ]),
         dim("PausePanel", (520, 500), [
@@ -275,12 +310,7 @@ def hud():
             pill_button("HomeButton", (0, -180), (320, 70), "#24344A", "HOME", "H",
                         call(HUD + "/PausePanel:PauseHandler", "HomeClicked"), "icon_home"),
         ], components=[{"type": "PauseHandler"}]),
-        node("RealLoading", stretch(), image("#0A1420"), active=False, children=[
-            node("Backdrop", stretch(), image("#14324E80", "gradient", raycastTarget=False)),
-            label("Title", "SKYGUARD", (0, 60), (800, 110), 72, GOLD, style="Title"),
-            label("Subtitle", "Preparing your mission...", (0, -20), (800, 50), 28, "#CFE3F5"),
-            node("Rule", rt((0.5, 0.5), (0, -70), (160, 6)), image("#FFB020", "pill", raycastTarget=False)),
-        ]),
+        loading_panel("RealLoading"),
         node("DummyLoading", stretch(), image("#0A1420"), active=False, children=[
             label("Label", "Loading...", (0, 0), (600, 80), 40, "#CFE3F5", style="Subtitle"),
         ]),
@@ -288,7 +318,11 @@ def hud():
     ui = {
         "type": "GpUiManager",
         "commonControls": [HUD + p for p in ("/Joystick", "/FlyButton", "/LookPad", "/PauseButton", "/TimerBar", "/Status")],
-        "shootingControls": [HUD + p for p in ("/EquipButton", "/Crosshair", "/EnemyCounter", "/FireButton", "/RocketButton")],
+        # The HUD keeps entries 0 and 1 hidden whenever it shows the controls: only the crosshair (the
+        # minigun's sight draws its own) is to stay hidden, so it fills both, and the equip button
+        # comes last, where it shows with the other shooting controls.
+        "shootingControls": [HUD + p for p in ("/Crosshair", "/Crosshair", "/EnemyCounter", "/FireButton", "/RocketButton",
+                                               "/EquipButton")],
         "rescueControls": [HUD + "/PickUpButton", HUD + "/RescueBadge"],
         "rocketLauncherButton": HUD + "/RocketButton:Button",
         "map": HUD + "/Map",
@@ -349,7 +383,19 @@ def coordinator():
         "scientificExperimentHandler": "/LevelHandler/Level21/ScientificExperiment:RobotBattleHandler",
         "personSwitchingHandler": "/GamePlayManager:PersonSwitchingHandler",
         **HANDLERS,
-    }, {"type": "PersonSwitchingHandler", **PERSONS}]}
+    }, {"type": "PersonSwitchingHandler", **PERSONS}], "children": [enemy_fire()]}
+
+
+def enemy_fire():
+    """Streaks from every enemy shot and a flash of light at the gun that fired it."""
+    return {"name": "EnemyFire", "layer": 2,
+            "components": [{"type": "TracerRenderer", "speed": 130, "length": 10, "width": 0.1,
+                            "headColor": "#ffd0a0", "tailColor": "#ff603000", "material": "weaponEnemyStreak"},
+                           {"type": "EnemyFireEffects", "tracers": "/GamePlayManager/EnemyFire:TracerRenderer",
+                            "flashLight": "/GamePlayManager/EnemyFire/Flash:Light"}],
+            "children": [{"name": "Flash", "components": [
+                {"component": "Light", "type": "Point", "color": "#ffc070", "intensity": 0, "range": 5,
+                 "shadows": "None"}]}]}
 
 
 PREFABS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "prefabs")

@@ -211,7 +211,7 @@ def level8():
              officer("Officer1", (door[0] + 5, 0.15, door[2] + 0.5), 190, "officerAim"),
              officer("OfficerShot", door, 180, components=[
                  {"type": "Animation", "clip": "GotShot", "clips": ["GotShot"], "playAutomatically": False}])]
-    wounded = world.lying("WoundedOfficer", lying_at, -90, "navy")
+    wounded = world.lying("WoundedOfficer", *levels.beside(8), "navy")
     real = [wounded, officer("Officer0", (door[0] - 5, 0.15, door[2] + 1.2), 200, "personWorry"),
             officer("Officer1", (door[0] + 5, 0.15, door[2] + 1.2), 160, "personWave")]
     ambulance_at = (-178.0, 0.0, 3.5)
@@ -239,7 +239,7 @@ def level9():
                  squad(t, posts, (51, 83), hunters=(0, 2)), actors,
                  ((man[0] - 14, 5.0, man[2] - 13), (man[0] - 2, 0.8, man[2] + 2), 55),
                  dual=True, rescue=(man, (88.0, 0.0, 129.0), "HOSPITAL", "INJURED"), pick_open=True,
-                 extra=[world.lying("WoundedMan", man, 60, "green"),
+                 extra=[world.lying("WoundedMan", *levels.beside(9), "green"),
                         world.car("ShotUpCar", "Blue", (man[0] - 6.5, 0, man[2] + 3), 10)])
 
 
@@ -333,7 +333,7 @@ def level12():
                  dual=True, officers=(dummy, real, None),
                  rescue=(guard, (safe[0], 0, safe[2]), "AMBULANCE", "GUARD"),
                  extra=[*paths, pillars, getaway_van("GetawayVan", (dx + 6, 0, road_z + 0.5), 90),
-                        world.lying("Guard", guard, 120, "navy"),
+                        world.lying("Guard", *levels.beside(12), "navy"),
                         world.ambulance("Ambulance", (safe[0] + 8, 0, safe[2] - 3), -90),
                         world.bystander("Paramedic", (safe[0] + 6, 0.15, safe[2] + 1.5), -100, "white")])
 
@@ -364,7 +364,7 @@ def level13():
                  squad(t, posts, (51, 61)), actors, ((jx - 3, 2.6, jz - 24), (jx, 1.6, jz), 50),
                  dual=True, officers=(dummy, real, None), rescue=(victim, safe, "AMBULANCE", "VICTIM"),
                  extra=[*paths, police_car("PatrolCar", (jx + 4.5, 0, jz - 17.5), 80),
-                        world.lying("Victim", victim, 40, "red"),
+                        world.lying("Victim", *levels.beside(13), "red"),
                         world.ambulance("Ambulance", (safe[0] + 1.5, 0, safe[2] + 8), 180),
                         world.bystander("Paramedic", (safe[0] + 4.5, 0.15, safe[2] + 5), 200, "white")])
 
@@ -397,7 +397,7 @@ def level14():
                  criminals, actors, ((x - 8, 20.0, street_z - 22), (x - 2, 5.0, street_z + 12), 60),
                  dual=True, officers=(dummy, real, shot), rescue=(hostage, safe, "AMBULANCE", "HOSTAGE"),
                  extra=[police_car("PatrolCar", (x - 12, 0, street_z + 2.5), 80),
-                        world.lying("Hostage", hostage, 150, "yellow"),
+                        world.lying("Hostage", *levels.beside(14), "yellow"),
                         world.ambulance("Ambulance", (x + 9, 0, safe[2]), -90),
                         world.bystander("Paramedic", (x + 6, 0.15, safe[2] - 3.5), -120, "white")])
 

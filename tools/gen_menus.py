@@ -277,6 +277,7 @@ def main_menu():
     buttons = node("Buttons", rt((0.5, 0.5), (0, -70), (900, 400)), children=[
         text_button("Play", (0, 110), (380, 104), ACCENT, "PLAY", call(MENU, "PlayButtonClicked"), "Pad Start", font=44,
                     sprite_icon="icon_play"),
+        text_button("Replays", (330, 110), (220, 80), MUTED, "REPLAYS", call(MENU, "ReplaysClicked"), font=28),
         text_button("Settings", (-300, -10), (270, 80), PRIMARY, "SETTINGS", call(MENU, "SettingsClicked"), font=28,
                     sprite_icon="icon_gear"),
         text_button("DailyReward", (0, -10), (270, 80), PRIMARY, "DAILY REWARD", call(MENU, "DailyRewardClicked"), font=28,

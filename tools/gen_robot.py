@@ -511,7 +511,7 @@ def person():
         mesh("Legs", "capsule", "robotPersonTrousers", (0.64, -0.05, 0.06), (0.28, 0.36, 0.26), (0, 0, 90)),
         mesh("Shoes", "box", "robotMetal", (0.98, -0.08, 0.06), (0.1, 0.16, 0.22)),
         mesh("Arm", "capsule", "robotPersonShirt", (-0.05, 0.08, -0.2), (0.11, 0.24, 0.11), (0, 0, 70)),
-    ], active=False)
+    ], active=False, components=[{"type": "CarryPose", "anchor": "./Model/RootBone/Hips/Pelvis/Torso", "robot": ".:HeroCtrl"}])
 
 
 def jet(side):
@@ -525,6 +525,11 @@ def jet(side):
                          "sizeOverLifetime": [1, 0.5, 0.1], "colorOverLifetime": ["#fff0a0", "#ff8030", "#50505000"],
                          "shape": "Cone", "shapeAngle": 8, "shapeRadius": 0.06, "maxParticles": 200,
                          "simulationSpace": "World", "material": "robotFlame"}]},
+        # A short streak behind each nozzle whose length breathes, walking or flying.
+        {"name": "Trail" + side, "transform": {"position": [0, -0.16, 0]},
+         "components": [{"type": "TrailRenderer", "time": 0.1, "startWidth": 0.12, "endWidth": 0.02,
+                         "startColor": "#ffc060c0", "endColor": "#ff803000", "minVertexDistance": 0.05},
+                        {"type": "TrailEffectManager"}]},
     ])
 
 
@@ -559,7 +564,41 @@ def minigun():
         mesh("AmmoDrum", "cylinder", "robotBody", (0.18, -0.02, -0.08), (0.18, 0.08, 0.18), (0, 0, 90)),
         node("FrontSide", (0, 0, 0.16), barrels),
         {"name": "ShellSpawn", "transform": {"position": [0.2, 0.04, -0.02], "rotation": [-30, 90, 0]}},
-    ], active=False, components=[gun])
+        *gun_effects(),
+    ], active=False, components=[gun, {"type": "WeaponEffects", "tracers": GUN + "/Tracers:TracerRenderer",
+                                       "muzzle": GUN + "/Tracer", "muzzleLight": GUN + "/MuzzleLight:Light",
+                                       "sparks": GUN + "/ImpactSparks:ParticleSystem",
+                                       "dust": GUN + "/ImpactDust:ParticleSystem",
+                                       "flashMaterial": "weaponHitFlash"}])
+
+
+def gun_effects():
+    """What the gun's fire looks like: streaks to where the rounds land, a muzzle light, and the
+    sparks and dust thrown up where they strike (placed there by WeaponEffects)."""
+    impact = {"type": "ParticleSystem", "emission": False, "rateOverTime": 0, "simulationSpace": "World",
+              "shape": "Cone"}
+    return [
+        {"name": "Tracers", "layer": 2, "components": [
+            {"type": "TracerRenderer", "speed": 140, "length": 22, "width": 0.09, "headColor": "#fff6d0",
+             "tailColor": "#ffa04010", "material": "weaponStreak"}]},
+        {"name": "MuzzleLight", "transform": {"position": [0, 0, 0.8]},
+         "components": [{"component": "Light", "type": "Point", "color": "#ffc870", "intensity": 0, "range": 6,
+                         "shadows": "None"}]},
+        {"name": "ImpactSparks", "layer": 2, "components": [dict(impact, startLifetime=0.35, startSpeed=9,
+                                                                  startSize=0.16, startColor="#ffe090",
+                                                                  startRandomness=0.5, gravity=1.5,
+                                                                  sizeOverLifetime=[1, 0.4],
+                                                                  colorOverLifetime=["#fff8d0", "#ff802000"],
+                                                                  shapeAngle=40, shapeRadius=0.05,
+                                                                  maxParticles=80, material="weaponFire")]},
+        {"name": "ImpactDust", "layer": 2, "components": [dict(impact, startLifetime=0.8, startSpeed=2.5,
+                                                                startSize=0.5, startColor="#b8a890a0",
+                                                                startRandomness=0.5, gravity=0.2, drag=2,
+                                                                sizeOverLifetime=[0.5, 1.5, 2.2],
+                                                                colorOverLifetime=["#c8b8a0b0", "#a0907800"],
+                                                                shapeAngle=35, shapeRadius=0.1,
+                                                                maxParticles=80, material="weaponDust")]},
+    ]
 
 
 def launcher():
@@ -575,7 +614,8 @@ def launcher():
         {"name": "RocketSpawn", "transform": {"position": [0, 0.05, 0.45]}},
     ], active=False, tag="Launcher", components=[{"type": "LauncherMechanics_Handler",
                                                   "rocketSpawn_Point": LAUNCHER + "/RocketSpawn",
-                                                  "rocket": "prefab:HomingMissile"}])
+                                                  "rocket": "prefab:HomingMissile",
+                                                  "launchEffect": "prefab:RocketLaunchFlash"}])
 
 
 def write_prefab():
@@ -708,7 +748,8 @@ def write_scene():
             sight,
             {"prefab": "Robot", "transform": {"position": [0, 0.05, 0]},
              "components": [{"type": "HeroCamera", "cam": "/CameraRig", "collisionLayers": -257,
-                             "heroHeight": 2.6, "heroDistance": 6.5, "minDistance": 2, "maxDistance": 10}],
+                             "heroHeight": 2.6, "heroDistance": 6.5, "minDistance": 2, "maxDistance": 10,
+                             "shoulderOffset": 0.8}],
              "overrides": {GUN[2:]: {"components": [{
                  "type": "MiniGun_FireScript_Handler", "cam": "/CameraRig/Camera",
                  "scanner": "/Hud/MiniGunSight/Marks/Scanner", "targetLocked": "/Hud/MiniGunSight/Marks/TargetLocked",

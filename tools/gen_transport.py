@@ -145,7 +145,7 @@ def transport(n, comment, street, heading, layout, criminals, destination_captio
             bystander("Witness", at(shot - 6, 9.5, 0.15), yaw - 150, "green", "personWorry"),
             bystander("Caller", at(shot - 3, -9.5, 0.15), yaw - 20, "red", "personWave"),
         ]),
-        lying("Civilian", civ1, yaw + 100, "yellow", active=False),
+        lying("Civilian", *levels.beside(n), "yellow", active=False),
         pick_up(b, civ1, b + "/DropPoint", caption="SHOT"),
         drop_point(b, at(drop, 0), "AMBULANCE"),
         ambulance("DropAmbulance", at(drop, 7.5), yaw),

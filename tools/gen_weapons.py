@@ -15,13 +15,20 @@ EFFECTS = 2
 
 MATERIALS = {
     "weaponBrass": {"color": "#d8a840", "specular": 0.8, "shininess": 64},
-    "weaponMissile": {"color": "#e8e8e0", "specular": 0.5, "shininess": 40},
+    "weaponMissile": {"color": "#e8e8e0", "emission": "#3a3a34", "specular": 0.5, "shininess": 40},
     "weaponMissileNose": {"color": "#c0302a", "specular": 0.4, "shininess": 32},
     "weaponMissileFin": {"color": "#3a4048", "specular": 0.3},
     "weaponExhaust": {"color": "#ffd080", "unlit": True, "blend": "Additive"},
     "weaponFire": {"color": "#ffb060", "mainTexture": "particle", "unlit": True, "blend": "Additive"},
     "weaponSmoke": {"color": "#9a9a9a", "mainTexture": "particle", "unlit": True, "blend": "Transparent"},
     "weaponTracer": {"color": "#ffe0a0", "mainTexture": "particle", "unlit": True, "blend": "Additive"},
+    # Streaks are crisp lines in colours that stand out on sunlit streets, where added light washes out.
+    "weaponStreak": {"color": "#ffe070", "unlit": True, "blend": "Transparent"},
+    "weaponEnemyStreak": {"color": "#ff8050", "unlit": True, "blend": "Transparent"},
+    "weaponDust": {"color": "#b8a890", "mainTexture": "particle", "unlit": True, "blend": "Transparent"},
+    "weaponDebris": {"color": "#2a2420", "mainTexture": "particle", "unlit": True, "blend": "Transparent"},
+    "weaponScorch": {"color": "#100c0ae0", "mainTexture": "particle", "unlit": True, "blend": "Transparent"},
+    "weaponHitFlash": {"color": "#ffffff", "emission": "#ffe8d0", "unlit": True},
 }
 
 
@@ -56,33 +63,64 @@ def shell():
     }
 
 
+def point_light(name, pos, color, intensity, reach):
+    """A short-range glow; the effect that owns it fades it or switches it off."""
+    return {"name": name, "transform": {"position": list(pos)},
+            "components": [{"component": "Light", "type": "Point", "color": color, "intensity": intensity,
+                            "range": reach, "shadows": "None"}]}
+
+
 def missile():
+    # A body as thick as a person's head and as long as an arm, lit from within by its exhaust:
+    # readable in flight from across a plaza.
     fins = [mesh("Fin%d" % i, "box", "weaponMissileFin", pos, size)
-            for i, (pos, size) in enumerate([((0, 0.11, -0.38), (0.02, 0.16, 0.22)), ((0, -0.11, -0.38), (0.02, 0.16, 0.22)),
-                                             ((0.11, 0, -0.38), (0.16, 0.02, 0.22)), ((-0.11, 0, -0.38), (0.16, 0.02, 0.22))])]
+            for i, (pos, size) in enumerate([((0, 0.2, -0.62), (0.03, 0.26, 0.34)), ((0, -0.2, -0.62), (0.03, 0.26, 0.34)),
+                                             ((0.2, 0, -0.62), (0.26, 0.03, 0.34)), ((-0.2, 0, -0.62), (0.26, 0.03, 0.34))])]
     return {
         "name": "HomingMissile", "tag": "Rocket", "layer": EFFECTS,
-        "comment": "A homing missile: white body, red nose, dark fins, a hot exhaust, a smoke trail behind it.",
+        "comment": "A homing missile: white body, red nose, dark fins, a hot exhaust with its flame and glow, "
+                   "a smoke trail that lingers behind it.",
         "components": [
             {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
             {"type": "SphereCollider", "radius": 0.3},
             {"type": "HomingMissile_Launcher", "explosion": "prefab:RocketExplosion"},
-            {"type": "TrailRenderer", "time": 0.6, "startWidth": 0.18, "endWidth": 0.45, "startColor": "#f0f0f0c0",
-             "endColor": "#b0b0b000", "minVertexDistance": 0.2},
+            {"type": "TrailRenderer", "time": 1.5, "startWidth": 0.3, "endWidth": 1.1, "startColor": "#f4f4f0d0",
+             "endColor": "#a0a0a000", "minVertexDistance": 0.3, "material": "weaponSmoke"},
         ],
         "children": [
-            mesh("Body", "cylinder", "weaponMissile", (0, 0, 0), (0.16, 0.4, 0.16), (90, 0, 0)),
-            mesh("Nose", "sphere", "weaponMissileNose", (0, 0, 0.4), (0.16, 0.16, 0.3)),
+            mesh("Body", "cylinder", "weaponMissile", (0, 0, 0), (0.28, 0.6, 0.28), (90, 0, 0)),
+            mesh("Nose", "sphere", "weaponMissileNose", (0, 0, 0.62), (0.28, 0.28, 0.46)),
             *fins,
-            mesh("Exhaust", "sphere", "weaponExhaust", (0, 0, -0.46), (0.13, 0.13, 0.2)),
-            particles("Flame", (0, 0, -0.5), (0, 180, 0), rateOverTime=80, startLifetime=0.12, startSpeed=5,
-                      startSize=0.35, startColor="#ffc070", startRandomness=0.3, sizeOverLifetime=[1, 0.4],
-                      colorOverLifetime=["#fff0c0", "#ff702000"], shapeAngle=6, shapeRadius=0.05,
+            mesh("Exhaust", "sphere", "weaponExhaust", (0, 0, -0.7), (0.24, 0.24, 0.34)),
+            point_light("Glow", (0, 0, -0.9), "#ffb060", 2.2, 7),
+            particles("Flame", (0, 0, -0.8), (0, 180, 0), rateOverTime=90, startLifetime=0.14, startSpeed=6,
+                      startSize=0.7, startColor="#ffc070", startRandomness=0.3, sizeOverLifetime=[1, 0.4],
+                      colorOverLifetime=["#fff0c0", "#ff702000"], shapeAngle=6, shapeRadius=0.08,
                       maxParticles=40, material="weaponFire"),
-            particles("Smoke", (0, 0, -0.55), (0, 180, 0), rateOverTime=45, startLifetime=1.4, startSpeed=0.6,
-                      startSize=0.45, startColor="#c8c8c8b0", startRandomness=0.4, sizeOverLifetime=[0.6, 1.6, 2.6],
+            particles("Smoke", (0, 0, -0.9), (0, 180, 0), rateOverTime=40, startLifetime=1.5, startSpeed=0.6,
+                      startSize=0.7, startColor="#c8c8c8b0", startRandomness=0.4, sizeOverLifetime=[0.6, 1.8, 3.0],
                       colorOverLifetime=["#e0e0e0c0", "#a0a0a070", "#80808000"], drag=1.5, shapeAngle=12,
-                      shapeRadius=0.08, maxParticles=90, material="weaponSmoke"),
+                      shapeRadius=0.1, maxParticles=90, material="weaponSmoke"),
+        ],
+    }
+
+
+def launch_flash():
+    once = {"looping": False, "duration": 0.2, "rateOverTime": 0}
+    return {
+        "name": "RocketLaunchFlash", "layer": EFFECTS,
+        "comment": "At the launcher as a missile leaves it: a flash of light, a burst of flame and a puff of smoke.",
+        "components": [{"type": "BlastEffect", "flash": "./Flash", "flashIntensity": 3, "flashSeconds": 0.25}],
+        "children": [
+            point_light("Flash", (0, 0, 0.3), "#ffc080", 3, 8),
+            particles("Flame", (0, 0, 0), (0, 0, 0), **once, bursts=[[0, 14]], startLifetime=0.18, startSpeed=6,
+                      startSize=0.9, startColor="#ffd080", startRandomness=0.3, sizeOverLifetime=[0.6, 1.4],
+                      colorOverLifetime=["#fff4d0", "#ff802000"], shapeAngle=25, shapeRadius=0.1,
+                      maxParticles=20, material="weaponFire"),
+            particles("Puff", (0, 0, -0.2), (0, 180, 0), **once, bursts=[[0, 12]], startLifetime=1.4, startSpeed=2.5,
+                      startSize=0.9, startColor="#d0d0d0b0", startRandomness=0.4, sizeOverLifetime=[0.6, 1.8, 2.6],
+                      colorOverLifetime=["#e8e8e8c0", "#b0b0b060", "#90909000"], drag=2.5, shapeAngle=40,
+                      shapeRadius=0.2, maxParticles=20, material="weaponSmoke"),
         ],
     }
 
@@ -91,21 +129,37 @@ def explosion():
     once = {"looping": False, "duration": 0.3, "rateOverTime": 0}
     return {
         "name": "RocketExplosion", "layer": EFFECTS,
-        "comment": "Where a missile strikes: a fireball, flying sparks and a rising smoke cloud.",
+        "comment": "Where a missile strikes: a flash that lights the street around it, a fireball that swells "
+                   "and fades, flying debris and sparks, smoke that lingers, a scorch mark on the ground and a "
+                   "shake of the camera that weakens with distance; big enough to read from 40 m.",
+        "components": [{"type": "BlastEffect", "flash": "./Flash", "flashIntensity": 4, "flashSeconds": 0.45,
+                        "scorch": "./Scorch", "shakeStrength": 0.3, "shakeReach": 45}],
         "children": [
-            particles("Fireball", (0, 0, 0), (-90, 0, 0), **once, bursts=[[0, 45]], startLifetime=0.55, startSpeed=7,
-                      startSize=2.2, startColor="#ffb050", startRandomness=0.4, sizeOverLifetime=[0.6, 1.6, 2.2],
+            point_light("Flash", (0, 1.5, 0), "#ffb060", 4, 18),
+            {"name": "Scorch", "transform": {"scale": [0.45, 1, 0.45]},
+             "components": [{"type": "MeshRenderer", "mesh": "plane", "material": "weaponScorch",
+                             "castShadows": False, "receiveShadows": False}]},
+            particles("Core", (0, 0, 0), (-90, 0, 0), **once, bursts=[[0, 6]], startLifetime=0.22, startSpeed=0,
+                      startSize=7.5, startColor="#fff8e0", sizeOverLifetime=[0.6, 1.3], shape="Sphere",
+                      colorOverLifetime=["#ffffff", "#ffd08000"], shapeRadius=0.2, maxParticles=8,
+                      material="weaponFire"),
+            particles("Fireball", (0, 0, 0), (-90, 0, 0), **once, bursts=[[0, 50]], startLifetime=0.9, startSpeed=8,
+                      startSize=4, startColor="#ffb050", startRandomness=0.4, sizeOverLifetime=[0.5, 1.6, 2.4],
                       colorOverLifetime=["#fff4c0", "#ff8020c0", "#60201000"], drag=4, shape="Sphere",
-                      shapeRadius=0.6, maxParticles=60, material="weaponFire"),
-            particles("Sparks", (0, 0, 0), (-90, 0, 0), **once, bursts=[[0, 40]], startLifetime=0.8, startSpeed=16,
-                      startSize=0.14, startColor="#ffe080", startRandomness=0.5, gravity=1.2,
+                      shapeRadius=0.8, maxParticles=60, material="weaponFire"),
+            particles("Sparks", (0, 0, 0), (-90, 0, 0), **once, bursts=[[0, 60]], startLifetime=1.1, startSpeed=20,
+                      startSize=0.22, startColor="#ffe080", startRandomness=0.5, gravity=1.2,
                       sizeOverLifetime=[1, 0.5], colorOverLifetime=["#fff8d0", "#ff903000"], drag=1,
-                      shape="Sphere", shapeRadius=0.3, maxParticles=50, material="weaponFire"),
-            particles("Smoke", (0, 0.4, 0), (-90, 0, 0), looping=False, duration=0.5, rateOverTime=0,
-                      bursts=[[0.05, 18], [0.25, 8]], startLifetime=2.4, startSpeed=2.2, startSize=2.4,
-                      startColor="#505050c0", startRandomness=0.4, sizeOverLifetime=[0.7, 1.6, 2.4],
+                      shape="Sphere", shapeRadius=0.3, maxParticles=70, material="weaponFire"),
+            particles("Debris", (0, 0.2, 0), (-90, 0, 0), **once, bursts=[[0, 24]], startLifetime=1.6,
+                      startSpeed=13, startSize=0.35, startColor="#302820", startRandomness=0.5, gravity=1.6,
+                      sizeOverLifetime=[1, 0.8], colorOverLifetime=["#3a3028", "#20181000"], drag=0.4,
+                      shapeAngle=55, shapeRadius=0.4, maxParticles=30, material="weaponDebris"),
+            particles("Smoke", (0, 0.6, 0), (-90, 0, 0), looping=False, duration=0.8, rateOverTime=0,
+                      bursts=[[0.05, 20], [0.3, 10], [0.6, 8]], startLifetime=3.6, startSpeed=2.2, startSize=4,
+                      startColor="#505050c0", startRandomness=0.4, sizeOverLifetime=[0.7, 1.7, 2.8],
                       colorOverLifetime=["#6a6a6ad0", "#40404090", "#30303000"], drag=1.2, shapeAngle=40,
-                      shapeRadius=0.8, maxParticles=40, material="weaponSmoke"),
+                      shapeRadius=1.0, maxParticles=44, material="weaponSmoke"),
         ],
     }
 
@@ -166,7 +220,7 @@ def main():
     os.makedirs(MAT, exist_ok=True)
     for n, m in MATERIALS.items():
         write_json(os.path.join(MAT, n + ".json"), m)
-    for p in (shell(), missile(), explosion(), distraction(), sight()):
+    for p in (shell(), missile(), launch_flash(), explosion(), distraction(), sight()):
         write_json(os.path.join(PREFAB, p["name"] + ".json"), p)
 
 

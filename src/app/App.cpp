@@ -6,27 +6,37 @@
 
 #include <unistd.h>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "app/Registration.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
+#include "app/ReplayViewer.h"
 #include "city/FlyCam.h"
+#include "gameplay/LevelEndHandler.h"
+#include "menus/MainMenuHandler.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Application.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneData.h"
 #include "platform/core/Settings.h"
 #include "platform/core/StartupTrace.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Time.h"
+#include "platform/core/Value.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
 #include "platform/native/ToastPlugin.h"
@@ -81,13 +91,39 @@ struct AppModules {
 };
 
 namespace {
+/// Runs whose replays the data folder keeps (a player's saved ones come on top).
+constexpr size_t kKeptRuns = 20;
+
 // Edge smoothing while the world is scaled up (render.antialias turns it on). Off by default: on a
 // software rasteriser, the one that scales up, it costs about a quarter more CPU a frame.
 constexpr bool kAntialiasByDefault = false;
-std::string FindAssets(const Options& o) {
-    if (!o.assetsDir.empty()) return o.assetsDir;
+
+volatile std::sig_atomic_t quitSignal = 0;
+
+void OnQuitSignal(int signal) { quitSignal = signal; }
+
+bool HoldsGameData(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_regular_file(dir / "settings.toml", ec) && fs::is_directory(dir / "scenes", ec);
+}
+
+/// Where the game's data is; "" with `error` set when a place the player named holds none.
+std::string FindAssets(const Options& o, std::string& error) {
+    if (!o.assetsDir.empty()) {
+        if (HoldsGameData(o.assetsDir)) return o.assetsDir;
+        error = "--assets " + o.assetsDir + ": the game's data (settings.toml, scenes/) is not there";
+        return {};
+    }
     std::vector<fs::path> candidates;
-    if (const char* env = std::getenv("SKYGUARD_ASSETS"); env && *env) candidates.emplace_back(env);
+    if (const char* env = std::getenv("SKYGUARD_ASSETS"); env && *env) {
+        // A variable left over from another install must not quietly give way to another data folder.
+        if (!HoldsGameData(env)) {
+            error = std::string("SKYGUARD_ASSETS=") + env +
+                    ": the game's data (settings.toml, scenes/) is not there; unset it or point it at the data";
+            return {};
+        }
+        candidates.emplace_back(env);
+    }
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
@@ -127,16 +163,41 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
 
 App::App(Options options) : options_(std::move(options)) {}
 
+void App::CatchQuitSignals() {
+    // Ctrl-C, a closed terminal or a session's end stop the game the way its quit button
+    // does, so that what is saved at quit is saved. (SDL leaves handlers that are set alone.)
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, OnQuitSignal);
+}
+
 App::~App() { Shutdown(); }
 
 bool App::Init(std::string& error, bool* badOption) {
     if (badOption) *badOption = false;
-    std::string assets = FindAssets(options_);
+    // The log is for log.txt; the terminal gets the game's own errors (printed by main).
+    Debug::SetEcho(options_.verbose || !options_.script.empty());
+    std::string assets = FindAssets(options_, error);
     if (assets.empty()) {
-        error = "cannot find the game's assets folder (scenes/Boot.json); pass --assets DIR";
+        if (badOption) *badOption = !options_.assetsDir.empty();
+        if (error.empty()) error = "cannot find the game's assets folder (scenes/Boot.json); pass --assets DIR";
         return false;
     }
     SceneFiles::SetAssetsRoot(assets);
+    if (!options_.replay.empty()) {
+        player_ = std::make_unique<ReplayPlayer>();
+        // A saved replay is opened by its name too: `--replay level3-2027-01-04_17-25-00`.
+        std::string dir = (options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir) + "/replays/";
+        std::error_code ec;
+        if (!fs::exists(options_.replay, ec) && fs::exists(dir + "saved-" + options_.replay + ".sgr", ec))
+            options_.replay = dir + "saved-" + options_.replay + ".sgr";
+        if (!player_->Open(options_.replay, SKYGUARD_VERSION, error)) return false;
+        // The run starts from what the recording started from, whatever the command line says.
+        const Replay& r = player_->replay();
+        options_.seed = r.seed;
+        options_.width = r.width;
+        options_.height = r.height;
+        options_.sizeGiven = true;
+        options_.level.reset();
+    }
     // The scenes of the start are parsed, and the UI's pictures drawn, on a second core while
     // the window opens.
     UiStyle::Get();
@@ -144,8 +205,9 @@ bool App::Init(std::string& error, bool* badOption) {
     if (!options_.scene.empty()) first = {options_.scene};
     SceneFiles::ReadAhead(first, [] { Sprite::MakeGenerated(); });
 
-    if (options_.dataDir.empty() && !options_.script.empty()) {
-        // A scenario starts from a fresh install unless it names a data folder.
+    if ((options_.dataDir.empty() && !options_.script.empty()) || player_) {
+        // A scenario starts from a fresh install unless it names a data folder; a replay always
+        // does, so that playing one never touches the player's own progress.
         char tmpl[] = "/tmp/skyguard-scenario-XXXXXX";
         if (!::mkdtemp(tmpl)) {
             error = "cannot make a temporary data folder for the scenario";
@@ -162,6 +224,7 @@ bool App::Init(std::string& error, bool* badOption) {
     }
     Application::dataPath = dataDir_;
     Debug::OpenFile(dataDir_ + "/log.txt");
+    CatchQuitSignals();
     // For the log file only: where the data came from is worth knowing when a report comes in.
     Debug::LogQuietly("Assets: " + assets);
 
@@ -177,6 +240,18 @@ bool App::Init(std::string& error, bool* badOption) {
     StartupTrace::Mark("settings");
 
     PlayerPrefs::Open(dataDir_ + "/prefs.sqlite");
+    if (player_) {
+        const Replay& r = player_->replay();
+        PlayerPrefs::DeleteAll();
+        for (const PlayerPrefs::Entry& e : r.prefs) {
+            if (e.kind == 0) PlayerPrefs::SetInt(e.key, e.intValue);
+            if (e.kind == 1) PlayerPrefs::SetFloat(e.key, e.floatValue);
+            if (e.kind == 2) PlayerPrefs::SetString(e.key, e.stringValue);
+        }
+        // The daily reward and anything else on the calendar see the day the run was played.
+        DateTime::clockOffsetTicks = 0;
+        DateTime::clockOffsetTicks = r.clockTicks - DateTime::UtcNowTicks();
+    }
     StartupTrace::Mark("prefs");
     RegisterAllTypes();
     GameActions::Define();
@@ -197,9 +272,10 @@ bool App::Init(std::string& error, bool* badOption) {
     if (!Headless()) {
         WindowOptions w;
         // Offscreen runs (screenshots, CI) keep the size they were asked for.
-        w.width = options_.offscreen ? options_.width : stored.windowWidth;
-        w.height = options_.offscreen ? options_.height : stored.windowHeight;
-        w.fullscreen = !options_.offscreen && stored.fullscreen;
+        // A replay keeps the size it was recorded at: the UI it clicks is laid out for it.
+        w.width = options_.offscreen || player_ ? options_.width : stored.windowWidth;
+        w.height = options_.offscreen || player_ ? options_.height : stored.windowHeight;
+        w.fullscreen = !options_.offscreen && !player_ && stored.fullscreen;
         w.vsync = stored.vsync;
         w.offscreen = options_.offscreen;
         modules_->window = Window::Create(w, &error);
@@ -254,6 +330,12 @@ bool App::Init(std::string& error, bool* badOption) {
                          : "Gamepad mappings read: " + std::to_string(n));
     }
 
+    // WATCH REPLAY on the level's end panels: the game gives way to the replay of this run, which
+    // starts again a fresh process (the only way to start exactly where the run started).
+    if (!player_ && !Headless() && options_.script.empty()) {
+        LevelEndHandler::watchReplay = [this] { watchReplayAsked_ = true; };
+        MainMenuHandler::openReplay = [this] { openReplayAsked_ = true; };
+    }
     if (options_.level) {
         GameConstants::currentLevel = *options_.level;
         GameConstants::currentRobot = options_.robot.value_or(0);
@@ -263,6 +345,10 @@ bool App::Init(std::string& error, bool* badOption) {
 }
 
 bool App::Boot(std::string& error) {
+    if (player_)
+        player_->Begin();
+    else
+        StartRecording();
     if (options_.flyCam) {
         // Every load gets the free camera on its main camera, so that reloads keep it.
         engine_->onSceneLoaded = [](const std::string&) {
@@ -270,10 +356,16 @@ bool App::Boot(std::string& error) {
             if (cam && !cam->GetComponent<FlyCam>()) cam->gameObject()->AddComponent<FlyCam>();
         };
     }
+    const std::string first = options_.scene.empty() ? "Boot" : options_.scene;
     try {
-        engine_->LoadSceneNow(options_.scene.empty() ? "Boot" : options_.scene);
+        engine_->LoadSceneNow(first);
     } catch (const SceneLoadError& e) {
         error = e.what();
+        return false;
+    }
+    // An emptied scene file reads without error but would leave the game on a blank screen for ever.
+    if (engine_->ObjectCount() == 0) {
+        error = SceneFiles::AssetsRoot() + "/scenes/" + first + ".json holds no objects";
         return false;
     }
     return true;
@@ -282,34 +374,40 @@ bool App::Boot(std::string& error) {
 bool App::CanRender() const { return modules_ && modules_->render; }
 
 bool App::Running() const {
+    if (quitSignal) return false;
     if (modules_ && modules_->window && modules_->window->closeRequested()) return false;
     return fatal_.empty() && !engine_->quitRequested();
 }
 
 void App::Frame() {
     double dt = HeadlessFrame;
+    if (player_) {
+        dt = player_->NextStep();
+    } else if (Headless() && options_.varyingSteps) {
+        // Whole microseconds from 8 to 33 ms, as a window's clock gives them, from a generator of
+        // its own so that the game's random numbers stay those of the seed.
+        stepNoise_ ^= stepNoise_ << 13;
+        stepNoise_ ^= stepNoise_ >> 7;
+        stepNoise_ ^= stepNoise_ << 17;
+        dt = static_cast<double>(8000 + stepNoise_ % 25001) / 1e6;
+    }
     if (!Headless()) {
         auto now = static_cast<unsigned long long>(
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
                 .count());
         // Offscreen runs have no player watching: they step like headless ones, so that a
         // scenario's screenshots show exactly what its headless run checks.
-        if (!options_.offscreen) dt = lastTicks_ ? static_cast<double>(now - lastTicks_) / 1e6 : HeadlessFrame;
+        if (!options_.offscreen && !player_)
+            dt = lastTicks_ ? static_cast<double>(now - lastTicks_) / 1e6 : HeadlessFrame;
         lastTicks_ = now;
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (modules_->window) modules_->window->HandleEvent(event);
-            Input::HandleEvent(event);
-            if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                                  event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
-                engine_->BroadcastFocus(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-            } else if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_DIDENTERFOREGROUND) {
-                engine_->BroadcastFocus(event.type == SDL_APP_DIDENTERFOREGROUND);
-            }
-        }
+        if (!viewer_) PollEvents();
     }
     auto engineStart = std::chrono::steady_clock::now();
     engine_->Frame(dt);
+    if (player_)
+        player_->AfterFrame(dt);
+    else if (recorder_)
+        recorder_->EndFrame(dt);
     if (!startupLogged_) {
         StartupTrace::Mark("frame" + std::to_string(Time::frameCount()));
         // The boot and loading scenes only lead to the first real one: its first frame ends the start.
@@ -335,6 +433,82 @@ void App::Frame() {
         ToastPlugin::showToast(PlayerPrefs::SaveProblem(), 6.0);
     }
     DesktopKeys();
+    if (watchReplayAsked_) WatchThisRun();
+    if (openReplayAsked_) OpenNewestReplay();
+}
+
+void App::OpenNewestReplay() {
+    openReplayAsked_ = false;
+    // The newest saved one, or else the newest run before this one.
+    std::string folder = dataDir_ + "/replays";
+    std::error_code ec;
+    fs::path best;
+    bool bestSaved = false;
+    fs::file_time_type bestTime{};
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        bool saved = name.starts_with("saved-");
+        if (!name.ends_with(".sgr") || (!saved && !name.starts_with("run-") && !name.starts_with("kept-"))) continue;
+        if (recorder_ && it->path() == fs::path(recorder_->path())) continue;
+        auto t = fs::last_write_time(it->path(), ec);
+        if (best.empty() || (saved && !bestSaved) || (saved == bestSaved && t > bestTime)) {
+            best = it->path();
+            bestSaved = saved;
+            bestTime = t;
+        }
+    }
+    if (best.empty()) {
+        ToastPlugin::showToast("No replay yet: play a level first");
+        return;
+    }
+    std::vector<std::string> args = {"/proc/self/exe", "--replay", best.string()};
+    if (!options_.assetsDir.empty()) args.insert(args.end(), {"--assets", options_.assetsDir});
+    args.emplace_back("--replay-return");
+    for (const std::string& a : options_.args) args.push_back(a);
+    ExecInto(args);
+}
+
+void App::WatchThisRun() {
+    watchReplayAsked_ = false;
+    std::string error;
+    if (!recorder_ || !recorder_->Write(error)) {
+        Debug::Log("The replay cannot be shown: " + (error.empty() ? std::string("nothing was recorded") : error));
+        return;
+    }
+    // The level's start is reached undrawn; the player watches from there, and comes back to
+    // the game (its menus) afterwards.
+    std::vector<std::string> args = {"/proc/self/exe", "--replay", recorder_->path(), "--replay-at",
+                                     std::to_string(recorder_->lastLevelStart())};
+    if (!options_.assetsDir.empty()) args.insert(args.end(), {"--assets", options_.assetsDir});
+    args.emplace_back("--replay-return");
+    for (const std::string& a : options_.args) args.push_back(a);
+    Debug::Log("Watching the replay " + recorder_->path());
+    ExecInto(args);
+}
+
+void App::ExecInto(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Shutdown();
+    ::execv("/proc/self/exe", argv.data());
+    std::fprintf(stderr, "skyguard: cannot start %s again: %s\n", args[0].c_str(), std::strerror(errno));
+    std::exit(1);
+}
+
+void App::PollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (modules_->window) modules_->window->HandleEvent(event);
+        if (viewer_) viewer_->HandleEvent(event);
+        Input::HandleEvent(event);
+        if (event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+            engine_->BroadcastFocus(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+        } else if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_DIDENTERFOREGROUND) {
+            engine_->BroadcastFocus(event.type == SDL_APP_DIDENTERFOREGROUND);
+        }
+    }
 }
 
 void App::ApplyOptions(const PlayerOptions& o) {
@@ -461,14 +635,253 @@ int App::Run() {
         std::fprintf(stderr, "skyguard: %s\n", error.c_str());
         code = 1;
     }
+    if (code != 0) KeepReplay();
     return code;
+}
+
+int App::RunReplay() {
+    std::string error;
+    if (!Boot(error)) {
+        std::fprintf(stderr, "skyguard: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string& file = player_->path();
+    if (!Headless()) {
+        WatchReplay();
+    } else {
+        while (Running() && !player_->Done() && player_->divergence().empty()) {
+            if (options_.seconds && Time::unscaledTime() + 1e-9 >= *options_.seconds) break;
+            Frame();
+        }
+    }
+    if (viewer_ && player_->divergence().empty() && (viewer_->quitRequested() || !player_->Done())) {
+        std::fprintf(stderr, "%s: watched up to frame %lld of %zu\n", file.c_str(),
+                     static_cast<long long>(player_->frame()), player_->replay().steps.size());
+        if (!options_.screenshot.empty() && !replayScreenshotTaken_ && !Screenshot(options_.screenshot, error)) {
+            std::fprintf(stderr, "skyguard: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (!fatal_.empty()) {
+        std::fprintf(stderr, "skyguard: %s\n", fatal_.c_str());
+        return 1;
+    }
+    if (!player_->divergence().empty()) {
+        std::fprintf(stderr, "skyguard: %s: %s\n", file.c_str(), player_->divergence().c_str());
+        return 1;
+    }
+    if (!player_->Done()) {
+        std::fprintf(stderr, "skyguard: %s: stopped at frame %lld of %zu\n", file.c_str(),
+                     static_cast<long long>(player_->frame()), player_->replay().steps.size());
+        return 1;
+    }
+    std::string result = RunResult();
+    if (!player_->CheckEnd(result, error)) {
+        std::fprintf(stderr, "skyguard: %s: %s\n", file.c_str(), error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr,
+                 "%s: replayed %lld frames (%.1f s); the state matched the recording at every second (%d checks); %s\n",
+                 file.c_str(), static_cast<long long>(player_->frame()), player_->replay().Duration(),
+                 player_->checksumsMatched(), result.c_str());
+    if (!options_.screenshot.empty() && !replayScreenshotTaken_ && !Screenshot(options_.screenshot, error)) {
+        std::fprintf(stderr, "skyguard: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+void App::WatchReplay() {
+    viewer_ = std::make_unique<ReplayViewer>();
+    viewer_->SetView(options_.replayView == "free"       ? ReplayViewer::View::Free
+                     : options_.replayView == "director" ? ReplayViewer::View::Director
+                                                         : ReplayViewer::View::Robot);
+    viewer_->SetHudShown(options_.replayHud);
+    auto runFrame = [this] {
+        Frame();
+        viewer_->Watch();
+    };
+    // Where the watching starts is reached the way the run got there: frame by frame, undrawn.
+    engine_->drawFrames = false;
+    while (options_.replayAt && Running() && !player_->Done() && Time::unscaledTime() + 1e-9 < *options_.replayAt)
+        runFrame();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double owed = 0;
+    while (Running() && !viewer_->quitRequested() && player_->divergence().empty()) {
+        if (options_.seconds && Time::unscaledTime() + 1e-9 >= *options_.seconds) break;
+        if (options_.frames && player_->frame() >= *options_.frames) break;
+        PollEvents();
+        auto now = Clock::now();
+        double real = std::min(0.25, std::chrono::duration<double>(now - last).count());
+        last = now;
+        if (viewer_->TakeSave()) SaveWatchedReplay();
+        if (double jump = viewer_->TakeJump(); jump > 0) {
+            double target = Time::unscaledTime() + jump;
+            while (Running() && !player_->Done() && Time::unscaledTime() < target) runFrame();
+        } else if (jump < 0) {
+            // Back in time is the run again from its start, in a fresh process: the only state
+            // that is certainly the recorded one is the one it started from.
+            RestartReplayAt(std::max(0.0, Time::unscaledTime() + jump));
+        }
+        if (player_->Done()) {
+            owed = 0;
+        } else if (options_.offscreen) {
+            // No one watches an offscreen run: a recorded frame per drawn frame, so that its
+            // screenshots land on the same frames every time.
+            owed = player_->NextStep();
+        } else if (viewer_->paused()) {
+            owed = viewer_->TakeStep() ? player_->NextStep() : 0;
+        } else {
+            owed += real * viewer_->speed();
+        }
+        for (int n = 0; n < 16 && !player_->Done() && owed + 1e-9 >= player_->NextStep(); ++n) {
+            owed -= player_->NextStep();
+            runFrame();
+        }
+        owed = std::min(owed, 0.1);
+        const bool last = (options_.seconds && Time::unscaledTime() + 1e-9 >= *options_.seconds) ||
+                          (options_.frames && player_->frame() >= *options_.frames) ||
+                          (options_.offscreen && player_->Done());
+        if (modules_->render) modules_->render->uiShown = viewer_->hudShown();
+        viewer_->BeforeDraw(options_.offscreen ? player_->NextStep() : real);
+        engine_->DrawOnly();
+        // A screenshot draws the frame again: from the view being watched, so before it is put away.
+        if (last && !options_.screenshot.empty()) {
+            std::string error;
+            if (!Screenshot(options_.screenshot, error)) std::fprintf(stderr, "skyguard: %s\n", error.c_str());
+            replayScreenshotTaken_ = true;
+        }
+        viewer_->AfterDraw();
+        if (last) break;
+        if (!options_.offscreen && player_->Done()) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    if (modules_->render) modules_->render->uiShown = true;
+    // Watched from the game's WATCH REPLAY: back to the game.
+    if (!options_.returnArgs.empty() && viewer_->quitRequested() && !options_.offscreen) {
+        std::vector<std::string> args = {"/proc/self/exe"};
+        args.insert(args.end(), options_.returnArgs.begin(), options_.returnArgs.end());
+        ExecInto(args);
+    }
+}
+
+void App::SaveWatchedReplay() {
+    // Saved under the level and the moment it was played, in the player's own data folder (a
+    // replay plays in a temporary one); saved replays are never cleared with the old runs.
+    Replay r = player_->replay();
+    std::string level = "level";
+    for (const ReplayMark& m : r.marks)
+        if (m.kind == ReplayMark::LevelStart) level = "level" + std::to_string(m.level);
+    std::time_t t = static_cast<std::time_t>((r.clockTicks - DateTime::UnixEpochTicks) / DateTime::TicksPerSecond);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", std::localtime(&t));
+    r.name = level + " " + stamp;
+    std::string folder = (options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir) + "/replays";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::string path = folder + "/saved-" + level + "-" + stamp + ".sgr";
+    std::string error;
+    if (r.Save(path, error))
+        Debug::Log("Replay saved as " + path);
+    else
+        Debug::Log("The replay cannot be saved: " + error);
+}
+
+void App::RestartReplayAt(double seconds) {
+    std::vector<std::string> args = {"/proc/self/exe",        "--replay",      player_->path(),    "--replay-at",
+                                     std::to_string(seconds), "--replay-view", options_.replayView};
+    if (!options_.assetsDir.empty()) args.insert(args.end(), {"--assets", options_.assetsDir});
+    if (!viewer_->hudShown()) args.emplace_back("--replay-no-hud");
+    if (options_.offscreen) args.emplace_back("--offscreen");
+    if (!options_.returnArgs.empty()) {
+        args.emplace_back("--replay-return");
+        args.insert(args.end(), options_.returnArgs.begin(), options_.returnArgs.end());
+    }
+    Debug::Log("Replay: back to " + std::to_string(seconds) + " s, from the start");
+    ExecInto(args);
+}
+
+std::string App::RunResult() {
+    std::string level = "level " + std::to_string(GameConstants::currentLevel);
+    if (GameConstants::levelComplete) return level + " complete";
+    if (GameConstants::levelFailed) return level + " failed";
+    if (Engine::Exists() && Engine::Get().sceneName() == "GamePlay") return level + " unfinished";
+    return "no level finished";
+}
+
+void App::StartRecording() {
+    if (recorder_) return;  // a second boot goes on with the same recording
+    Replay h;
+    h.gameVersion = SKYGUARD_VERSION;
+    h.dataVersion = ReplayRecorder::DataVersion();
+    h.seed = options_.seed.value_or(Random::StartSeed);
+    h.clockTicks = DateTime::UtcNowTicks();
+    h.width = Screen::width();
+    h.height = Screen::height();
+    h.prefs = PlayerPrefs::All();
+    if (auto* fields = TypeRegistry::Get().FindStatics("GameConstants"))
+        for (const StaticFieldInfo& f : *fields) h.session.emplace_back(f.name, f.write().ToString());
+    // The last runs are kept, the oldest going first; a player's saved ones are never touched.
+    std::string folder = dataDir_ + "/replays";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::vector<fs::path> runs;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.starts_with("run-") && name.ends_with(".sgr")) runs.push_back(it->path());
+    }
+    std::sort(runs.begin(), runs.end());
+    for (size_t i = 0; i + kKeptRuns - 1 < runs.size(); ++i) fs::remove(runs[i], ec);
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    recorder_ = std::make_unique<ReplayRecorder>();
+    recorder_->Start(std::move(h), folder + "/run-" + stamp + "-" + std::to_string(::getpid()) + ".sgr");
+    ReplayRecorder::KeepOnCrash(recorder_.get());
+}
+
+void App::FinishRecording() {
+    if (!recorder_) return;
+    std::string error;
+    if (!recorder_->Finish(RunResult(), error)) Debug::Log(error);
+    if (!options_.record.empty() && !recorder_->WriteCopy(options_.record, error))
+        std::fprintf(stderr, "skyguard: %s\n", error.c_str());
+    ReplayRecorder::KeepOnCrash(nullptr);
+}
+
+void App::KeepReplay() {
+    if (!recorder_ || recorder_->path().empty()) return;
+    std::string kept;
+    std::error_code ec;
+    if (removeDataDirAtExit_) {
+        // The data folder goes when the run ends: the replay moves out of it first.
+        std::string base = options_.script.empty() ? "run" : fs::path(options_.script).stem().string();
+        std::time_t now = std::time(nullptr);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+        kept = (fs::temp_directory_path(ec) / ("skyguard-replay-" + base + "-" + stamp + ".sgr")).string();
+    } else {
+        fs::path p = recorder_->path();
+        std::string name = p.filename().string();
+        if (name.starts_with("run-")) name = "kept-" + name.substr(4);
+        kept = (p.parent_path() / name).string();
+    }
+    std::string error;
+    if (!recorder_->MoveTo(kept, error)) {
+        std::fprintf(stderr, "skyguard: %s\n", error.c_str());
+        return;
+    }
+    std::fprintf(stderr, "skyguard: the replay of this run is kept at %s (attach it to a bug report)\n", kept.c_str());
 }
 
 void App::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    FinishRecording();
     PlayerOptions::applier = nullptr;
     if (engine_) {
+        if (quitSignal) Debug::LogQuietly("Quitting on signal " + std::to_string(quitSignal));
         engine_->BroadcastQuit();
         engine_->UnloadScene();
         engine_.reset();

@@ -1,12 +1,16 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 
 class Engine;
+class ReplayPlayer;
+class ReplayRecorder;
+class ReplayViewer;
 struct AppModules;
 
 /// The running game: data folder, log, settings, stored keys, the engine with its modules and
@@ -34,6 +38,14 @@ public:
     bool Screenshot(const std::string& path, std::string& error);
     const Options& options() const { return options_; }
     const std::string& dataDir() const { return dataDir_; }
+    /// Plays the replay of --replay to its end; returns the exit code (1 when it diverged).
+    int RunReplay();
+    /// The run went wrong (a failed scenario, an abnormal end): its replay is kept where the
+    /// data folder's clean-up leaves it, and the path is printed.
+    void KeepReplay();
+    /// How the run stands: "level 3 complete", "level 3 failed", "level 3 unfinished", "menus".
+    static std::string RunResult();
+    ReplayRecorder* recorder() { return recorder_.get(); }
     /// The scene could not be loaded: the run must stop with this message.
     const std::string& fatalError() const { return fatal_; }
 
@@ -44,6 +56,7 @@ public:
 
 private:
     void Shutdown();
+    static void CatchQuitSignals();
     void ApplyOptions(const struct PlayerOptions& o);
     void DesktopKeys();
     void CapFrameRate();
@@ -64,4 +77,20 @@ private:
     bool frameTimesShown_ = false;
     Ref<GameObject> frameTimes_;
     double nextFrameDue_ = 0;
+    std::unique_ptr<ReplayRecorder> recorder_;
+    std::unique_ptr<ReplayPlayer> player_;
+    uint64_t stepNoise_ = 0x9E3779B97F4A7C15ull;
+    std::unique_ptr<ReplayViewer> viewer_;
+    bool replayScreenshotTaken_ = false;
+    void PollEvents();
+    void WatchReplay();
+    [[noreturn]] void RestartReplayAt(double seconds);
+    bool watchReplayAsked_ = false;
+    void WatchThisRun();
+    void SaveWatchedReplay();
+    bool openReplayAsked_ = false;
+    void OpenNewestReplay();
+    [[noreturn]] void ExecInto(std::vector<std::string> args);
+    void StartRecording();
+    void FinishRecording();
 };

@@ -68,8 +68,13 @@ public:
     static bool Load(const std::string& file, std::vector<Line>& out, std::string& error);
 
 private:
+    /// The command tables by kind, which Commands joins: starting and advancing the game,
+    /// acting on it, and checking it.
+    static std::vector<Command> TimeCommands();
+    static std::vector<Command> InputCommands();
+    static std::vector<Command> CheckCommands();
     static bool LoadInto(const std::string& file, std::vector<std::string>& stack, const std::string& from,
-                         std::vector<Line>& out, std::string& error);
+                         std::vector<Line>& out, size_t& includes, std::string& error);
     /// Pointer, text, choice, slider and toggle commands through the real UI path.
     bool UiCommand(const std::string& command, const Target& target, const std::string& argument, std::string& error);
     bool InputCommand(const std::string& command, const std::string& rest, std::string& error);

@@ -1,7 +1,9 @@
 #include "combat/CombatRegistration.h"
 
 #include "combat/AI.h"
+#include "combat/BlastEffect.h"
 #include "combat/CharacterDamage.h"
+#include "combat/EnemyFireEffects.h"
 #include "combat/HomingMissile_Launcher.h"
 #include "combat/LauncherMechanics_Handler.h"
 #include "combat/MiniGunSight.h"
@@ -11,6 +13,7 @@
 #include "combat/RemoveBody.h"
 #include "combat/RocketDamage_AreaHandler.h"
 #include "combat/ShellRemover_Handler.h"
+#include "combat/WeaponEffects.h"
 #include "platform/core/Registry.h"
 
 void RegisterCombatTypes() {
@@ -26,4 +29,7 @@ void RegisterCombatTypes() {
     LauncherMechanics_Handler::Register(r);
     HomingMissile_Launcher::Register(r);
     RocketDamage_AreaHandler::Register(r);
+    WeaponEffects::Register(r);
+    EnemyFireEffects::Register(r);
+    BlastEffect::Register(r);
 }

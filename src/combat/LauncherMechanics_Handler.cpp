@@ -24,12 +24,18 @@ Routine LauncherMechanics_Handler::delayedRocketFire() {
     co_await Wait(1);
     GameObject* spawn = rocketSpawn_Point.get();
     if (!spawn || !rocket) co_return;
-    Instantiate(rocket, spawn->transform()->position(), Quat::Euler(rocket.data()->root.euler));
+    lastRocket = Instantiate(rocket, spawn->transform()->position(), Quat::Euler(rocket.data()->root.euler));
+    if (launchEffect)
+        Destroy(Instantiate(launchEffect, spawn->transform()->position(), spawn->transform()->rotation()),
+                launchEffectSeconds);
 }
 
 void LauncherMechanics_Handler::Register(TypeRegistry& r) {
     r.Type<LauncherMechanics_Handler>("LauncherMechanics_Handler")
         .Field("rocketSpawn_Point", &LauncherMechanics_Handler::rocketSpawn_Point)
         .Field("rocket", &LauncherMechanics_Handler::rocket)
+        .Field("launchEffect", &LauncherMechanics_Handler::launchEffect)
+        .Field("launchEffectSeconds", &LauncherMechanics_Handler::launchEffectSeconds)
+        .State("lastRocket", &LauncherMechanics_Handler::lastRocket)
         .Op("rocketLauncher_Clicked", &LauncherMechanics_Handler::rocketLauncher_Clicked);
 }

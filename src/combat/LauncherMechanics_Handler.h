@@ -16,6 +16,12 @@ public:
     Ref<GameObject> rocketSpawn_Point;
     /// The missile template; it is created with its own rotation.
     Prefab rocket;
+    /// The flash and puff at the launcher as a missile leaves it (none: nothing shows).
+    Prefab launchEffect;
+    /// Seconds the launch effect stays before it goes.
+    float launchEffectSeconds = 2.5f;
+    /// The missile launched last, while it lives (the HUD shows where it goes).
+    Ref<GameObject> lastRocket;
 
     /// Missiles fly on the ignore-raycast layer, clear of the robot.
     void Awake() override;

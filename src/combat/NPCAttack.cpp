@@ -80,16 +80,22 @@ void NPCAttack::FireOneShot() {
         hitObject = true;
         break;
     }
+    bool struckPlayer = false;
     if (struck) {
         if (Rigidbody* body = struck->rigidbody.get())
             body->AddForceAtPosition(targetDir * force / (Time::fixedDeltaTime() * 100.0f), struck->point);
         if (struck->collider) {
             damageAmt = Random::Range(damage, 2 * damage);
             GameObject* go = struck->gameObject();
-            if (go->CompareTag("Player") && go->GetComponent<HeroControllerExtension>())
+            if (go->CompareTag("Player") && go->GetComponent<HeroControllerExtension>()) {
+                struckPlayer = true;
                 ConsumePlayerHealth.Raise(damageAmt);
+            }
         }
     }
+    Renderer* flash = muzzleFlash.get();
+    ShotFired.Raise(flash ? flash->transform()->position() : rayOrigin, struck ? struck->point : targetPos,
+                    struckPlayer);
     if (SoundManager* s = SoundManager::instance.get()) s->PlayEnemyFireSound();
     shotsFired += 1;
     mFlashState = true;

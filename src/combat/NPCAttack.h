@@ -16,6 +16,10 @@ public:
     using ConsumeHealth = Event<float>;
     /// Health an enemy shot took from the robot.
     static inline ConsumeHealth ConsumePlayerHealth;
+    using ShotTraced = Event<Vector3, Vector3, bool>;
+    /// Every shot, for what the player sees of it: from the muzzle to where it ended (what it
+    /// struck, or its aim point in open air), and whether it took the robot's health.
+    static inline ShotTraced ShotFired;
 
     Ref<AI> AIComponent;
     Ref<Transform> myTransform;

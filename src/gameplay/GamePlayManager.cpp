@@ -201,7 +201,14 @@ void GamePlayManager::PlaceRobotAt(Transform* point) {
 Routine GamePlayManager::UpdateEnemyBar(double wait) {
     // An announced count shows at once, not a frame later.
     if (wait > 0) co_await Wait(wait);
-    if (gpUiManager)
+    if (!gpUiManager) co_return;
+    // Level 1 is won by its description's count, not by clearing a wave (each kill draws a new
+    // one): the bar shows the kills towards that count, or the player would chase waves that
+    // never end.
+    if (GameConstants::currentLevel == 1)
+        gpUiManager->UpdateEnemyBar(std::to_string(enemiesKilledSoFar) + "/" +
+                                    std::to_string(enemiesKilledSoFar + count));
+    else
         gpUiManager->UpdateEnemyBar(std::to_string(enemiesKilledSoFar) + "/" + std::to_string(totalEnemiesToKill));
 }
 
@@ -537,6 +544,11 @@ void GamePlayManager::Register(TypeRegistry& r) {
         .State("currentLevelType", &GamePlayManager::currentLevelType)
         .State("count", &GamePlayManager::count)
         .Op("SetLevelType", &GamePlayManager::SetLevelType)
+        .Op("SetStartPosition", &GamePlayManager::SetStartPosition)
+        .Op("SetPickUpPosition", &GamePlayManager::SetPickUpPosition)
+        .Op("SetYAxis", &GamePlayManager::SetYAxis)
+        .Op("ShowControls", &GamePlayManager::ShowControls)
+        .Op("RocketFired", &GamePlayManager::RocketFired)
         .Op("SetLevelObjectiveText", &GamePlayManager::SetLevelObjectiveText)
         .Op("ShowWeaponary", &GamePlayManager::ShowWeaponary)
         .Op("SetEnemiesToKill", &GamePlayManager::SetEnemiesToKill)

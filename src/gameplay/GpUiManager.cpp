@@ -279,6 +279,8 @@ void GpUiManager::ShowLoading() {
 bool GpUiManager::ResultTaken() { return GameConstants::levelFailed || GameConstants::levelComplete; }
 
 int GpUiManager::AwardCoins(int amount) {
+    // One transaction: a crash between the two would leave the total short of the awards.
+    PlayerPrefs::Batch together;
     int coins = PlayerPrefs::AddInt(MyPlayerPrefs::coins, amount, 0);
     PlayerPrefs::AddInt(MyPlayerPrefs::totalCoinsEarned, amount, 0);
     return coins;

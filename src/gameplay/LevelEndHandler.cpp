@@ -49,6 +49,11 @@ void LevelEndHandler::WatchVideoClicked() {
     AdsUtility::showRewardedVideo();
 }
 
+void LevelEndHandler::WatchReplayClicked() {
+    Click();
+    if (watchReplay) watchReplay();
+}
+
 void LevelEndHandler::RewardedVideoComplete() {
     GameConstants::unlockNextLevel = false;
     int unlocked = PlayerPrefs::GetInt(MyPlayerPrefs::LevelsUnlocked, 1);
@@ -63,5 +68,6 @@ void LevelEndHandler::Register(TypeRegistry& r) {
         .Op("RestartClicked", &LevelEndHandler::RestartClicked)
         .Op("HomeClicked", &LevelEndHandler::HomeClicked)
         .Op("WatchVideoClicked", &LevelEndHandler::WatchVideoClicked)
+        .Op("WatchReplayClicked", &LevelEndHandler::WatchReplayClicked)
         .Op("RewardedVideoComplete", &LevelEndHandler::RewardedVideoComplete);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
@@ -18,6 +20,10 @@ public:
     void HomeClicked();
     /// Asks for a rewarded video that unlocks the next level.
     void WatchVideoClicked();
+    /// Shows the replay of the run that just ended (the app plays it in place of the game).
+    void WatchReplayClicked();
+    /// Set by the app: plays the replay of this run. Unset (tests, tools), the button does nothing.
+    static inline std::function<void()> watchReplay;
     /// The router hands over the completed video asked for by WatchVideoClicked.
     void RewardedVideoComplete();
 };

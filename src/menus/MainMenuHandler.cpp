@@ -55,6 +55,11 @@ void MainMenuHandler::PlayButtonClicked() {
     gameObject()->SetActive(false);
 }
 
+void MainMenuHandler::ReplaysClicked() {
+    Menus::Click();
+    if (openReplay) openReplay();
+}
+
 void MainMenuHandler::SettingsClicked() {
     Menus::Click();
     Menus::Show(settingsDialogue, true);
@@ -100,6 +105,7 @@ void MainMenuHandler::Register(TypeRegistry& r) {
         .Field("coinsText", &MainMenuHandler::coinsText)
         .Op("PlayButtonClicked", &MainMenuHandler::PlayButtonClicked)
         .Op("SettingsClicked", &MainMenuHandler::SettingsClicked)
+        .Op("ReplaysClicked", &MainMenuHandler::ReplaysClicked)
         .Op("AboutUsClicked", &MainMenuHandler::AboutUsClicked)
         .Op("collectWelcomeBonus", &MainMenuHandler::collectWelcomeBonus)
         .Op("exitGame", &MainMenuHandler::exitGame)

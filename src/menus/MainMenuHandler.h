@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Text.h"
@@ -36,6 +38,10 @@ public:
 
     void PlayButtonClicked();
     void SettingsClicked();
+    /// Plays the player's newest saved replay, or else the newest recorded run (the app does it
+    /// through `openReplay`; unset in tests and tools, the button does nothing).
+    void ReplaysClicked();
+    static inline std::function<void()> openReplay;
     void AboutUsClicked();
     void collectWelcomeBonus();
     void exitGame();

@@ -16,7 +16,9 @@ void Show(const Ref<GameObject>& obj, bool on) {
 }
 
 void AwardCoins(int amount) {
-    // Saturating: a tampered balance near the limit plus an award must not wrap negative.
+    // Saturating: a tampered balance near the limit plus an award must not wrap negative. One
+    // transaction: a crash between the two would leave the total short of the awards.
+    PlayerPrefs::Batch together;
     PlayerPrefs::AddInt(MyPlayerPrefs::coins, amount, 0);
     PlayerPrefs::AddInt(MyPlayerPrefs::totalCoinsEarned, amount, 0);
 }

@@ -140,8 +140,12 @@ void RobotSelectionHandler::YesClicked() {
             Menus::Show(notEnoughCoinsDialogue, true);
             return;
         }
-        if (currentRobot >= 1 && currentRobot <= 4) PlayerPrefs::SetInt(OwnershipKey(currentRobot), 1);
-        PlayerPrefs::SetInt(MyPlayerPrefs::coins, coins - price);
+        {
+            // The robot and its price in one transaction: a crash between them must not give a free robot.
+            PlayerPrefs::Batch together;
+            if (currentRobot >= 1 && currentRobot <= 4) PlayerPrefs::SetInt(OwnershipKey(currentRobot), 1);
+            PlayerPrefs::SetInt(MyPlayerPrefs::coins, coins - price);
+        }
         SetTotalCoins();
         SwitchButtons(currentRobot);
         Menus::Show(purchaseSuccessfulDialogue, true);
@@ -198,7 +202,9 @@ void RobotSelectionHandler::BackClicked() {
 void RobotSelectionHandler::watchVideoToGetCoins() {
     Menus::Click();
     GameConstants::addCoins = true;
-    AdsUtility::showRewardedVideo();
+    // With no video to show the offer is over: a later video (a locked level's) must not pay
+    // coins for it.
+    if (!AdsUtility::showRewardedVideo()) GameConstants::addCoins = false;
 }
 
 void RobotSelectionHandler::RewardedVideoComplete() {

@@ -8,6 +8,7 @@
 #include "missions/HiestHandler.h"
 #include "missions/LevelObjectsActivator.h"
 #include "missions/MapMarker.h"
+#include "missions/OpeningCameraMove.h"
 #include "missions/PersonHitHandler.h"
 #include "missions/PersonSwitchingHandler.h"
 #include "missions/PickUpHandler.h"
@@ -46,4 +47,5 @@ void RegisterMissionsTypes() {
     RobotBattleHandler::Register(r);
     RobotBattleCutSceneHandler::Register(r);
     LevelObjectsActivator::Register(r);
+    OpeningCameraMove::Register(r);
 }

@@ -2,6 +2,7 @@
 
 #include "missions/MissionSteps.h"
 #include "platform/core/Registry.h"
+#include "platform/render/Renderer.h"
 #include "session/GameConstants.h"
 
 using P = PersonSwitchingHandler;
@@ -39,9 +40,30 @@ P::Slots P::SlotsOf(int level) {
     }
 }
 
+void P::DressLike(GameObject* carried, const GameObject* lying) {
+    if (!carried || !lying) return;
+    // The carried copy's parts and the part of a lying person that gives each its look.
+    static const std::pair<const char*, const char*> kLooks[] = {
+        {"Body", "Torso"}, {"Arm", "Arm"}, {"Head", "Head"}, {"Hair", "Hair"}, {"Legs", "Leg"}};
+    auto lyingParts = lying->GetComponentsInChildren<Renderer>(true);
+    for (Renderer* part : carried->GetComponentsInChildren<Renderer>(true)) {
+        for (const auto& [mine, theirs] : kLooks) {
+            if (part->gameObject()->name != mine) continue;
+            for (Renderer* source : lyingParts)
+                if (source->gameObject()->name == theirs && source->material) {
+                    part->material = source->material;
+                    break;
+                }
+        }
+    }
+}
+
 void P::SwitchPersons() {
     currentLevel = GameConstants::currentLevel;
     Slots slots = SlotsOf(currentLevel);
+    // The one carried copy serves every level: dressed as the person it stands for, the
+    // officer is carried off as an officer.
+    if (slots.inHand && !slots.lying.empty()) DressLike((this->*slots.inHand).get(), (this->*slots.lying[0]).get());
     for (auto field : slots.lying) MissionSteps::Show(this->*field, false);
     if (slots.inHand) MissionSteps::Show(this->*slots.inHand, true);
 }

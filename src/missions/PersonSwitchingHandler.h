@@ -26,6 +26,9 @@ public:
     /// The session's level, taken at each switch.
     int currentLevel = 0;
 
+    /// Gives the carried copy's parts the looks (materials) of the lying person's parts.
+    static void DressLike(GameObject* carried, const GameObject* lying);
+
     /// The persons a level's pick-up hides and the one it puts in the hand.
     struct Slots {
         std::vector<Ref<GameObject> PersonSwitchingHandler::*> lying;

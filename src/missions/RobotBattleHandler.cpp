@@ -152,5 +152,6 @@ void RobotBattleHandler::Register(TypeRegistry& r) {
         .State("lastEnemiesCount", &RobotBattleHandler::lastEnemiesCount)
         .Op("ManageEnemies", &RobotBattleHandler::ManageEnemies)
         .Op("SelectSpawnPositions", &RobotBattleHandler::SelectSpawnPositions)
-        .Op("SpawnEnemy", &RobotBattleHandler::SpawnEnemy);
+        .Op("SpawnEnemy", &RobotBattleHandler::SpawnEnemy)
+        .Op("HandlerCutScene", &RobotBattleHandler::HandlerCutScene);
 }

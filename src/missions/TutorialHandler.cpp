@@ -150,5 +150,11 @@ void TutorialHandler::Register(TypeRegistry& r) {
         .Op("ResetPosition", &T::ResetPosition)
         .Op("JoyStickTutorialEnd", &T::JoyStickTutorialEnd)
         .Op("FlyButtonClicked", &T::FlyButtonClicked)
-        .Op("FinalPointReached", &T::FinalPointReached);
+        .Op("FinalPointReached", &T::FinalPointReached)
+        .Op("StartTutorial", &T::StartTutorial)
+        .Op("FadeInOut", &T::FadeInOut)
+        .Op("TouchPadTutorial", &T::TouchPadTutorial)
+        .Op("PointerToFlyHandler", &T::PointerToFlyHandler)
+        .Op("CompleteLevel", &T::CompleteLevel)
+        .Op("FadeAndReset", &T::FadeAndReset);
 }

@@ -5,12 +5,23 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "robot/HeroCtrl.h"
 
 namespace {
 constexpr float kTurnToCameraShare = 35.0f / 60.0f;
+
+bool Touches(const Vector3& p, float radius, int layers, const Rigidbody* ignore) {
+    for (Collider* c : Physics::OverlapSphere(p, radius, layers, QueryTriggerInteraction::Ignore))
+        if (!c->isTrigger && (!ignore || c->attachedRigidbody() != ignore)) return true;
+    return false;
+}
 
 /// The camera's speeds are in degrees per unit of look input per 60 Hz frame, times 0.02. A drag
 /// or the touch pad gives a distance moved this frame and is taken as it is; a held key or stick
@@ -21,7 +32,7 @@ float LookStep(const std::string& axis) {
     if (!Input::AxisIsHeld(axis)) return value * 0.02f;
     return value * 0.02f * Time::unscaledDeltaTime() * 60.0f;
 }
-}
+}  // namespace
 
 void HeroCamera::Start() {
     hero = transform();
@@ -32,7 +43,14 @@ void HeroCamera::Start() {
         yAngl = e.x;
     }
     curDist = desDist = finalDist = heroDistance;
+    lens_ = cam ? cam->gameObject()->GetComponentInChildren<Camera>(true) : nullptr;
+    parts_.clear();
+    if (HeroCtrl* ctrl = hCtrl.get(); ctrl && ctrl->model)
+        for (Renderer* r : ctrl->model->gameObject()->GetComponentsInChildren<Renderer>(true))
+            parts_.push_back({r, nullptr, nullptr});
 }
+
+void HeroCamera::OnDisable() { ApplyFade(1); }
 
 void HeroCamera::LateUpdate() {
     if (!cam || !hero) return;
@@ -99,7 +117,154 @@ void HeroCamera::Place(bool orbit) {
 
     camera->SetPosition(pivot - rotation * Vec3::forward * curDist);
     camera->SetRotation(rotation);
+    if (lens_) KeepLensClear(pivot, rotation);
     yAngl -= LookStep("Vertical_Touch") * ySpeed * (invertMouseY ? -1.0f : 1.0f);
+}
+
+void HeroCamera::KeepLensClear(const Vector3& pivot, const Quaternion& rotation) {
+    Transform* rig = cam.get();
+    Camera* lens = lens_.get();
+    // A shake moves the lens inside the rig: the room kept around the rig covers it.
+    const Vector3 shake = lens->transform() == rig ? Vec3::zero : lens->transform()->localPosition;
+    const float radius = NearPlaneRadius(*lens) + clearanceMargin + Vec3::Magnitude(shake);
+    const Rigidbody* body = hero ? hero->gameObject()->GetComponent<Rigidbody>() : nullptr;
+
+    // The obstacle line above only looks along one line from the robot's head; the lens is a
+    // small box in front of the rig, beside the robot by the shoulder offset. Sweep it out from
+    // the pivot so that no wall, vehicle or ground cuts into the picture.
+    const Vector3 wanted = rig->position() + rotation * Vec3::right * shoulderOffset;
+    Vector3 place = ClearPlace(pivot, wanted, radius, collisionLayers, body);
+    Bounds robot;
+    const bool hasBody = RobotBounds(robot);
+    if (hasBody) {
+        // Pulled in closer than the robot can be framed from: rise over its head rather than
+        // film its inside, as far as the space above allows.
+        const Vector3 over = ClearOfBody(place, robot, radius, false, craneRamp);
+        if (Vec3::Distance(over, place) > 1e-4f) {
+            const Vector3 risen = ClearPlace(place, over, radius, collisionLayers, body);
+            // A roof or ledge over the robot: below it, then, if there is room.
+            if (Vec3::Distance(risen, over) > 1e-3f) {
+                const Vector3 sunk = ClearPlace(place, ClearOfBody(place, robot, radius, true, craneRamp), radius,
+                                                collisionLayers, body);
+                place = DistanceTo(robot, sunk) > DistanceTo(robot, risen) ? sunk : risen;
+            } else {
+                place = risen;
+            }
+        }
+    }
+    rig->SetPosition(place);
+
+    float target = 1;
+    if (hasBody) {
+        const Vector3 nearCentre = place + shake + rotation * Vec3::forward * lens->nearClipPlane;
+        target = FadeFor(DistanceTo(robot, nearCentre), fadeNear, fadeFar);
+    }
+    // Real time, so that the fade keeps its pace in a slow-motion finish.
+    robotAlpha += (target - robotAlpha) * std::min(1.0f, Time::unscaledDeltaTime() * fadeRate);
+    if (target >= 1 && robotAlpha > 0.995f) robotAlpha = 1;
+    ApplyFade(robotAlpha);
+}
+
+bool HeroCamera::RobotBounds(Bounds& out) const {
+    bool any = false;
+    // The body's capsule where the physics queries see it, beside the meshes where they are drawn.
+    if (auto* capsule = hero ? hero->gameObject()->GetComponent<CapsuleCollider>() : nullptr) {
+        Vector3 extents{capsule->radius, capsule->radius, capsule->radius};
+        extents[capsule->direction] = std::max(capsule->radius, capsule->height * 0.5f);
+        out = Bounds{capsule->center, extents}.Transformed(hero->localToWorldMatrix());
+        any = true;
+    }
+    for (const Faded& f : parts_) {
+        Renderer* r = f.renderer.get();
+        if (!r || !r->mesh || !r->isActiveAndEnabled()) continue;
+        const Bounds b = r->WorldBounds();
+        if (!any)
+            out = b;
+        else
+            out.Encapsulate(b);
+        any = true;
+    }
+    return any;
+}
+
+void HeroCamera::ApplyFade(float alpha) {
+    if (alpha >= 1) {
+        if (!fadedNow_) return;
+        for (Faded& f : parts_)
+            if (Renderer* r = f.renderer.get(); r && f.original) r->material = f.original;
+        fadedNow_ = false;
+        return;
+    }
+    for (Faded& f : parts_) {
+        Renderer* r = f.renderer.get();
+        if (!r) continue;
+        // The renderer may have been given another material (a skin) since the fade began.
+        if (!fadedNow_ || (r->material != f.faded && r->material)) f.original = r->material;
+        if (!f.original) continue;
+        if (!f.faded) f.faded = f.original->Clone();
+        Material& m = *f.faded;
+        const std::string name = m.name;
+        m = *f.original;
+        m.name = name;
+        m.color.a = f.original->color.a * alpha;
+        if (m.blend == BlendMode::Opaque) m.blend = BlendMode::Transparent;
+        r->material = f.faded;
+    }
+    fadedNow_ = true;
+}
+
+float HeroCamera::NearPlaneRadius(const Camera& lens) {
+    const float halfHeight = lens.nearClipPlane * std::tan(lens.fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float halfWidth = halfHeight * lens.aspect();
+    return std::sqrt(lens.nearClipPlane * lens.nearClipPlane + halfHeight * halfHeight + halfWidth * halfWidth);
+}
+
+Vector3 HeroCamera::ClearPlace(const Vector3& from, const Vector3& wanted, float radius, int layers,
+                               const Rigidbody* ignore) {
+    const Vector3 way = wanted - from;
+    const float length = Vec3::Magnitude(way);
+    Vector3 place = wanted;
+    if (length > 1e-4f) {
+        RaycastHit hit;
+        if (Physics::SphereCast(from, radius, way / length, hit, length, layers, QueryTriggerInteraction::Ignore,
+                                ignore))
+            place = from + way / length * std::max(0.0f, hit.distance);
+    }
+    // A sweep does not see what its start already touches (the robot hugging a wall): step back
+    // towards the start until the sphere is free.
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps && Touches(place, radius, layers, ignore); ++i)
+        place = Vec3::Lerp(wanted, from, static_cast<float>(i) / kSteps);
+    return place;
+}
+
+Vector3 HeroCamera::ClearOfBody(const Vector3& p, const Bounds& body, float radius, bool under, float ramp) {
+    const Vector3 lo = body.min(), hi = body.max();
+    const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
+    const float dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
+    const float across = std::sqrt(dx * dx + dz * dz);
+    if (across >= radius + ramp) return p;
+    // Already clear above or below the body (looking up at it in flight).
+    if (p.y >= hi.y + radius || p.y <= lo.y - radius) return p;
+    const float level = under ? lo.y - radius : hi.y + radius;
+    // Starting to rise before the body is within reach keeps the move smooth: a camera coming
+    // in level with the robot would otherwise have to jump over it at the last moment.
+    const float t = ramp > 0 ? Mathf::Clamp01((radius + ramp - across) / ramp) : 1.0f;
+    const float share = across <= radius ? 1.0f : t * t * (3 - 2 * t);
+    return {p.x, p.y + (level - p.y) * share, p.z};
+}
+
+float HeroCamera::FadeFor(float distance, float nearD, float farD) {
+    if (farD <= nearD) return distance >= farD ? 1.0f : 0.0f;
+    const float t = Mathf::Clamp01((distance - nearD) / (farD - nearD));
+    return t * t * (3 - 2 * t);
+}
+
+float HeroCamera::DistanceTo(const Bounds& b, const Vector3& p) {
+    const Vector3 lo = b.min(), hi = b.max();
+    const Vector3 d{std::max({lo.x - p.x, 0.0f, p.x - hi.x}), std::max({lo.y - p.y, 0.0f, p.y - hi.y}),
+                    std::max({lo.z - p.z, 0.0f, p.z - hi.z})};
+    return Vec3::Magnitude(d);
 }
 
 void HeroCamera::Register(TypeRegistry& r) {
@@ -119,6 +284,12 @@ void HeroCamera::Register(TypeRegistry& r) {
         .Field("offsetFromWall", &HeroCamera::offsetFromWall)
         .Field("useIdleOrbit", &HeroCamera::useIdleOrbit)
         .Field("cam", &HeroCamera::cam)
+        .Field("shoulderOffset", &HeroCamera::shoulderOffset)
+        .Field("clearanceMargin", &HeroCamera::clearanceMargin)
+        .Field("fadeNear", &HeroCamera::fadeNear)
+        .Field("fadeFar", &HeroCamera::fadeFar)
+        .Field("fadeRate", &HeroCamera::fadeRate)
+        .Field("craneRamp", &HeroCamera::craneRamp)
         .State("camState", &HeroCamera::camState)
         .State("hero", &HeroCamera::hero)
         .State("minAngleY", &HeroCamera::minAngleY)
@@ -128,5 +299,6 @@ void HeroCamera::Register(TypeRegistry& r) {
         .State("curDist", &HeroCamera::curDist)
         .State("desDist", &HeroCamera::desDist)
         .State("finalDist", &HeroCamera::finalDist)
-        .State("hCtrl", &HeroCamera::hCtrl);
+        .State("hCtrl", &HeroCamera::hCtrl)
+        .State("robotAlpha", &HeroCamera::robotAlpha);
 }

@@ -1,8 +1,13 @@
 #pragma once
 #include "platform/core/Object.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Bounds.h"
 
+class Camera;
 class HeroCtrl;
+class Material;
+class Renderer;
+class Rigidbody;
 
 /// View mode of the follow camera; this game uses ThirdPerson and Orbit.
 enum class CameraState : int32_t { FirstPerson = 0, ThirdPerson = 1, Orbit = 2 };
@@ -15,7 +20,9 @@ struct CamInput {
 };
 
 /// Places the game camera behind and above the robot it sits on: follows the robot's yaw while
-/// the stick moves, orbits freely while it rests, and pulls in when a wall is in the way.
+/// the stick moves, orbits freely while it rests, and pulls in when a wall is in the way. When the
+/// rig holds a lens (a Camera), the lens is also kept out of walls, vehicles and the robot, and
+/// the robot fades while the lens is too close to frame it.
 class HeroCamera : public Behaviour {
 public:
     static void Register(TypeRegistry& r);
@@ -44,11 +51,56 @@ public:
     float finalDist = 0;
     Ref<HeroCtrl> hCtrl;
     CamInput camInput;
+    /// Sideways shift of the camera, to the right in metres, so that the line of sight passes
+    /// beside the robot instead of through it; 0 looks straight over its back.
+    float shoulderOffset = 0;
+    /// Room kept around the lens's near plane, beyond the near plane itself.
+    float clearanceMargin = 0.08f;
+    /// Distances of the near plane from the robot's body at which the robot is gone and whole.
+    float fadeNear = 0.35f;
+    float fadeFar = 1.6f;
+    /// How far beyond the robot's reach the camera starts rising over it when pulled in.
+    float craneRamp = 1.0f;
+    /// How fast the robot's visibility follows its target, per second of real time.
+    float fadeRate = 10;
+    /// How visible the robot is now, 0..1.
+    float robotAlpha = 1;
 
     void Start() override;
     /// Every frame after movement and animation: places the camera.
     void LateUpdate() override;
+    void OnDisable() override;
+
+    /// Radius of a sphere around the lens that holds its whole near plane.
+    static float NearPlaneRadius(const Camera& lens);
+    /// Where the lens can stand on the way from `from` to `wanted` with a sphere of `radius`
+    /// clear of every collider on `layers` (the `ignore` body aside): the sweep stops short of
+    /// what it meets, and a start already touching something steps back towards `from`.
+    static Vector3 ClearPlace(const Vector3& from, const Vector3& wanted, float radius, int layers,
+                              const Rigidbody* ignore);
+    /// `p` raised (lowered when `under`) so that a sphere of `radius` there is clear of `body`:
+    /// a place more than `ramp` beyond reach is kept, one closer rises smoothly until, within
+    /// reach, it is a radius over the body's top.
+    static Vector3 ClearOfBody(const Vector3& p, const Bounds& body, float radius, bool under, float ramp);
+    /// The robot's visibility for a near plane `distance` metres from its body: 0 up to
+    /// `nearD`, 1 from `farD`, eased between.
+    static float FadeFor(float distance, float nearD, float farD);
+    /// Distance from a point to a box (0 inside).
+    static float DistanceTo(const Bounds& b, const Vector3& p);
 
 private:
     void Place(bool orbit);
+    /// Keeps the placed rig's lens out of walls and the robot, and fades the robot.
+    void KeepLensClear(const Vector3& pivot, const Quaternion& rotation);
+    bool RobotBounds(Bounds& out) const;
+    void ApplyFade(float alpha);
+
+    Ref<Camera> lens_;
+    struct Faded {
+        Ref<Renderer> renderer;
+        std::shared_ptr<Material> original;
+        std::shared_ptr<Material> faded;
+    };
+    std::vector<Faded> parts_;
+    bool fadedNow_ = false;
 };

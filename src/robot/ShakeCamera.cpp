@@ -8,8 +8,15 @@
 void ShakeCamera::DoShake() {
     // Recorded in the parent's space, so that a camera on a moving rig shakes around its place
     // in the rig (for an object at the root this is its world pose).
-    OriginalPos = transform()->localPosition;
-    OriginalRot = transform()->localRotation;
+    // A shake leaves its last offset in place; taking that pose as the next shake's centre would
+    // walk the camera away over a long burst of light shakes. While nothing else has moved the
+    // object since, the next shake keeps the centre the last one had.
+    Transform* t = transform();
+    bool movedSince = !leftShaken_ || t->localPosition != shakenPos_ || t->localRotation != shakenRot_;
+    if (movedSince) {
+        OriginalPos = t->localPosition;
+        OriginalRot = t->localRotation;
+    }
     StartRoutine(ProcessShake());
 }
 
@@ -29,6 +36,9 @@ Routine ShakeCamera::ProcessShake() {
             q.w += 0.2f * Random::Range(-s, s);
             transform()->localRotation = q;
         }
+        leftShaken_ = true;
+        shakenPos_ = transform()->localPosition;
+        shakenRot_ = transform()->localRotation;
         s -= shakeDecay;
         co_await NextFrame();
     }

@@ -19,4 +19,10 @@ public:
     /// newly recorded pose).
     void DoShake();
     Routine ProcessShake();
+
+private:
+    /// The pose the last shake left, to tell it from a pose something else has set since.
+    bool leftShaken_ = false;
+    Vector3 shakenPos_{0, 0, 0};
+    Quaternion shakenRot_{1, 0, 0, 0};
 };

@@ -27,17 +27,18 @@ std::string PercentEncode(const std::string& s) {
 }
 }
 
-void AdsUtility::showRewardedVideo() {
+bool AdsUtility::showRewardedVideo() {
     log("Rewarded Button Clicked... showRewardedVideo");
     if (AdService::IsRewardedVideoAvailable(RewardedPlacement)) {
         AdService::ShowRewardedVideo(RewardedPlacement);
         AdService::LoadRewardedVideo(RewardedPlacement);
         log("Rewarded Button Clicked... IsRewardedVideoAvailable " + std::to_string(RewardedPlacement));
-    } else {
-        AdService::LoadRewardedVideo(RewardedPlacement);
-        log("Rewarded Button Clicked... NotRewardedVideoAvailable " + std::to_string(RewardedPlacement));
-        NativeBridge::CallStatic(fullClassName, "showToast", "No video is available. Please try again later.");
+        return true;
     }
+    AdService::LoadRewardedVideo(RewardedPlacement);
+    log("Rewarded Button Clicked... NotRewardedVideoAvailable " + std::to_string(RewardedPlacement));
+    NativeBridge::CallStatic(fullClassName, "showToast", "No video is available. Please try again later.");
+    return false;
 }
 
 std::string AdsUtility::RateAppUrl() {

@@ -14,9 +14,9 @@ public:
     /// Every rewarded offer of the game uses this placement.
     static constexpr int RewardedPlacement = 4;
 
-    /// Shows a rewarded video if one is ready, else a toast; success comes only through
-    /// AdService::OnRewardedVideoCompleted.
-    static void showRewardedVideo();
+    /// Shows a rewarded video if one is ready, else a toast; false when none was shown. Success
+    /// comes only through AdService::OnRewardedVideoCompleted.
+    static bool showRewardedVideo();
     /// Opens the store's details page of the game (host from `store.host`).
     static void openRateApp();
     static void log(const std::string& msg);

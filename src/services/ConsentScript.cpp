@@ -42,7 +42,9 @@ void ConsentScript::Answer(bool consent) {
 
 void ConsentScript::openPrivacyPolicy() { Application::OpenURL(Settings::GetString("links.privacy")); }
 
-void ConsentScript::openTermPolicy() { Application::OpenURL(TermConditionsLink); }
+// Links come only from settings: an address in scene data (this field, typed into the prefab)
+// could send the player anywhere, and only the settings are the game's list of its addresses.
+void ConsentScript::openTermPolicy() { Application::OpenURL(Settings::GetString("links.terms")); }
 
 void ConsentScript::InitilizedSDKs(bool consent) {
     // A second answer must not leave two subscriptions behind, each asking for a load.

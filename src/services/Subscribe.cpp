@@ -1,6 +1,8 @@
 #include "services/Subscribe.h"
 
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -26,7 +28,42 @@ void SetText(GameObject* obj, const std::string& message) {
 }
 
 bool Subscribed() { return PlayerPrefs::GetInt(MyPlayerPrefs::Subscription, 0) != 0; }
+
+// The player's name and address never reach the log: a line shows only whether one was given.
+std::string Hidden(const std::string& personal) { return personal.empty() ? "" : "(hidden)"; }
+
+// Text from outside (a server's answer, a client's error) as one short printable line.
+std::string Printable(const std::string& text, size_t max) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (out.size() >= max) return out + "...";
+        // Control bytes could start a line of their own or drive a terminal; anything past ASCII
+        // may be broken UTF-8.
+        out += c < 0x20 || c >= 0x7f ? '?' : static_cast<char>(c);
+    }
+    return out;
 }
+
+// Plain http would send the player's address in the clear: only a server on this very machine
+// (the tests' stand-in) may be reached that way.
+bool SafeEndpoint(const std::string& endpoint) {
+    if (endpoint.starts_with("https://")) return true;
+    std::string host = Network::HostOf(endpoint);
+    return endpoint.starts_with("http://") && (host == "localhost" || host.starts_with("127.") || host == "::1");
+}
+
+void Console(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+}
+
+/// A request on its way: the sending thread fills it, Update reads it.
+struct Subscribe::Pending {
+    std::mutex mutex;
+    bool done = false;
+    HttpResponse response;
+};
 
 void Subscribe::Start() {
     userName = "";
@@ -76,7 +113,7 @@ void Subscribe::NameEditing(Ref<InputField> field) {
     if (!field) return;
     Marker(field->gameObject(), field->text.empty());
     userName = field->text;
-    Debug::Log("UserName: " + field->text);
+    Debug::Log("UserName: " + Hidden(field->text));
 }
 
 void Subscribe::AgeSelection(Ref<Dropdown> dropdown) {
@@ -112,7 +149,7 @@ void Subscribe::EmailEditing(Ref<InputField> field) {
         ShowError("Invalid Email! Kindly Correct your Email Address");
         Marker(field->gameObject(), true);
     }
-    Debug::Log("Email: " + email);
+    Debug::Log("Email: " + Hidden(email));
 }
 
 bool Subscribe::IsValidEmail(const std::string& text) {
@@ -181,12 +218,30 @@ std::string Subscribe::Body() const {
 }
 
 void Subscribe::Submit() {
-    Debug::Log(Body());
+    // The body as sent, without the two personal members' values.
+    Subscribe shown;
+    shown.userName = Hidden(userName);
+    shown.email = Hidden(email);
+    shown.age = age;
+    shown.gender = gender;
+    shown.AppName = AppName;
+    shown._brand = _brand;
+    shown._platform = _platform;
+    Debug::Log(shown.Body());
+    // One request at a time: a second press while the first is on its way does nothing.
+    if (pending_) return;
     if (gender == "None" || userName.empty() || age == "None" || email.empty()) {
         ShowError("Please Fill all Require fields for subscription.");
         return;
     }
     std::string endpoint = Settings::GetString("subscription.endpoint");
+    if (!SafeEndpoint(endpoint)) {
+        std::string line =
+            "Subscription failed: the endpoint " + Printable(endpoint, 200) + " is not https; the form is not sent";
+        Debug::Log(line);
+        Console(line);
+        return;
+    }
     if (!Network::IsReachable(endpoint)) {
         ShowError("No Internet Connection! Try later.");
         return;
@@ -204,10 +259,39 @@ void Subscribe::SendingHTTPRequest() {
     request.headers = {{"Content-Type", "application/json"}, {"Accept", AcceptHeader}};
     request.body = Body();
     request.timeoutMs = TimeoutMs;
-    Debug::Log(request.body);
+    request.maxBodyBytes = MaxAnswerBytes;
     Debug::Log(request.url);
-    HttpResponse response = HttpClient::Post(request);
+    auto pending = std::make_shared<Pending>();
+    pending_ = pending;
+    // Off the game thread: the frame goes on (the busy panel shows) for as long as the server takes.
+    std::thread([pending, request] {
+        HttpResponse response = HttpClient::Post(request);
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        pending->response = std::move(response);
+        pending->done = true;
+    }).detach();
+}
+
+void Subscribe::Update() {
+    if (!pending_) return;
+    HttpResponse response;
+    {
+        std::lock_guard<std::mutex> lock(pending_->mutex);
+        if (!pending_->done) return;
+        response = std::move(pending_->response);
+    }
+    pending_.reset();
+    TakeAnswer(response);
+}
+
+std::string Subscribe::AnswerSummary(long status, const std::string& body) {
+    return "HTTP status " + std::to_string(status) + ", " + std::to_string(body.size()) + " bytes: \"" +
+           Printable(body, 80) + "\"";
+}
+
+void Subscribe::TakeAnswer(const HttpResponse& response) {
     if (response.answered && response.status == 408) {
+        Debug::Log("Subscription failed: " + AnswerSummary(response.status, response.body));
         if (ErrorMessage && ErrorMessage->transform()->childCount() > 0) {
             SetText(ErrorMessage.get(), "");
             SetText(ErrorMessage->transform()->GetChild(0)->gameObject(), "Connection Timeout! Try again.");
@@ -216,18 +300,20 @@ void Subscribe::SendingHTTPRequest() {
         Show(ErrorMessage, true);
         return;
     }
-    // An error status is a failure like no answer at all: nothing is stored and the player may
-    // send again once the window is reopened.
-    if (!response.answered || response.status >= 400) {
-        std::string why = response.answered ? "HTTP status " + std::to_string(response.status) : response.error;
-        std::printf("Subscription failed: %s\n", why.c_str());
-        std::fflush(stdout);
-        Debug::Log("Subscription failed: " + why);
+    // Only a whole answer that says it took the form counts: an error status, a redirect, "no
+    // content" or no answer at all is a failure, nothing is stored, and the player may send
+    // again once the window is reopened.
+    bool taken = response.answered && response.status >= 200 && response.status < 300 && response.status != 204;
+    if (!taken) {
+        std::string line = "Subscription failed: " + (response.answered ? AnswerSummary(response.status, response.body)
+                                                                        : Printable(response.error, 200));
+        Debug::Log(line);
+        Console(line);
         return;
     }
-    Debug::Log(response.body);
-    std::printf("%s\n", response.body.c_str());
-    std::fflush(stdout);
+    std::string line = "Subscription sent: " + AnswerSummary(response.status, response.body);
+    Debug::Log(line);
+    Console(line);
     ShowButton(SubscribeButton, false);
     ShowButton(SubmitButton, false);
     PlayerPrefs::SetInt(MyPlayerPrefs::Subscription, 1);

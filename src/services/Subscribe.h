@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/core/Object.h"
@@ -42,6 +43,8 @@ public:
 
     /// The form's set-up, once, when it first becomes active.
     void Start() override;
+    /// Takes the answer of a request sent earlier, once it has come.
+    void Update() override;
 
     void Register();
     void Cancel();
@@ -52,8 +55,13 @@ public:
     void EmailEditing(Ref<InputField> field);
     void TermsAndConditions();
     void OpenPrivacyPage();
-    /// Sends the form and waits for the answer (at most the time-out).
+    /// Sends the form on a thread of its own (the busy panel shows meanwhile); Update takes
+    /// the answer, which comes within the time-out.
     void SendingHTTPRequest();
+    /// True while a request is on its way.
+    bool Sending() const { return pending_ != nullptr; }
+    /// The longest answer the form reads: the server's reply is only logged, as a summary.
+    static constexpr size_t MaxAnswerBytes = 4096;
 
     static bool IsValidEmail(const std::string& text);
     /// The request body: seven string members in a fixed order, no spaces.
@@ -61,7 +69,14 @@ public:
     /// A JSON string literal of UTF-8 text, with the standard escapes.
     static std::string JsonString(const std::string& text);
 
+    /// The one log line an answer gives: status, size and the start of the body, with
+    /// anything that is not printable replaced, so that a server cannot write lines of its own.
+    static std::string AnswerSummary(long status, const std::string& body);
+
 private:
+    struct Pending;
+    std::shared_ptr<Pending> pending_;
+    void TakeAnswer(const struct HttpResponse& response);
     void ShowError(const std::string& message);
     static void Marker(GameObject* control, bool show);
 };

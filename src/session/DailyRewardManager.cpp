@@ -1,5 +1,6 @@
 #include "session/DailyRewardManager.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/store/PlayerPrefs.h"
@@ -10,6 +11,18 @@ namespace {
 constexpr int64_t TicksPerDay = TimeSpan::TicksPerSecond * 86400;
 
 int64_t WholeDays(TimeSpan s) { return s.ticks / TicksPerDay; }
+
+void Store(TimeSpan difference) {
+    PlayerPrefs::SetString(MyPlayerPrefs::sysString, std::to_string(DateTime::Now().ToBinary()));
+    PlayerPrefs::SetString(MyPlayerPrefs::differnce, difference.ToString());
+}
+
+void AddRunTimeAndStore() {
+    DateTime started = DateTime::FromBinary(GameConstants::gameStartTime);
+    GameConstants::difference = GameConstants::difference + (DateTime::Now() - started);
+    Debug::Log("Difference of Days at save: " + std::to_string(WholeDays(GameConstants::difference)));
+    Store(GameConstants::difference);
+}
 }
 
 DateTime DailyRewardManager::StoredSaveInstant(DateTime fallback) {
@@ -37,7 +50,13 @@ void DailyRewardManager::OnEnable() {
     if (!GameConstants::adjustTimer) {
         GameConstants::adjustTimer = true;
         GameConstants::gameStartTime = DateTime::Now().ToBinary();
+        // The manager's object lives under the main menu, which is gone in play and on the
+        // other screens: the quit save cannot wait for it to be active.
+        Application::AtQuit("daily reward clock", &DailyRewardManager::SaveAtQuit);
     }
+    // A first start stores its instant at once: a run that never reaches a save (killed,
+    // crashed) still counts from here next time instead of from zero.
+    bool firstCheckEver = !PlayerPrefs::HasKey(MyPlayerPrefs::sysString);
     currentDate = DateTime::Now();
     oldDate = StoredSaveInstant(currentDate);
     TimeSpan away = currentDate - oldDate;
@@ -48,18 +67,19 @@ void DailyRewardManager::OnEnable() {
         GameConstants::difference = TimeSpan{};
         StartShowDailyAward();
         SetDetails();
+    } else if (firstCheckEver) {
+        Store(GameConstants::difference);
     }
 }
-
-void DailyRewardManager::OnApplicationQuit() { SetDetails(); }
 
 void DailyRewardManager::SetDetails() {
     currentDate = DateTime::Now();
     oldDate = DateTime::FromBinary(GameConstants::gameStartTime);
-    GameConstants::difference = GameConstants::difference + (currentDate - oldDate);
-    Debug::Log("Difference of Days at save: " + std::to_string(WholeDays(GameConstants::difference)));
-    PlayerPrefs::SetString(MyPlayerPrefs::sysString, std::to_string(DateTime::Now().ToBinary()));
-    PlayerPrefs::SetString(MyPlayerPrefs::differnce, GameConstants::difference.ToString());
+    AddRunTimeAndStore();
+}
+
+void DailyRewardManager::SaveAtQuit() {
+    if (GameConstants::adjustTimer) AddRunTimeAndStore();
 }
 
 void DailyRewardManager::StartShowDailyAward() { StartRoutine(ShowDailyAward()); }

@@ -20,13 +20,14 @@ public:
     DateTime currentDate;
     DateTime oldDate;
 
-    /// The start-up check, once each time the object becomes active.
+    /// The start-up check, once each time the object becomes active. The first check of a run
+    /// also arranges the save at quit, which happens wherever the player quits from.
     void OnEnable() override;
-    /// Saves the bookkeeping when the application quits (window closed or quit asked for).
-    void OnApplicationQuit() override;
 
     /// Adds the time since this run started and stores "sysString" and "differnce".
     void SetDetails();
+    /// SetDetails without an object, at quit; nothing when no check ran in this run.
+    static void SaveAtQuit();
     /// Waits a second of game time, then raises OnClaimReward.
     Routine ShowDailyAward();
     void StartShowDailyAward();

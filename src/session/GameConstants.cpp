@@ -36,6 +36,7 @@ void GameConstants::Register(TypeRegistry& r) {
         .Field("reasonOfFailure", &GameConstants::reasonOfFailure)
         .Field("isShowingWarning", &GameConstants::isShowingWarning)
         .Field("gameStartTime", &GameConstants::gameStartTime)
+        .Field("difference", &GameConstants::difference)
         .Field("adjustTimer", &GameConstants::adjustTimer)
         .Field("unlockNextLevel", &GameConstants::unlockNextLevel)
         .Field("levelFailCount", &GameConstants::levelFailCount);

@@ -26,11 +26,13 @@ void GameManager::Awake() {
 void GameManager::OnEnable() {
     DailyRewardManager::OnClaimReward.Add(this, &GameManager::OnClaimReward);
     AdService::OnRewardedVideoCompleted.Add(this, &GameManager::RewardedVideoComplete);
+    AdService::OnRewardedVideoClosed.Add(this, &GameManager::RewardedVideoClosed);
 }
 
 void GameManager::OnDisable() {
     DailyRewardManager::OnClaimReward.Remove(this, &GameManager::OnClaimReward);
     AdService::OnRewardedVideoCompleted.Remove(this, &GameManager::RewardedVideoComplete);
+    AdService::OnRewardedVideoClosed.Remove(this, &GameManager::RewardedVideoClosed);
 }
 
 void GameManager::SetLevelSelection() {
@@ -76,6 +78,8 @@ void GameManager::RewardedVideoComplete() {
     }
 }
 
+void GameManager::RewardedVideoClosed() { GameConstants::addCoins = false; }
+
 void GameManager::Register(TypeRegistry& r) {
     r.Type<GameManager>("GameManager")
         .Field("mainMenu", &GameManager::mainMenu)
@@ -95,5 +99,6 @@ void GameManager::Register(TypeRegistry& r) {
         .Op("SetGame", &GameManager::SetGame)
         .Op("SetMm", &GameManager::SetMm)
         .Op("OnClaimReward", &GameManager::OnClaimReward)
-        .Op("RewardedVideoComplete", &GameManager::RewardedVideoComplete);
+        .Op("RewardedVideoComplete", &GameManager::RewardedVideoComplete)
+        .Op("RewardedVideoClosed", &GameManager::RewardedVideoClosed);
 }

@@ -35,6 +35,9 @@ public:
     void SetMm();
     void OnClaimReward();
     void RewardedVideoComplete();
+    /// A video closed before its end ends the coin offer unpaid, so the next video is not
+    /// taken for one.
+    void RewardedVideoClosed();
 
 private:
     void HandTo(const Ref<Behaviour>& screen, const char* operation, const char* fieldName);

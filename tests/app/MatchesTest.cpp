@@ -41,9 +41,10 @@ TEST(CommandLineTest, RefusesBadOptionsWithOneLine) {
         const char* error;
     };
     const Case cases[] = {
-        {{"--level", "x"}, "--level takes a whole number, not 'x'"},
+        {{"--level", "x"}, "--level takes a whole number from 0 to 21, not 'x'"},
+        {{"--level", "22"}, "--level takes a whole number from 0 to 21, not '22'"},
         {{"--robot", "2"}, "--robot goes with --level"},
-        {{"--size", "12x"}, "--size takes WIDTHxHEIGHT, like 1280x720, not '12x'"},
+        {{"--size", "12x"}, "--size takes WIDTHxHEIGHT from 160x120 to 16384x16384, like 1280x720, not '12x'"},
         {{"--headless", "--window"}, "--headless cannot go with --window or --offscreen"},
         {{"--seconds", "-1"}, "--seconds takes a number of seconds, not '-1'"},
         {{"--bogus"}, "unknown option '--bogus'"},

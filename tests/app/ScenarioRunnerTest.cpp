@@ -7,11 +7,13 @@
 #include "app/App.h"
 #include "app/ScenarioRunner.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +26,7 @@ public:
     int entered = 0;
     void Aim(GameObject* go) { aimedAt = go ? go->name : "null"; }
     void AimAt(RunnerProbe* p) { aimedAt = p ? p->gameObject()->name + ":RunnerProbe" : "null"; }
+    void Track(Ref<GameObject> go) { aimedAt = go ? "tracking " + go->name : "tracking null"; }
     void OnTriggerEnter(Collider&) override { ++entered; }
 };
 
@@ -39,7 +42,8 @@ void RegisterProbe() {
         .State("aimedAt", &RunnerProbe::aimedAt)
         .State("entered", &RunnerProbe::entered)
         .Op("Aim", &RunnerProbe::Aim)
-        .Op("AimAt", &RunnerProbe::AimAt);
+        .Op("AimAt", &RunnerProbe::AimAt)
+        .Op("Track", &RunnerProbe::Track);
     TypeRegistry::Get().Type<RunnerMarker>("RunnerMarker");
 }
 
@@ -136,6 +140,33 @@ TEST_F(ScenarioRunnerTest, CallPassesTheObjectOrComponentASelectorArgumentNames)
     EXPECT_FALSE(Line("call /Shooter AimAt /Goal"));  // no probe there
     EXPECT_FALSE(Line("call /Shooter Aim @RunnerProbe#3"));
     EXPECT_NE(error.find("more than one object"), std::string::npos) << error;
+    // A component named where a reference to an object is wanted stands for its object.
+    ASSERT_TRUE(Line("call /Shooter Track @RunnerMarker")) << error;
+    EXPECT_EQ(Field("/Shooter:RunnerProbe", "aimedAt"), "\"tracking Goal\"");
+}
+
+// Spawned copies share a name and a path: #N after the path tells them apart, in scene order.
+TEST_F(ScenarioRunnerTest, CopiesThatShareAPathAreToldApartByTheirNumber) {
+    Make("Enemy")->AddComponent<RunnerProbe>();
+    Make("Enemy")->AddComponent<RunnerProbe>()->entered = 2;
+    GameObject* third = Make("Enemy");
+    Make("Gun", true, third)->AddComponent<RunnerMarker>();
+    ASSERT_TRUE(Line("expect-field /Enemy#2 entered 2")) << error;
+    ASSERT_TRUE(Line("expect-field /Enemy#1:RunnerProbe entered 0")) << error;
+    ASSERT_TRUE(Line("set /Enemy#2:RunnerProbe entered 7")) << error;
+    EXPECT_EQ(Field("/Enemy#2:RunnerProbe", "entered"), "7");
+    EXPECT_EQ(Field("/Enemy:RunnerProbe", "entered"), "0");
+    ASSERT_TRUE(Line("expect-active /Enemy#3/Gun")) << error;
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    for (Case c : {Case{"expect-active /Enemy#4", "no object #4 at /Enemy"},
+                   Case{"expect-active /Enemy#0", "bad selector /Enemy#0 (#N counts from 1)"},
+                   Case{"expect-active /Enemy#1e308", "bad selector /Enemy#1e308"}}) {
+        EXPECT_FALSE(Line(c.line)) << c.line;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.line << ": " << error;
+    }
 }
 
 TEST_F(ScenarioRunnerTest, TeleportToAnObjectTakesItsPoseAndTriggersSeeTheBodyArrive) {
@@ -162,6 +193,42 @@ TEST_F(ScenarioRunnerTest, TeleportToAnObjectTakesItsPoseAndTriggersSeeTheBodyAr
     ASSERT_TRUE(Line("teleport /Mover 1 2 3")) << error;
     EXPECT_LT(Vec3::Distance(mover->transform()->position(), Vector3(1, 2, 3)), 1e-4f);
     EXPECT_FALSE(Line("teleport /Mover @RunnerMarker"));
+}
+
+// Numbers beyond what a field or selector can hold were once converted regardless (a stored
+// 2147483648 came back negative); a pattern that backtracks ran for minutes; a screenshot could
+// be written anywhere.
+TEST_F(ScenarioRunnerTest, NumbersOutOfRangePatternsAndPathsOutsideTheRunAreRefused) {
+    Make("Probe")->AddComponent<RunnerProbe>();
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"prefs set coins int 2147483648", "'2147483648' is not a whole number from -2147483648 to 2147483647"},
+        {"prefs set coins int 2.5", "'2.5' is not a whole number"},
+        {"prefs set coins int 1e400", "'1e400' is not a number"},
+        {"prefs set volume float nan", "'nan' is not a number"},
+        {"prefs set volume float 1e300", "'1e300' is beyond the range of a float"},
+        {"expect-field @RunnerProbe#1e308 entered 0", "bad selector @RunnerProbe#1e308"},
+        {"set /Probe entered[1e308] 1", "bad field entered[1e308]"},
+        {"expect-active @RunnerProbe/1e308", "/Probe has no child 1e308"},
+        {"teleport /Probe 1e300 0 0", "a teleport stays within 1000000 of the origin"},
+        {"screenshot /tmp/anywhere.png", "a screenshot is a .png file below the current folder"},
+        {"screenshot ../up.png", "a screenshot is a .png file below the current folder"},
+        {"screenshot shot.sh", "a screenshot is a .png file below the current folder"},
+        {"expect-log-match (a", "bad regular expression: missing )"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Line(c.line)) << c.line;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.line << ": " << error;
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", 7), 7);
+    EXPECT_TRUE(Line("prefs set coins int -2147483648")) << error;
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), -2147483647 - 1);
+    Debug::Log(std::string(5000, 'a'));
+    EXPECT_FALSE(Line("expect-log-match (.*.*)*X"));
+    EXPECT_TRUE(Line("expect-log-match (a*a*)*")) << error;
 }
 
 class ScenarioFilesTest : public ::testing::Test {
@@ -204,6 +271,10 @@ TEST_F(ScenarioFilesTest, CyclesUnknownCommandsAndMissingFilesFailBeforeAnything
          "other.scn:2: frmaes 2\n  failed: unknown command 'frmaes'"},
         {"include gone.scn\n", "", "main.scn:1: the scenario"},
         {"include\n", "", "usage: include FILE"},
+        // A scenario reads scenarios only, from its own folder down.
+        {"include /etc/passwd\n", "", "main.scn:1: include /etc/passwd\n  failed: a scenario includes only .scn files"},
+        {"include ../main.scn\n", "", "failed: a scenario includes only .scn files"},
+        {"include other.txt\n", "", "failed: a scenario includes only .scn files"},
     };
     for (const Case& c : cases) {
         Write("main.scn", c.main);
@@ -212,6 +283,33 @@ TEST_F(ScenarioFilesTest, CyclesUnknownCommandsAndMissingFilesFailBeforeAnything
         std::string error;
         EXPECT_FALSE(ScenarioRunner::Load((dir / "main.scn").string(), lines, error)) << c.main;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// Each file including the next twice once expanded to 2^N lines; a chain 30,000 deep overflowed
+// the stack. Both fail at once with the limit they passed.
+TEST_F(ScenarioFilesTest, IncludeBombsAndDeepChainsStopAtTheirLimits) {
+    struct Case {
+        const char* what;
+        const char* body;  // %d: the next file's number
+        int files;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"bomb", "frames 1\ninclude f%d.scn\ninclude f%d.scn\n", 40, "more than"},
+        {"bomb of includes only", "include f%d.scn\ninclude f%d.scn\n", 40, "more than"},
+        {"deep chain", "frames 1\ninclude f%d.scn\n", 30000, "includes nest deeper than 32"},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.files; ++i) {
+            char text[128];
+            std::snprintf(text, sizeof text, c.body, i + 1, i + 1);
+            Write("f" + std::to_string(i) + ".scn", i + 1 < c.files ? text : "frames 1\n");
+        }
+        std::vector<ScenarioRunner::Line> lines;
+        std::string error;
+        EXPECT_FALSE(ScenarioRunner::Load((dir / "f0.scn").string(), lines, error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     }
 }
 

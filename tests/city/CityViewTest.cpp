@@ -170,7 +170,8 @@ TEST_F(CityViewTest, AReloadOrANewRunTakesTheNavigationMeshFromTheCache) {
     NavMeshBuilder fresh;
     fresh.AddTriangles(builder->walkPositions(), builder->walkIndices());
     std::string file = (cache / "navmesh-City-Downtown.bin").string();
-    auto data = fresh.Build(surface->Settings(), file, nullptr, SceneFiles::AssetsRoot() + "/" + surface->bakedMesh);
+    auto data =
+        fresh.Build(surface->Settings(), file, nullptr, SceneFiles::AssetsRoot() + "/" + surface->bakedMesh.name);
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(fresh.lastReport().shipped);
     EXPECT_FALSE(fresh.lastReport().baked);

@@ -96,6 +96,12 @@ const char* const kTokens[] = {
     "\t",
     "\r\n",
     "9999999999",
+    "\ninclude a.scn\n",
+    "\ninclude sub/b.scn\n",
+    "\ninclude ../input.scn\n",
+    "\n--\n",
+    "(.*.*)*",
+    "#2",
 };
 
 class Mutator {

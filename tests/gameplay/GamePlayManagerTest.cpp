@@ -107,6 +107,19 @@ TEST_F(Coordinator, LevelOneAsksForMoreEnemiesUntilItsCountIsUsedUp) {
     EXPECT_TRUE(GameConstants::levelComplete) << "at once, without slow motion";
 }
 
+TEST_F(Coordinator, LevelOnesBarCountsTheKillsThatWinItNotTheWaves) {
+    Start(1, 1);
+    gm->count = 3;
+    gm->SetEnemiesToKill(4);
+    EXPECT_EQ(hud->criminalCount->text, "0/3");
+    // Each kill draws a new wave whose size is announced; the bar still counts towards three.
+    gm->EnemyKilled();
+    gm->SetEnemiesToKill(2);
+    EXPECT_EQ(hud->criminalCount->text, "1/3");
+    gm->EnemyKilled();
+    EXPECT_EQ(hud->criminalCount->text, "2/3");
+}
+
 TEST_F(Coordinator, AClearedContractWaveResetsTheCountAndBringsTheNext) {
     Start(18, 1);
     gm->SetEnemiesToKill(2);

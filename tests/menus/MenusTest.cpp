@@ -124,6 +124,25 @@ TEST_F(MenusTest, ARewardFallsDueAtTwentyFourHoursOfCountedTime) {
     EXPECT_LT(saved->ticks, Minute);
 }
 
+TEST_F(MenusTest, TheClockIsStoredAtTheFirstCheckAndSavedAtQuitFromAnyScreen) {
+    DailyRewardManager* clock = StartClock();
+    // A first run killed before any save still counts from its start next time.
+    ASSERT_TRUE(PlayerPrefs::HasKey("sysString"));
+    ASSERT_TRUE(PlayerPrefs::HasKey("differnce"));
+    // The main menu, and the clock with it, is gone in play; the player quits from there.
+    clock->gameObject()->SetActive(false);
+    DateTime::clockOffsetTicks += 30 * Minute;
+    engine.BroadcastQuit();
+    auto counted = TimeSpan::Parse(PlayerPrefs::GetString("differnce"));
+    ASSERT_TRUE(counted.has_value());
+    EXPECT_NEAR(static_cast<double>(counted->ticks), 30.0 * Minute, TimeSpan::TicksPerSecond);
+    EXPECT_EQ(Count("Difference of Days at save: 0"), 1);
+    // Back a day less twenty minutes later: the half hour of play makes up the day.
+    RestartAfter(24 * 60 - 20);
+    StartClock();
+    EXPECT_EQ(Count("Difference of Days: 1"), 1);
+}
+
 TEST_F(MenusTest, AClockMovedBackDelaysTheNextReward) {
     DailyRewardManager* clock = StartClock();
     clock->SetDetails();
@@ -258,6 +277,14 @@ protected:
     GameObject* screen = nullptr;
     RobotSelectionHandler* r = nullptr;
 };
+
+TEST_F(RobotScreenTest, ACoinOfferWithNoVideoToShowEndsAtOnce) {
+    // No ad service is installed: nothing is ever available.
+    screen->SetActive(true);
+    r->watchVideoToGetCoins();
+    EXPECT_FALSE(GameConstants::addCoins);
+    EXPECT_EQ(Count("Rewarded Button Clicked... NotRewardedVideoAvailable 4"), 1);
+}
 
 TEST_F(RobotScreenTest, ArrowsStopAtTheFirstAndTheLastRobot) {
     screen->SetActive(true);

@@ -11,6 +11,7 @@
 #include "platform/core/SceneData.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/physics/PhysicsRegistration.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderRegistration.h"
 #include "platform/render/Renderer.h"
 #include "session/GameConstants.h"
@@ -238,4 +239,40 @@ TEST_F(SwitchTest, TransportLevelsTakeTheirOwnCarriedCivilianOffTheRobot) {
         EXPECT_EQ(c.find("PersonInHand"), std::string::npos) << c;
         EXPECT_NE(c.find("LyingPerson2"), std::string::npos);
     }
+}
+
+TEST(CarriedLook, TheCarriedCopyWearsThePickedUpPersonsClothes) {
+    Engine engine;
+    RegisterRenderTypes();
+    auto paint = [](const char* name) { return Material::Create(name, Color{0.5f, 0.5f, 0.5f, 1}); };
+    GameObject* officer = GameObject::Create("WoundedOfficer");
+    GameObject* model = engine.CreateObject("Model", officer->transform());
+    GameObject* body = engine.CreateObject("Body", model->transform());
+    auto addPart = [&](GameObject* parent, const char* name, std::shared_ptr<Material> m) {
+        auto* r = engine.CreateObject(name, parent->transform())->AddComponent<MeshRenderer>();
+        r->material = std::move(m);
+        return r;
+    };
+    const auto navy = paint("missionNavy"), skin = paint("citySkin"), trousers = paint("cityTrousers");
+    addPart(body, "Torso", navy);
+    addPart(body, "Head", skin);
+    addPart(engine.CreateObject("LegL", model->transform()), "Leg", trousers);
+    addPart(engine.CreateObject("ArmL", model->transform()), "Arm", navy);
+
+    GameObject* carried = GameObject::Create("PersonInHand");
+    const auto shirt = paint("robotPersonShirt"), metal = paint("robotMetal");
+    MeshRenderer* torso = addPart(carried, "Body", shirt);
+    MeshRenderer* legs = addPart(carried, "Legs", paint("robotPersonTrousers"));
+    MeshRenderer* arm = addPart(carried, "Arm", shirt);
+    MeshRenderer* hair = addPart(carried, "Hair", paint("robotPersonTrousers"));
+    MeshRenderer* shoes = addPart(carried, "Shoes", metal);
+
+    PersonSwitchingHandler::DressLike(carried, officer);
+    EXPECT_EQ(torso->material, navy);
+    EXPECT_EQ(arm->material, navy);
+    EXPECT_EQ(legs->material, trousers);
+    EXPECT_EQ(hair->material->name, "robotPersonTrousers") << "a part the lying person lacks keeps its look";
+    EXPECT_EQ(shoes->material, metal);
+    PersonSwitchingHandler::DressLike(carried, nullptr);
+    EXPECT_EQ(torso->material, navy) << "nobody to copy: nothing changes";
 }

@@ -220,6 +220,24 @@ TEST_F(ShakeTest, ARunningShakeIsNotRestartedButTakesTheNewPose) {
     EXPECT_NEAR(camera->transform()->position().x, 3, 0.2f);
 }
 
+TEST_F(ShakeTest, ALongMinigunBurstShakesAroundTheRestPoseWithoutDrifting) {
+    camera->transform()->SetPosition({0, 2, -5});
+    const Quaternion rest = camera->transform()->localRotation;
+    // Ten seconds of fire: the gun asks for a light shake whenever none is running.
+    for (int frame = 0; frame < 600; ++frame) {
+        if (!shake->isShakeRunning) {
+            shake->shakeIntensity = 0.03f;
+            shake->DoShake();
+        }
+        engine.Frame(1.0 / 60);
+        ASSERT_LE(Vec3::Distance(camera->transform()->position(), Vector3{0, 2, -5}), 0.03f + 1e-4f) << frame;
+        const Quaternion q = camera->transform()->localRotation;
+        ASSERT_LE(std::abs(q.w - rest.w) + std::abs(q.x - rest.x) + std::abs(q.y - rest.y) + std::abs(q.z - rest.z),
+                  4 * 0.2f * 0.03f + 1e-4f)
+            << frame;
+    }
+}
+
 TEST_F(RobotTest, ScreenRotationTurnsFortyDegreesPerSecondAgainstTheAxis) {
     auto* turner = GameObject::Create("Turner")->AddComponent<screenRotation>();
     for (float axis : {1.0f, -1.0f}) {

@@ -59,12 +59,14 @@ TEST_F(ConsentScriptTest, AnAnswerGivenWithoutItsValueCountsAsNo) {
     EXPECT_EQ(ads.initialised, std::vector<bool>{false});
 }
 
-TEST_F(ConsentScriptTest, ItsLinksOpenThePrivacySettingAndTheTermsField) {
+// The terms address once came from the prefab's field, so scene data could open any https page.
+TEST_F(ConsentScriptTest, ItsLinksComeFromTheSettingsOnly) {
     Settings::Set("links.privacy", "https://privacy.test/p");
+    Settings::Set("links.terms", "https://terms.test/t");
     ConsentScript* consent = StartGame();
     consent->openPrivacyPolicy();
     EXPECT_EQ(Application::lastOpenedURL, "https://privacy.test/p");
-    consent->TermConditionsLink = "https://terms.test/t";
+    consent->TermConditionsLink = "https://elsewhere.test/anything";
     ASSERT_EQ(Click("ConsentScript", "openTermPolicy"), "");
     Run(1.0 / 60);
     EXPECT_EQ(Application::lastOpenedURL, "https://terms.test/t");

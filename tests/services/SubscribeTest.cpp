@@ -1,4 +1,14 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "ServicesFixture.h"
+#include "platform/store/PlayerPrefs.h"
 #include "services/Subscribe.h"
 
 namespace {
@@ -146,5 +156,147 @@ TEST_F(SubscribeTest, NoNetworkStopsBeforeTheRequest) {
     EXPECT_EQ(Error(), "No Internet Connection! Try later.");
     EXPECT_FALSE(PlayerPrefs::HasKey("Subscription"));
 }
+}
 
+namespace {
+/// A server on 127.0.0.1 that answers one request with the bytes it is given, then hangs up.
+class CannedServer {
+public:
+    explicit CannedServer(std::string reply) : reply_(std::move(reply)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        ::listen(fd_, 4);
+        thread_ = std::thread([this] {
+            int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            std::string request;
+            char buf[4096];
+            // The whole request: headers, then as many bytes as Content-Length says.
+            for (;;) {
+                size_t end = request.find("\r\n\r\n");
+                if (end != std::string::npos) {
+                    size_t at = request.find("Content-Length: ");
+                    size_t length = at == std::string::npos ? 0 : std::stoul(request.substr(at + 16));
+                    if (request.size() >= end + 4 + length) break;
+                }
+                ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                request.append(buf, static_cast<size_t>(n));
+            }
+            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (size_t sent = 0; sent < reply_.size();) {
+                ssize_t n =
+                    ::send(c, reply_.data() + sent, std::min<size_t>(65536, reply_.size() - sent), MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += static_cast<size_t>(n);
+            }
+            ::close(c);
+        });
+    }
+    ~CannedServer() {
+        release = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    /// Cleared, the server holds its answer until it is set again.
+    std::atomic<bool> release{true};
+
+private:
+    std::string reply_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+std::string Reply(const std::string& statusLine, const std::string& body, const std::string& extra = "") {
+    return "HTTP/1.1 " + statusLine + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra +
+           "Connection: close\r\n\r\n" + body;
+}
+}
+
+// A server once answered with a gigabyte (the game froze 10 s and took 3 GB), forged log lines
+// through its body, and had a reply cut off mid-header, a redirect or "no content" stored as a
+// subscription; the player's name and address went to the log. The form sends off the game
+// thread and only a whole, successful answer subscribes.
+TEST_F(SubscribeTest, OnlyAWholeSuccessfulAnswerSubscribesAndNoAnswerReachesTheLogRaw) {
+    struct Case {
+        const char* what;
+        std::string reply;
+        bool subscribed;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a plain success", Reply("200 OK", "subscribed"), true,
+         "Subscription sent: HTTP status 200, 10 bytes: \"subscribed\""},
+        {"a forged log line in the body", Reply("200 OK", "ok\nSubscription sent: forged\r\n"), true,
+         "Subscription sent: HTTP status 200, 30 bytes: \"ok?Subscription sent: forged??\""},
+        {"a redirect", Reply("302 Found", "", "Location: https://elsewhere.test/\r\n"), false,
+         "Subscription failed: HTTP status 302, 0 bytes: \"\""},
+        {"no content", "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n", false,
+         "Subscription failed: HTTP status 204, 0 bytes: \"\""},
+        {"an error status", Reply("500 Internal Server Error", "boom"), false,
+         "Subscription failed: HTTP status 500, 4 bytes: \"boom\""},
+        {"a reply cut off mid-header", "HTTP/1.1 200 OK\r\nContent-Ty", false,
+         "Subscription failed: the answer was cut off before its headers ended"},
+        {"a body cut off", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort", false, nullptr},
+        {"an answer far past the limit", Reply("200 OK", std::string(1 << 20, 'x')), false,
+         "Subscription failed: the answer is larger than 4096 bytes"},
+        {"an unannounced answer past the limit",
+         "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(1 << 20, 'x'), false,
+         "Subscription failed: the answer is larger than 4096 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerPrefs::DeleteAll();
+        lines.clear();
+        CannedServer server(c.reply);
+        server.release = false;
+        Settings::Set("subscription.endpoint", server.Url());
+        form->userName = "Jo Private";
+        form->gender = "male";
+        form->age = "18";
+        form->email = "jo.private@example.com";
+        form->Submit();
+        // The game goes on while the server has not answered.
+        EXPECT_TRUE(form->Sending());
+        Run(0.1);
+        EXPECT_TRUE(form->Sending());
+        server.release = true;
+        auto start = std::chrono::steady_clock::now();
+        while (form->Sending() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) Run(1.0 / 60);
+        EXPECT_FALSE(form->Sending());
+        EXPECT_EQ(PlayerPrefs::GetInt("Subscription", 0), c.subscribed ? 1 : 0);
+        if (c.line) {
+            EXPECT_EQ(Count(c.line), 1) << ::testing::PrintToString(lines);
+        }
+        int summaries = 0;
+        for (const auto& l : lines) {
+            EXPECT_EQ(l.find("Private"), std::string::npos) << l;
+            EXPECT_EQ(l.find("jo.private"), std::string::npos) << l;
+            EXPECT_NE(l, "Subscription sent: forged");
+            summaries += l.starts_with("Subscription sent: ") || l.starts_with("Subscription failed: ");
+        }
+        EXPECT_EQ(summaries, 1) << ::testing::PrintToString(lines);
+    }
+}
+
+TEST_F(SubscribeTest, AnEndpointOverPlainHttpElsewhereIsRefusedBeforeAnythingIsSent) {
+    form->userName = "Jo";
+    form->gender = "male";
+    form->age = "18";
+    form->email = "jo@example.com";
+    Settings::Set("subscription.endpoint", "http://newsletter.example");
+    form->Submit();
+    EXPECT_FALSE(form->Sending());
+    EXPECT_EQ(Count("Subscription failed: the endpoint http://newsletter.example is not https; the form is not sent"),
+              1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("Subscription"));
 }

@@ -172,6 +172,17 @@ TEST_F(GameManagerTest, HandsEachCompletedVideoToExactlyOneScreen) {
     }
 }
 
+TEST_F(GameManagerTest, ACoinVideoClosedEarlyLeavesTheNextVideoToItsOwnOffer) {
+    StartRouter();
+    GameConstants::addCoins = true;
+    AdService::OnRewardedVideoClosed.Raise();
+    EXPECT_FALSE(GameConstants::addCoins);
+    // Then a locked level's video, watched to the end: the level opens, no coins are paid.
+    AdService::OnRewardedVideoCompleted.Raise();
+    EXPECT_EQ(screens["RobotSelection"]->completions, 0);
+    EXPECT_EQ(screens["LevelSelectionScreen"]->watchVideoLevels, 1);
+}
+
 TEST_F(GameManagerTest, ListensOnlyWhileEnabled) {
     GameManager* gm = StartRouter();
     DailyRewardManager::OnClaimReward.Raise();

@@ -3,13 +3,15 @@ which prefab holds a level's content, the spots the robot starts and picks its p
 the persons the coordinator's person switch swaps and the handlers the coordinator hands dual
 levels to. tools/gen_missions.py, gen_transport.py and gen_heists.py build the levels on these
 spots; tools/gen_gameplay_scene.py places the levels and the robot's poses from them."""
+import math
+
 from scenekit.city import cell
 
 # Level plan: number, kind flags, enemy count, objective, start cell, pick-up cell.
 # Positions are placeholders on the downtown map until the city's mission spots are placed.
 LEVELS = [
     (0, "", 0, "Learn to walk, look around, take off and land on the marked point.", (51, 58), None),
-    (1, "S", 3, "Enemy robots are attacking the city. Destroy every wave of them.", (51, 58), None),
+    (1, "S", 3, "Enemy robots are attacking the city. Destroy three of them: each one you bring down calls in more.", (51, 58), None),
     (2, "R", 0, "A pedestrian has been hit by a car. Carry the injured person to the hospital.", (51, 58), (56, 56)),
     (3, "S", 5, "Gunmen have taken the downtown crossing. Take every one of them down.", (51, 58), None),
     (4, "R", 0, "Two cars have crashed. Carry the injured driver to the hospital.", (51, 58), (46, 56)),
@@ -25,7 +27,7 @@ LEVELS = [
     (14, "D", 6, "A gang holds the rooftops. Clear the roofs, then carry the hostage down.", (51, 58), (76, 46)),
     (15, "D", 3, "A criminal is on the loose. Carry the shot civilian to the drop point, fight back, then carry the second one.", (51, 58), (66, 66)),
     (16, "D", 4, "The war dogs are out. Carry the wounded, fight the pack, carry the rest.", (51, 58), (91, 61)),
-    (17, "CD", 4, "Contract: a killing spree. Carry the victims out, then hold the streets against endless waves.", (51, 58), (56, 56)),
+    (17, "CD", 4, "Contract: a killing spree. Carry the shot victim out, then hold the streets against endless waves.", (51, 58), (56, 56)),
     (18, "CS", 0, "Contract: robot battle. Survive the endless waves of enemy robots.", (51, 58), None),
     (19, "CS", 0, "Contract: prison escape. Hold the prison against endless waves of escapees.", (96, 101), None),
     (20, "CS", 0, "Contract: gang chaos. Fight endless waves of gangsters downtown.", (51, 58), None),
@@ -138,3 +140,15 @@ HANDLERS = {
     "criminalOnLoose": mission(15) + ":TriosLevelHandler", "warDogs": mission(16) + ":TriosLevelHandler",
     "killingSpree": mission(17) + ":TriosLevelHandler",
 }
+
+
+def beside(n):
+    """Where level n's person to pick up lies, as (position, yaw): alongside the robot's pick-up
+    pose, on its right and along its heading, so that the robot put there stands beside them (and
+    the over-the-shoulder camera sees them) instead of on them."""
+    (px, py, pz), yaw = POSES[n]["pick"]
+    a = math.radians(yaw)
+    right, ahead = 1.3, 1.0
+    x = px + math.cos(a) * right + math.sin(a) * ahead
+    z = pz - math.sin(a) * right + math.cos(a) * ahead
+    return (round(x, 2), round(py - 0.3, 2), round(z, 2)), yaw

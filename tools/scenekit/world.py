@@ -206,9 +206,17 @@ def path(name, points):
     return obj(name, components=[{"type": "WaypointPath", "points": [list(p) for p in points]}])
 
 
-def camera(name, pos, target, fov=50):
+def camera(name, pos, target, fov=50, duration=7.0):
+    """An opening's camera. It does not hold still: over `duration` seconds it moves an eighth of the
+    way in towards `target`, a little to the side and up, turning to keep the target framed."""
+    d = math.dist(pos, target)
+    side, push = 0.15 * d, 0.12 * d
+    pan = -math.degrees(math.atan2(side, d - push))
+    move = {"type": "OpeningCameraMove", "travel": [round(side, 2), 1.0, round(push, 2)], "pan": round(pan, 1),
+            "duration": duration}
     return obj(name, pos, look(pos, target), comment="The opening scene's camera: drawn over the robot's while active.",
-               components=[{"type": "Camera", "depth": 5, "fieldOfView": fov, "nearClipPlane": 0.3, "farClipPlane": 600}])
+               components=[{"type": "Camera", "depth": 5, "fieldOfView": fov, "nearClipPlane": 0.3, "farClipPlane": 600},
+                           move])
 
 
 # ---------------------------------------------------------------------------------------------

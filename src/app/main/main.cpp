@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
         std::printf("%s", RegisteredDefaults().c_str());
         return 0;
     }
+    if (options.scenarioCommands) {
+        std::printf("%s", ScenarioCommandList().c_str());
+        return 0;
+    }
     if (options.help) {
         std::printf("%s", Usage().c_str());
         return 0;
@@ -27,7 +31,7 @@ int main(int argc, char** argv) {
     if (!options.script.empty()) {
         std::string text;
         if (!ScenarioRunner::ReadFile(options.script, text, error)) {
-            std::fprintf(stderr, "skyguard: %s\n%s", error.c_str(), Usage().c_str());
+            std::fprintf(stderr, "skyguard: %s\n%s", error.c_str(), UsageHint().c_str());
             return 2;
         }
         ScenarioRunner::ApplyHeader(text, options);
@@ -35,12 +39,15 @@ int main(int argc, char** argv) {
     App app(options);
     bool badOption = false;
     if (!app.Init(error, &badOption)) {
-        std::fprintf(stderr, "skyguard: %s\n%s", error.c_str(), badOption ? Usage().c_str() : "");
+        std::fprintf(stderr, "skyguard: %s\n%s", error.c_str(), badOption ? UsageHint().c_str() : "");
         return badOption ? 2 : 1;
     }
     if (!options.script.empty()) {
         ScenarioRunner runner(app);
-        return runner.Run(options.script);
+        int code = runner.Run(options.script);
+        if (code != 0) app.KeepReplay();
+        return code;
     }
+    if (!options.replay.empty()) return app.RunReplay();
     return app.Run();
 }

@@ -11,6 +11,9 @@ public:
     using RewardedVideoCompleted = Event<>;
     /// Raised when the player has watched a rewarded video to its end (never when closed early).
     static inline RewardedVideoCompleted OnRewardedVideoCompleted;
+    using RewardedVideoClosed = Event<>;
+    /// Raised when the player closes a rewarded video before its end: the offer is over, unpaid.
+    static inline RewardedVideoClosed OnRewardedVideoClosed;
     using InitializationSucceeded = Event<>;
     /// Raised some time after Initialize, once the service is ready to load videos.
     static inline InitializationSucceeded OnInitializationSucceeded;

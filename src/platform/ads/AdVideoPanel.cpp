@@ -37,6 +37,7 @@ void AdVideoPanel::Close() {
     finished = true;
     Debug::Log("Ad service: rewarded video closed early");
     Destroy(gameObject());
+    AdService::OnRewardedVideoClosed.Raise();
 }
 
 void AdVideoPanel::Refresh() {

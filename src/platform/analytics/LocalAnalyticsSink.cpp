@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include "platform/analytics/AnalyticsError.h"
+#include "platform/core/TextFile.h"
 
 namespace {
 std::string UtcNow() {
@@ -44,9 +46,14 @@ void LocalAnalyticsSink::Write(const AnalyticsEvent& event) {
     } catch (const std::exception& e) {
         throw AnalyticsError(std::string("the event cannot be written: ") + e.what());
     }
-    std::ofstream out(path_, std::ios::app);
-    if (!out) throw AnalyticsError("cannot open " + path_ + ": " + std::strerror(errno));
-    out << text << '\n';
-    out.flush();
-    if (!out) throw AnalyticsError("cannot write " + path_ + ": " + std::strerror(errno));
+    std::string why;
+    int fd = TextFile::OpenForWriting(path_, true, why);
+    if (fd < 0) throw AnalyticsError("cannot open " + path_ + ": " + why);
+    text += '\n';
+    // One write of the whole line: appends of two processes never interleave inside a line.
+    ssize_t n = ::write(fd, text.data(), text.size());
+    int writeErrno = errno;
+    ::close(fd);
+    if (n != static_cast<ssize_t>(text.size()))
+        throw AnalyticsError("cannot write " + path_ + ": " + std::strerror(n < 0 ? writeErrno : ENOSPC));
 }

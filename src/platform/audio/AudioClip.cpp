@@ -83,21 +83,21 @@ struct CacheHeader {
 };
 
 std::shared_ptr<AudioClip> ReadCached(const std::string& path, uint64_t key, const std::string& name) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
+    // A pipe, a device or a folder at the cache's name is no cached clip: refused without blocking.
+    std::string bytes, why;
+    if (!TextFile::Read(path, TextFile::kMaxCacheBytes, bytes, why)) return nullptr;
     CacheHeader h{};
-    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return nullptr;
+    if (bytes.size() < sizeof h) return nullptr;
+    std::memcpy(&h, bytes.data(), sizeof h);
     if (std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) != 0 || h.key != key || h.sampleRate < 1000 ||
-        h.sampleRate > 384000 || h.count > (size_t(1) << 28))
+        h.sampleRate > 384000 || h.count != (bytes.size() - sizeof h) / sizeof(float) ||
+        (bytes.size() - sizeof h) % sizeof(float) != 0)
         return nullptr;
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->sampleRate = static_cast<int>(h.sampleRate);
     clip->samples.resize(h.count);
-    if (!in.read(reinterpret_cast<char*>(clip->samples.data()),
-                 static_cast<std::streamsize>(h.count * sizeof(float))) ||
-        in.peek() != std::char_traits<char>::eof())
-        return nullptr;
+    std::memcpy(clip->samples.data(), bytes.data() + sizeof h, h.count * sizeof(float));
     if (Fnv(clip->samples.data(), h.count * sizeof(float)) != h.checksum) return nullptr;
     return clip;
 }
@@ -111,17 +111,11 @@ void WriteCached(const std::string& path, uint64_t key, const AudioClip& clip) {
     h.sampleRate = clip.sampleRate;
     h.count = clip.samples.size();
     h.checksum = Fnv(clip.samples.data(), clip.samples.size() * sizeof(float));
-    // Written aside and renamed: a crash never leaves half a clip under the real name.
-    std::string tmp = path + ".tmp" + std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()));
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&h), sizeof h);
-        out.write(reinterpret_cast<const char*>(clip.samples.data()),
-                  static_cast<std::streamsize>(clip.samples.size() * sizeof(float)));
-        if (!out) ec = std::make_error_code(std::errc::io_error);
-    }
-    if (!ec) fs::rename(tmp, path, ec);
-    if (ec) fs::remove(tmp, ec);
+    std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+    bytes.append(reinterpret_cast<const char*>(clip.samples.data()), clip.samples.size() * sizeof(float));
+    // A clip that cannot be cached is made again next time; nothing else depends on the file.
+    std::string why;
+    TextFile::WriteWhole(path, bytes, why);
 }
 
 // Finds and builds a clip without touching the library; `error` names the file when it fails.
@@ -177,12 +171,9 @@ std::shared_ptr<AudioClip> AudioClip::Silence(const std::string& name, double se
 }
 
 std::shared_ptr<AudioClip> AudioClip::ReadWav(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return nullptr;
-    }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), {});
+    std::string bytes;
+    if (!TextFile::Read(path, TextFile::kMaxCacheBytes, bytes, error)) return nullptr;
+    std::vector<unsigned char> data(bytes.begin(), bytes.end());
     if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0) {
         error = "not a RIFF WAVE file";
         return nullptr;

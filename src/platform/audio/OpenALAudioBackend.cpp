@@ -4,8 +4,11 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
@@ -20,9 +23,26 @@ float AlPitch(float pitch) { return std::clamp(pitch, 0.001f, 16.0f); }
 float AlGain(float gain) { return std::clamp(gain, 0.0f, 1.0f); }
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// The sound libraries write their own diagnostics to the terminal while they look for a
+// device (a machine without a sound card gets ten lines of them); the game says once, in its
+// log, what it found. An ALSOFT_LOGLEVEL the user set is left alone.
+void QuietSoundLibraries() {
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // OpenAL opens ALSA's library itself; loading it first, and keeping it loaded, lets its error
+    // handler be set before OpenAL's first call.
+    static void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&IgnoreAlsaError);
+}
 }
 
 std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::OpenDevice(std::string& error) {
+    QuietSoundLibraries();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         error = "no audio output device could be opened";

@@ -27,6 +27,16 @@ constexpr size_t kMaxVoices = 20000;
 constexpr double kMaxModulationRate = 1000.0;
 // A note's gate as a share of its length: legato goes a little past 1, nothing sensible past this.
 constexpr double kMaxGate = 16.0;
+// Every number a recipe gives has a range, so that no sum, product or conversion to a sample
+// count downstream can overflow or turn a frequency negative.
+constexpr double kMaxFreq = 24000.0;
+constexpr double kMaxRatio = 64.0;
+constexpr double kMaxGain = 16.0;
+constexpr double kMaxDrive = 100.0;
+constexpr double kMaxCents = 4800.0;
+// Past an octave either way 1 + depth * sin would reach zero (about 17 semitones) and run the phase backwards.
+constexpr double kMaxVibratoSemitones = 12.0;
+constexpr double kMaxEchoSeconds = 10.0;
 
 enum class Wave { Sine, Square, Saw, Triangle, Noise };
 enum class FilterType { None, Lowpass, Highpass, Bandpass };
@@ -172,11 +182,11 @@ FilterSpec ParseFilter(const DataNode& j) {
             {{"lowpass", FilterType::Lowpass}, {"highpass", FilterType::Highpass}, {"bandpass", FilterType::Bandpass}});
     else
         f.type = FilterType::Lowpass;
-    f.cutoff = j.Number("cutoff", 1000);
-    f.cutoffEnd = j.Number("cutoffEnd", -1);
-    f.cutoffRatio = j.Number("cutoffRatio", 0);
-    f.sweep = j.Number("sweep", -1);
-    f.q = j.Number("q", 0.707);
+    f.cutoff = NumIn(j, "cutoff", 1000, 1, kMaxFreq);
+    f.cutoffEnd = NumIn(j, "cutoffEnd", -1, 1, kMaxFreq);
+    f.cutoffRatio = NumIn(j, "cutoffRatio", 0, 0, kMaxRatio);
+    f.sweep = NumIn(j, "sweep", -1, 0, kMaxSeconds);
+    f.q = NumIn(j, "q", 0.707, 0.05, 50);
     return f;
 }
 
@@ -191,36 +201,36 @@ Layer ParseLayer(const DataNode& j) {
                                          {"saw", Wave::Saw},
                                          {"triangle", Wave::Triangle},
                                          {"noise", Wave::Noise}});
-    l.freq = j.Number("freq", -1);
-    l.ratio = j.Number("ratio", 1);
-    l.freqEnd = j.Number("freqEnd", -1);
-    l.ratioEnd = j.Number("ratioEnd", -1);
-    l.sweep = j.Number("sweep", -1);
+    l.freq = NumIn(j, "freq", -1, 0, kMaxFreq);
+    l.ratio = NumIn(j, "ratio", 1, 0, kMaxRatio);
+    l.freqEnd = NumIn(j, "freqEnd", -1, 0, kMaxFreq);
+    l.ratioEnd = NumIn(j, "ratioEnd", -1, 0, kMaxRatio);
+    l.sweep = NumIn(j, "sweep", -1, 0, kMaxSeconds);
     l.expSweep = !j.Has("curve") || j["curve"].Choice<bool>({{"exp", true}, {"linear", false}});
-    l.detune = j.Number("detune", 0);
-    l.duty = std::clamp(j.Number("duty", 0.5), 0.01, 0.99);
+    l.detune = NumIn(j, "detune", 0, -kMaxCents, kMaxCents);
+    l.duty = std::clamp(NumIn(j, "duty", 0.5, 0, 1), 0.01, 0.99);
     l.hasStart = j.Has("start");
-    l.start = j.Number("start", 0);
+    l.start = NumIn(j, "start", 0, 0, kMaxSeconds);
     l.hasDuration = j.Has("duration");
     l.duration = NumIn(j, "duration", -1, 0, kMaxSeconds);
-    l.gain = j.Number("gain", 1);
-    l.attack = std::max(0.0, j.Number("attack", 0.002));
-    l.hold = std::max(0.0, j.Number("hold", 0));
-    l.decay = std::max(0.0, j.Number("decay", 0));
-    l.sustain = std::clamp(j.Number("sustain", 1), 0.0, 1.0);
-    l.release = std::max(0.0, j.Number("release", 0.01));
-    l.drive = j.Number("drive", 0);
+    l.gain = NumIn(j, "gain", 1, 0, kMaxGain);
+    l.attack = NumIn(j, "attack", 0.002, 0, kMaxSeconds);
+    l.hold = NumIn(j, "hold", 0, 0, kMaxSeconds);
+    l.decay = NumIn(j, "decay", 0, 0, kMaxSeconds);
+    l.sustain = NumIn(j, "sustain", 1, 0, 1);
+    l.release = NumIn(j, "release", 0.01, 0, kMaxSeconds);
+    l.drive = NumIn(j, "drive", 0, 0, kMaxDrive);
     if (j.Has("vibrato")) {
         DataNode v = j["vibrato"];
         v.Keys({"rate", "depth"});
         l.vibratoRate = NumIn(v, "rate", 5, 0, kMaxModulationRate);
-        l.vibratoDepth = v.Number("depth", 0.2);
+        l.vibratoDepth = NumIn(v, "depth", 0.2, 0, kMaxVibratoSemitones);
     }
     if (j.Has("tremolo")) {
         DataNode t = j["tremolo"];
         t.Keys({"rate", "depth"});
         l.tremoloRate = NumIn(t, "rate", 8, 0, kMaxModulationRate);
-        l.tremoloDepth = std::clamp(t.Number("depth", 0.5), 0.0, 1.0);
+        l.tremoloDepth = NumIn(t, "depth", 0.5, 0, 1);
     }
     if (j.Has("filter")) l.filter = ParseFilter(j["filter"]);
     l.bed = !l.hasStart && !l.hasDuration && !j.Has("decay") && !j.Has("repeat");
@@ -228,10 +238,11 @@ Layer ParseLayer(const DataNode& j) {
         DataNode r = j["repeat"];
         r.Keys({"count", "interval", "pitchJitter", "timeJitter", "gainDecay"});
         l.repeatCount = static_cast<int>(NumIn(r, "count", 1, 1, kMaxVoices));
-        l.repeatInterval = r.Number("interval", 0.1);
-        l.pitchJitter = r.Number("pitchJitter", 0);
-        l.timeJitter = r.Number("timeJitter", 0);
-        l.gainDecay = r.Number("gainDecay", 1);
+        l.repeatInterval = NumIn(r, "interval", 0.1, 0, kMaxSeconds);
+        // Beyond 1 a copy's pitch factor could be negative.
+        l.pitchJitter = NumIn(r, "pitchJitter", 0, 0, 0.99);
+        l.timeJitter = NumIn(r, "timeJitter", 0, 0, 10);
+        l.gainDecay = NumIn(r, "gainDecay", 1, 0, 2);
     }
     return l;
 }
@@ -247,7 +258,7 @@ Instrument ParseInstrument(const DataNode& j) {
     Instrument inst;
     inst.layers = ParseLayers(j["layers"]);
     inst.gate = NumIn(j, "gate", 1, 0, kMaxGate);
-    inst.gain = j.Number("gain", 1);
+    inst.gain = NumIn(j, "gain", 1, 0, kMaxGain);
     return inst;
 }
 
@@ -260,11 +271,13 @@ struct NoteEvent {
 double ParseBeats(const std::string& s, const DataNode& where) {
     try {
         size_t slash = s.find('/');
-        if (slash == std::string::npos) return std::stod(s);
-        return std::stod(s.substr(0, slash)) / std::stod(s.substr(slash + 1));
+        double beats =
+            slash == std::string::npos ? std::stod(s) : std::stod(s.substr(0, slash)) / std::stod(s.substr(slash + 1));
+        // Not a number, infinite or absurdly long lengths would reach the sample counts.
+        if (beats > 0 && beats <= 1024) return beats;
     } catch (const std::exception&) {
-        where.Fail("bad length \"" + s + "\"");
     }
+    where.Fail("bad length \"" + s + "\"");
 }
 
 double NoteFreq(const std::string& name, const DataNode& where) {
@@ -281,7 +294,7 @@ double NoteFreq(const std::string& name, const DataNode& where) {
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used == 0 || used != name.size() - i) where.Fail("bad note \"" + name + "\"");
+    if (used == 0 || used != name.size() - i || octave < -1 || octave > 10) where.Fail("bad note \"" + name + "\"");
     int midi = 12 * (octave + 1) + semitone;
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
@@ -431,7 +444,8 @@ void RenderVoice(const Voice& v, std::vector<float>& out, int sr, double loopSec
             vibPhase += vibStep;
             if (vibPhase >= 1.0) vibPhase -= 1.0;
         }
-        double dt = f * invSr;
+        // A frequency never runs the phase backwards out of the sine table.
+        double dt = std::max(0.0, f) * invSr;
         double s = 0;
         switch (L.wave) {
             case Wave::Sine:
@@ -573,23 +587,25 @@ private:
 Effects ParseEffects(const DataNode& j, double secondsPerBeat) {
     j.Keys({"highpass", "lowpass", "drive", "echo", "reverb"});
     Effects fx;
-    fx.highpass = j.Number("highpass", 0);
-    fx.lowpass = j.Number("lowpass", 0);
-    fx.drive = j.Number("drive", 0);
+    fx.highpass = NumIn(j, "highpass", 0, 0, kMaxFreq);
+    fx.lowpass = NumIn(j, "lowpass", 0, 0, kMaxFreq);
+    fx.drive = NumIn(j, "drive", 0, 0, kMaxDrive);
     if (j.Has("echo")) {
         DataNode e = j["echo"];
         e.Keys({"time", "beats", "feedback", "mix", "damp"});
-        fx.echo.time = e.Has("beats") ? e["beats"].Number() * secondsPerBeat : e.Number("time", 0.25);
-        fx.echo.feedback = std::clamp(e.Number("feedback", 0.3), 0.0, 0.95);
-        fx.echo.mix = e.Number("mix", 0.3);
-        fx.echo.damp = std::clamp(e.Number("damp", 0.3), 0.0, 0.99);
+        fx.echo.time =
+            e.Has("beats") ? e["beats"].NumberIn(0, 64) * secondsPerBeat : NumIn(e, "time", 0.25, 0, kMaxEchoSeconds);
+        if (fx.echo.time > kMaxEchoSeconds) e["beats"].Fail("the echo is longer than 10 seconds");
+        fx.echo.feedback = std::clamp(NumIn(e, "feedback", 0.3, 0, 1), 0.0, 0.95);
+        fx.echo.mix = NumIn(e, "mix", 0.3, 0, 1);
+        fx.echo.damp = std::clamp(NumIn(e, "damp", 0.3, 0, 1), 0.0, 0.99);
     }
     if (j.Has("reverb")) {
         DataNode r = j["reverb"];
         r.Keys({"mix", "size", "damp"});
-        fx.reverb.mix = r.Number("mix", 0.2);
-        fx.reverb.size = std::clamp(r.Number("size", 0.5), 0.0, 1.0);
-        fx.reverb.damp = std::clamp(r.Number("damp", 0.4), 0.0, 0.99);
+        fx.reverb.mix = NumIn(r, "mix", 0.2, 0, 1);
+        fx.reverb.size = NumIn(r, "size", 0.5, 0, 1);
+        fx.reverb.damp = std::clamp(NumIn(r, "damp", 0.4, 0, 1), 0.0, 0.99);
     }
     return fx;
 }
@@ -627,12 +643,11 @@ std::shared_ptr<AudioClip> Build(const DataNode& root, const std::string& name) 
                "tempo", "bars", "beatsPerBar", "tracks", "effects"});
     int sr = root.Has("sampleRate") ? static_cast<int>(root["sampleRate"].NumberIn(8000, 96000)) : 44100;
     bool loop = root.Bool("loop", false);
-    double tempo = root.Number("tempo", 120);
-    if (tempo <= 0) root["tempo"].Fail("must be above 0");
+    double tempo = NumIn(root, "tempo", 120, 1, 2000);
     double secondsPerBeat = 60.0 / tempo;
-    double beatsPerBar = root.Number("beatsPerBar", 4);
-    double songBeats = root.Has("bars") ? root["bars"].Number() * beatsPerBar : -1;
-    double length = root.Number("length", -1);
+    double beatsPerBar = NumIn(root, "beatsPerBar", 4, 1, 64);
+    double songBeats = root.Has("bars") ? root["bars"].NumberIn(0, 10000) * beatsPerBar : -1;
+    double length = NumIn(root, "length", -1, 0, kMaxSeconds);
     if (length < 0 && songBeats > 0) length = songBeats * secondsPerBeat;
     if (loop && length <= 0) root.Fail("a looping recipe needs \"length\" or \"bars\"");
     if (length > kMaxSeconds) root.Fail("the recipe is longer than 60 seconds");
@@ -687,14 +702,15 @@ std::shared_ptr<AudioClip> Build(const DataNode& root, const std::string& name) 
                 inlineInstruments.push_back(std::make_unique<Instrument>(ParseInstrument(ij)));
                 inst = inlineInstruments.back().get();
             }
-            double step = tj.Number("step", 1);
-            double trackGain = tj.Number("gain", 1) * inst->gain;
+            double step = NumIn(tj, "step", 1, 1.0 / 1024, 1024);
+            double trackGain = NumIn(tj, "gain", 1, 0, kMaxGain) * inst->gain;
             double gateFactor = NumIn(tj, "gate", inst->gate, 0, kMaxGate);
-            double offset = tj.Number("start", 0);
+            double offset = NumIn(tj, "start", 0, 0, 10000);
             double patternBeats = 0;
             std::vector<NoteEvent> notes;
             if (tj.Has("notes"))
-                notes = ParseNotes(tj["notes"].String(), step, tj.Number("transpose", 0), tj["notes"], patternBeats);
+                notes = ParseNotes(tj["notes"].String(), step, NumIn(tj, "transpose", 0, -48, 48), tj["notes"],
+                                   patternBeats);
             if (patternBeats <= 0) continue;
             int repeat = static_cast<int>(NumIn(tj, "repeat", -1, -1, kMaxVoices));
             if (repeat < 0)
@@ -745,8 +761,8 @@ std::shared_ptr<AudioClip> Build(const DataNode& root, const std::string& name) 
         chain.Process(buf);
     }
 
-    double ceiling = std::pow(10.0, root.Number("peak", -0.5) / 20.0);
-    Normalize(buf, sr, root.Number("loudness", -16), ceiling);
+    double ceiling = std::pow(10.0, NumIn(root, "peak", -0.5, -60, 0) / 20.0);
+    Normalize(buf, sr, NumIn(root, "loudness", -16, -90, 0), ceiling);
     if (!loop) {
         if (length <= 0) {
             size_t end = buf.size();

@@ -1,6 +1,7 @@
 #include "platform/core/Application.h"
 
 #include <algorithm>
+#include <map>
 #include <thread>
 
 #include "platform/core/Engine.h"
@@ -28,8 +29,10 @@ void Application::OpenURL(const std::string& url) {
     lastOpenedURL = url;
     Debug::Log("Opening " + url);
     if (!allowLaunch) return;
-    if (!url.starts_with("https://") && !url.starts_with("http://")) {
-        Debug::Log("Not opening a link that is not http(s): " + url);
+    // Links come from settings and data: plain http (readable and changeable on the way) and
+    // other schemes (files, scripts) are never handed to the desktop.
+    if (!url.starts_with("https://")) {
+        Debug::Log("Not opening a link that is not https: " + url);
         return;
     }
 #ifdef __EMSCRIPTEN__
@@ -77,4 +80,19 @@ void Application::FilesChanged() {
 
 void Application::Quit() {
     if (Engine::Exists()) Engine::Get().Quit();
+}
+
+namespace {
+std::map<std::string, std::function<void()>>& QuitHooks() {
+    static std::map<std::string, std::function<void()>> hooks;
+    return hooks;
+}
+}
+
+void Application::AtQuit(const std::string& key, std::function<void()> save) { QuitHooks()[key] = std::move(save); }
+
+void Application::RunQuitHooks() {
+    auto hooks = QuitHooks();
+    for (auto& [key, save] : hooks)
+        if (save) save();
 }

@@ -20,6 +20,12 @@ public:
     static void FilesChanged();
     /// Asks the app to stop after this frame.
     static void Quit();
+    /// Runs `save` when the application quits, however it quits and whichever screen is up:
+    /// for process-wide state that no scene object outlives. One hook per key; setting a key
+    /// again replaces its hook.
+    static void AtQuit(const std::string& key, std::function<void()> save);
+    /// Runs every quit hook once, in key order (the engine does, after OnApplicationQuit).
+    static void RunQuitHooks();
     /// True where links may really be opened (a windowed run).
     static inline bool allowLaunch = false;
     /// Where the app keeps stored keys, the log and analytics.

@@ -8,3 +8,12 @@ inline bool IsAssetName(const std::string& name) {
     return !name.empty() && name.front() != '/' && name.find("..") == std::string::npos &&
            name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
 }
+
+/// A field naming a file by its path under the assets root ("city/Downtown.navmesh"). Scene
+/// data is checked with IsAssetName as it is read, so that no field reaches outside assets/;
+/// empty means none.
+struct AssetFileName {
+    std::string name;
+    bool empty() const { return name.empty(); }
+    bool operator==(const AssetFileName&) const = default;
+};

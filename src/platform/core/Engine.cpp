@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Application.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -277,8 +278,13 @@ void Engine::LoadPendingScene() {
 
 void Engine::Frame(double unscaledDt) {
     Time::BeginFrame(unscaledDt);
-    for (const Stage& s : kFrame) RunStage(s);
+    for (const Stage& s : kFrame) {
+        if (!drawFrames && s.kind == Stage::Phase && s.phase == FramePhase::Draw) continue;
+        RunStage(s);
+    }
 }
+
+void Engine::DrawOnly() { RunPhase(FramePhase::Draw); }
 
 void Engine::BroadcastFocus(bool hasFocus) {
     std::vector<Ref<Behaviour>> live(live_.begin(), live_.end());
@@ -290,6 +296,7 @@ void Engine::BroadcastQuit() {
     std::vector<Ref<Behaviour>> live(live_.begin(), live_.end());
     for (auto& b : live)
         if (b) b->OnApplicationQuit();
+    Application::RunQuitHooks();
 }
 
 void Engine::Destroy(Object* obj, double delay) {

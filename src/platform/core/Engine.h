@@ -67,6 +67,10 @@ public:
     /// the Navigation, Tweens, Animation, Effects and Services phases; every LateUpdate; deferred
     /// destroys and a requested scene load; the Audio and Draw phases.
     void Frame(double unscaledDt);
+    /// While false, frames skip the Draw phase (a replay running ahead draws only where it stops).
+    bool drawFrames = true;
+    /// The Draw phase alone, on the state as it is: a paused replay seen from another camera.
+    void DrawOnly();
 
     GameObject* CreateObject(const std::string& name, Transform* parent = nullptr);
     const std::vector<Transform*>& roots() const { return roots_; }
@@ -115,7 +119,7 @@ public:
 
     /// Calls OnApplicationFocus on every enabled behaviour (the app does on focus changes).
     void BroadcastFocus(bool hasFocus);
-    /// Calls OnApplicationQuit on every enabled behaviour.
+    /// Calls OnApplicationQuit on every enabled behaviour, then the application's quit hooks.
     void BroadcastQuit();
 
     /// Asks the app to stop after this frame.

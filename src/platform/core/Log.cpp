@@ -1,8 +1,12 @@
 #include "platform/core/Log.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
+
+#include "platform/core/TextFile.h"
 
 namespace {
 struct LogState {
@@ -43,9 +47,12 @@ void Debug::LogQuietly(std::string_view line) { Write(line, false); }
 
 void Debug::OpenFile(const std::string& path) {
     CloseFile();
-    State().file = std::fopen(path.c_str(), "a");
+    std::string why;
+    int fd = TextFile::OpenForWriting(path, true, why);
+    State().file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
     if (!State().file) {
-        Log("Could not open the log file " + path);
+        if (fd >= 0) ::close(fd);
+        Log("Could not open the log file " + path + ": " + why);
     }
 }
 

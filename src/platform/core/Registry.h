@@ -9,10 +9,12 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/AssetName.h"
 #include "platform/core/DataReader.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Object.h"
 #include "platform/core/Prefab.h"
+#include "platform/core/TimeSpan.h"
 #include "platform/core/Value.h"
 
 /// What a field reader needs from whoever is building objects: finding objects by path and
@@ -123,6 +125,29 @@ struct FieldTraits<std::string> {
         out = v.AsString();
     }
     static Value Write(const std::string& v) { return Value(v); }
+};
+
+/// A time span in its text form ("1.02:03:04.5000000").
+template <>
+struct FieldTraits<TimeSpan> {
+    static void Read(const Value& v, TimeSpan& out, LoadContext&) {
+        detail::Expect(v, Value::Kind::String);
+        auto span = TimeSpan::Parse(v.AsString());
+        if (!span) throw FieldError("\"" + v.AsString() + "\" is not a time span ([-][d.]hh:mm:ss[.fffffff])");
+        out = *span;
+    }
+    static Value Write(const TimeSpan& v) { return Value(v.ToString()); }
+};
+
+template <>
+struct FieldTraits<AssetFileName> {
+    static void Read(const Value& v, AssetFileName& out, LoadContext&) {
+        detail::Expect(v, Value::Kind::String);
+        if (!v.AsString().empty() && !IsAssetName(v.AsString()))
+            throw FieldError("\"" + v.AsString() + "\" is not an asset name (a path inside the assets folder)");
+        out.name = v.AsString();
+    }
+    static Value Write(const AssetFileName& v) { return Value(v.name); }
 };
 
 template <>
@@ -345,6 +370,13 @@ std::decay_t<A> Argument(const Value* v) {
             FieldTraits<Ref<P>>::Read(*v, ref, ctx);
         }
         return ref.get();
+    } else if constexpr (std::is_same_v<D, Ref<GameObject>>) {
+        // The same for a reference to an object: a component's path stands for its object.
+        D out{};
+        FieldTraits<D>::Read(
+            v->IsString() && v->AsString().starts_with("/") ? Value(SplitReference(v->AsString()).first) : *v, out,
+            ctx);
+        return out;
     } else {
         D out{};
         FieldTraits<D>::Read(*v, out, ctx);
@@ -416,6 +448,17 @@ public:
     TypeBuilder& Op(const std::string& name, void (T::*fn)(A)) {
         info_.operations.push_back(
             {name, true, [fn](Component& c, const Value* v) { (static_cast<T&>(c).*fn)(detail::Argument<A>(v)); }});
+        return *this;
+    }
+    /// Two arguments, given as a list of two values (`[5, 60]`, `["/Enemy", "/Rocket"]`).
+    template <class A, class B>
+    TypeBuilder& Op(const std::string& name, void (T::*fn)(A, B)) {
+        info_.operations.push_back({name, true, [fn](Component& c, const Value* v) {
+                                        if (!v || !v->IsList() || v->AsList().size() != 2)
+                                            throw FieldError("the operation needs a list of two arguments");
+                                        (static_cast<T&>(c).*fn)(detail::Argument<A>(&v->AsList()[0]),
+                                                                 detail::Argument<B>(&v->AsList()[1]));
+                                    }});
         return *this;
     }
     /// Takes over the fields and operations of a registered base type.

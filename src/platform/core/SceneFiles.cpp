@@ -108,6 +108,8 @@ public:
         if (const Value* prefab = j.Get("prefab")) {
             if (!prefab->IsString()) Fail(parentPath, "prefab: expected a string");
             const std::string& name = prefab->AsString();
+            // Refused here, where the file and the object are known, not by the loader below.
+            if (!IsAssetName(name)) Fail(parentPath, "prefab: \"" + name + "\" is not a prefab name");
             auto& chain = Chain();
             if (std::find(chain.names.begin(), chain.names.end(), name) != chain.names.end()) {
                 std::string cycle;

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 namespace {
 std::string SizeText(size_t bytes) {
@@ -58,6 +61,51 @@ bool Read(const std::string& path, size_t maxBytes, std::string& text, std::stri
     }
     ::close(fd);
     if (!ok) text.clear();
+    return ok;
+}
+
+int OpenForWriting(const std::string& path, bool append, std::string& error) {
+    int fd = ::open(path.c_str(),
+                    O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
+    if (fd < 0) {
+        error = errno == ELOOP   ? "it is a symbolic link"
+                : errno == ENXIO ? "it is not a plain file"
+                                 : std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "it is not a plain file";
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool WriteWhole(const std::string& path, const std::string& bytes, std::string& error) {
+    // One name per process and thread: two writers of the same file never share the side file.
+    std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "-" +
+                      std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()) & 0xffffff);
+    int fd = OpenForWriting(tmp, false, error);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = std::strerror(errno);
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    bool ok = done == bytes.size() && ::close(fd) == 0;
+    if (done != bytes.size()) ::close(fd);
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+        error = errno == EISDIR ? "a folder is in its place" : std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) ::unlink(tmp.c_str());
     return ok;
 }
 }

@@ -68,6 +68,18 @@ struct State {
     int windowW = 1280, windowH = 720;
     float canvasScale = 1.0f;
     bool canvasScaleSet = false;
+    std::function<void(const InputFrame&)> recorder;
+    std::function<void(InputFrame&)> source;
+    /// What the last recorded frame left, so that a frame records only what changed.
+    struct Seen {
+        Vector2 mousePos{0, 0};
+        bool mouseSeen = false;
+        float padAxes[SDL_CONTROLLER_AXIS_MAX] = {};
+        std::map<std::string, float> heldAxes;
+        InputDevice device = InputDevice::Keyboard;
+        InputSource source = InputSource::Keyboard;
+        int windowW = 1280, windowH = 720;
+    } seen;
 
     State() { DefineAxes(); }
     void DefineAxes() {
@@ -439,6 +451,93 @@ void Process(const SDL_Event& e, std::vector<SDL_Event>& deferred) {
     }
 }
 
+/// This frame's input as a recorder keeps it: what changed since the last recorded frame.
+InputFrame Capture() {
+    auto& s = S();
+    InputFrame f;
+    for (const std::string& name : s.pressed) f.keys.push_back({name, true});
+    std::vector<std::string> ups;
+    for (auto& [name, k] : s.keys)
+        if (k.up) ups.push_back(name);
+    std::sort(ups.begin(), ups.end());
+    for (auto& name : ups) f.keys.push_back({name, false});
+    for (int b = 0; b < 3; ++b) {
+        if (s.mouseButtons[b].down) f.mouseDown |= static_cast<unsigned char>(1 << b);
+        if (s.mouseButtons[b].up) f.mouseUp |= static_cast<unsigned char>(1 << b);
+    }
+    auto& seen = s.seen;
+    if (s.mouseSeen && (!seen.mouseSeen || s.mousePos != seen.mousePos)) f.mousePosition = s.mousePos;
+    f.scroll = s.scroll;
+    for (auto& e : s.pointerEvents) f.pointers.push_back({e.type, e.pointerId, e.position});
+    for (auto& e : s.editEvents) f.edits.push_back({e.isText, e.text});
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+        if (s.padAxes[a] != seen.padAxes[a]) f.padAxes.emplace_back(a, s.padAxes[a]);
+    std::map<std::string, float> held(s.injectedAxes.begin(), s.injectedAxes.end());
+    for (auto& [name, v] : held) {
+        auto it = seen.heldAxes.find(name);
+        if (it == seen.heldAxes.end() || it->second != v) f.heldAxes.push_back({name, v});
+    }
+    for (auto& [name, v] : seen.heldAxes)
+        if (!held.count(name)) f.heldAxes.push_back({name, std::nullopt});
+    if (s.lastDevice != seen.device) f.device = s.lastDevice;
+    if (s.lastSource != seen.source) f.source = s.lastSource;
+    if (s.windowW != seen.windowW || s.windowH != seen.windowH) f.windowSize = std::pair(s.windowW, s.windowH);
+
+    seen.mousePos = s.mousePos;
+    seen.mouseSeen = s.mouseSeen;
+    std::copy(std::begin(s.padAxes), std::end(s.padAxes), std::begin(seen.padAxes));
+    seen.heldAxes = std::move(held);
+    seen.device = s.lastDevice;
+    seen.source = s.lastSource;
+    seen.windowW = s.windowW;
+    seen.windowH = s.windowH;
+    return f;
+}
+
+/// Plays a recorded frame in place of the devices' events.
+void Apply(const InputFrame& f) {
+    auto& s = S();
+    for (auto& k : f.keys) {
+        KeyState& state = s.keys[k.name];
+        state.held = k.down;
+        (k.down ? state.down : state.up) = true;
+        if (k.down) s.pressed.push_back(k.name);
+    }
+    for (int b = 0; b < 3; ++b) {
+        KeyState& state = s.mouseButtons[b];
+        if (f.mouseDown & (1 << b)) state.held = state.down = true;
+        if (f.mouseUp & (1 << b)) {
+            state.held = false;
+            state.up = true;
+        }
+    }
+    if (f.mousePosition) {
+        s.mousePos = *f.mousePosition;
+        s.mouseSeen = true;
+    }
+    s.scroll = f.scroll;
+    for (auto& p : f.pointers) {
+        if (p.type == PointerEventType::Down)
+            PointerDown(p.id, p.position);
+        else if (p.type == PointerEventType::Move)
+            PointerMove(p.id, p.position);
+        else
+            PointerUp(p.id, p.position);
+    }
+    for (auto& e : f.edits) s.editEvents.push_back({e.isText, e.text});
+    for (auto& [axis, v] : f.padAxes)
+        if (axis >= 0 && axis < SDL_CONTROLLER_AXIS_MAX) s.padAxes[axis] = v;
+    for (auto& h : f.heldAxes) {
+        if (h.value)
+            s.injectedAxes[h.name] = *h.value;
+        else
+            s.injectedAxes.erase(h.name);
+    }
+    if (f.device) s.lastDevice = *f.device;
+    if (f.source) s.lastSource = *f.source;
+    if (f.windowSize) Input::SetWindowSize(f.windowSize->first, f.windowSize->second);
+}
+
 }
 
 float Input::GetAxis(const std::string& name) { return Combine(name, true); }
@@ -533,11 +632,20 @@ void Input::Update() {
         ++it;
     }
 
-    std::vector<SDL_Event> events;
-    events.swap(s.pending);
-    std::vector<SDL_Event> deferred;
-    for (const SDL_Event& e : events) Process(e, deferred);
-    s.pending.insert(s.pending.begin(), deferred.begin(), deferred.end());
+    if (s.source) {
+        // The devices' events are not this run's input while a replay plays.
+        s.pending.clear();
+        InputFrame f;
+        s.source(f);
+        Apply(f);
+    } else {
+        std::vector<SDL_Event> events;
+        events.swap(s.pending);
+        std::vector<SDL_Event> deferred;
+        for (const SDL_Event& e : events) Process(e, deferred);
+        s.pending.insert(s.pending.begin(), deferred.begin(), deferred.end());
+    }
+    if (s.recorder) s.recorder(Capture());
 
     const float dt = Time::unscaledDeltaTime();
     for (auto& a : s.axes) {
@@ -557,6 +665,7 @@ void Input::Reset() {
     s.keys.clear();
     for (auto& b : s.mouseButtons) b = {};
     s.scroll = {0, 0};
+    s.mousePos = {0, 0};
     s.mouseSeen = false;
     s.pointers.clear();
     s.fingerIds.clear();
@@ -571,7 +680,18 @@ void Input::Reset() {
     s.lastDevice = InputDevice::Keyboard;
     s.lastSource = InputSource::Keyboard;
     s.rumbles = 0;
+    s.seen = {};
+    s.seen.windowW = s.windowW;
+    s.seen.windowH = s.windowH;
 }
+
+void Input::SetFrameRecorder(std::function<void(const InputFrame&)> recorder) {
+    S().recorder = std::move(recorder);
+    // A recording starts from what the input holds now, as the player starts from it.
+    S().seen = {};
+}
+
+void Input::SetFrameSource(std::function<void(InputFrame&)> source) { S().source = std::move(source); }
 
 InputDevice Input::lastDevice() { return S().lastDevice; }
 InputSource Input::lastSource() { return S().lastSource; }

@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Mathf.h"
 #include "platform/input/InputActions.h"
+#include "platform/input/InputFrame.h"
 
 union SDL_Event;
 
@@ -156,4 +158,11 @@ public:
     static void InjectTouch(int finger, PointerEventType type, Vector2 position);
     /// A gamepad stick or trigger, by SDL game-controller axis number, in -1..1.
     static void InjectGamepadAxis(int axis, float value);
+
+    /// Called at the end of every update with what this frame's input was (replays record it).
+    /// Empty to stop.
+    static void SetFrameRecorder(std::function<void(const InputFrame&)> recorder);
+    /// While set, every update ignores the devices and takes its frame from `source` instead
+    /// (a replay playing). Empty to give the devices back.
+    static void SetFrameSource(std::function<void(InputFrame&)> source);
 };

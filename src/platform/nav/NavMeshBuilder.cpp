@@ -17,6 +17,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/physics/Collider.h"
 
 namespace {
@@ -362,11 +363,16 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
     }
     namespace fs = std::filesystem;
     if (!cacheFile.empty()) {
-        std::ifstream in(cacheFile, std::ios::binary);
-        if (!in) {
+        std::string text, why;
+        std::error_code missing;
+        if (!fs::exists(fs::symlink_status(cacheFile, missing))) {
             report_.cacheProblem = "missing";
+        } else if (!TextFile::Read(cacheFile, TextFile::kMaxCacheBytes, text, why)) {
+            // A pipe, a device or a folder at the cache's name: baked again, and never waited on.
+            report_.cacheProblem = "unreadable (" + why + ")";
+            Debug::Log("Navigation mesh cache " + cacheFile + " is " + report_.cacheProblem + "; baking it again");
         } else {
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::vector<uint8_t> bytes(text.begin(), text.end());
             if (auto data = NavMeshData::Deserialize(bytes, hash, &report_.cacheProblem)) {
                 report_.fromCache = true;
                 return finish(data);
@@ -376,10 +382,13 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
         }
     }
     if (!shippedFile.empty()) {
-        std::ifstream in(shippedFile, std::ios::binary);
-        std::string problem = "missing";
-        if (in) {
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text, why, problem = "missing";
+        std::error_code missing;
+        if (fs::exists(fs::symlink_status(shippedFile, missing)) &&
+            !TextFile::Read(shippedFile, TextFile::kMaxCacheBytes, text, why))
+            problem = "unreadable (" + why + ")";
+        if (!text.empty()) {
+            std::vector<uint8_t> bytes(text.begin(), text.end());
             if (auto data = NavMeshData::Deserialize(bytes, hash, &problem)) {
                 report_.fromCache = report_.shipped = true;
                 return finish(data);
@@ -395,16 +404,10 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
         std::error_code ec;
         fs::path path(cacheFile);
         if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-        fs::path tmp = path;
-        tmp += ".tmp";
         std::vector<uint8_t> bytes = data->Serialize();
-        {
-            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            if (!out) ec = std::make_error_code(std::errc::io_error);
-        }
-        if (!ec) fs::rename(tmp, path, ec);
-        if (ec) Debug::Log("Navigation mesh cache " + cacheFile + " could not be written: " + ec.message());
+        std::string why;
+        if (!TextFile::WriteWhole(cacheFile, std::string(bytes.begin(), bytes.end()), why))
+            Debug::Log("Navigation mesh cache " + cacheFile + " could not be written: " + why);
     }
     return finish(data);
 }

@@ -45,7 +45,8 @@ void NavMeshSurface::BuildNavMesh() {
             if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_') ch = '_';
         file = module->cacheFolder() + "/navmesh-" + name + ".bin";
     }
-    std::string shipped = bakedMesh.empty() ? "" : SceneFiles::AssetsRoot() + "/" + bakedMesh;
+    // Checked again here: code (not only scene data) may set the field.
+    std::string shipped = IsAssetName(bakedMesh.name) ? SceneFiles::AssetsRoot() + "/" + bakedMesh.name : "";
     auto data = builder.Build(Settings(), file, module ? module->lastNavMesh() : nullptr, shipped);
     fromCache = builder.lastReport().fromCache;
     buildSeconds = static_cast<float>(builder.lastReport().seconds);

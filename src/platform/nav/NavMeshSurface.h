@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/AssetName.h"
 #include "platform/core/Object.h"
 #include "platform/nav/NavMeshBuildSettings.h"
 
@@ -26,7 +27,7 @@ public:
     std::string cacheName;
     /// A mesh baked ahead and shipped with the assets (a path under the assets folder), used
     /// when it was baked from the same inputs and settings; empty: none.
-    std::string bakedMesh;
+    AssetFileName bakedMesh;
 
     /// Set by the last build: whether it came from the cache, and how long it took.
     bool fromCache = false;

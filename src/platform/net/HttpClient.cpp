@@ -7,12 +7,36 @@
 #include <cctype>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "platform/core/Application.h"
 
 namespace {
+struct Sink {
+    std::string* body;
+    size_t limit;
+    bool overflowed = false;
+    // The empty line that ends the headers: without it a reply was cut off before its body,
+    // which libcurl otherwise takes for a whole answer with no body.
+    bool headersEnded = false;
+};
+
+size_t Header(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) sink->headersEnded = false;
+    if (line == "\r\n" || line == "\n") sink->headersEnded = true;
+    return size * count;
+}
+
 size_t Collect(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
+    auto* sink = static_cast<Sink*>(user);
+    if (sink->body->size() + size * count > sink->limit) {
+        // Returning short makes libcurl stop the transfer at once: nothing past the limit is read.
+        sink->overflowed = true;
+        return 0;
+    }
+    sink->body->append(data, size * count);
     return size * count;
 }
 
@@ -49,12 +73,25 @@ HttpResponse HttpClient::Post(const Request& request) {
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    Sink sink{&out.body, request.maxBodyBytes};
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &out.body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, Header);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &sink);
+    // A length announced past the limit is refused before any of the body is read (libcurl
+    // bounds the headers itself).
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     CURLcode code = curl_easy_perform(c);
     if (code != CURLE_OK) {
-        out.error = errorText[0] ? errorText : curl_easy_strerror(code);
+        out.error = sink.overflowed || code == CURLE_FILESIZE_EXCEEDED
+                        ? "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes"
+                        : (errorText[0] ? errorText : curl_easy_strerror(code));
+        out.body.clear();
+        return out;
+    }
+    if (!sink.headersEnded) {
+        out.error = "the answer was cut off before its headers ended";
         out.body.clear();
         return out;
     }

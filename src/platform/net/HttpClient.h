@@ -9,12 +9,15 @@ struct HttpResponse {
     bool answered = false;
     long status = 0;
     std::string body;
-    /// Why there was no answer (time-out, refused connection, bad certificate...).
+    /// Why there was no answer (time-out, refused connection, bad certificate, an answer cut
+    /// off or larger than the request allows...).
     std::string error;
 };
 
-/// One blocking HTTP request over libcurl on the calling thread. https is verified against the
-/// system's certificates; redirects are not followed; the time-out bounds the whole request.
+/// One blocking HTTP request over libcurl on the calling thread (callers that must not stall
+/// run it on a thread of their own). https is verified against the system's certificates;
+/// redirects are not followed; the time-out bounds the whole request. An answer is only one that
+/// arrived whole: a reply cut off, or a body past `maxBodyBytes`, is no answer.
 class HttpClient {
 public:
     struct Request {
@@ -22,6 +25,8 @@ public:
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
         long timeoutMs = 3000;
+        /// The longest body the caller will take; a longer one ends the transfer as a failure.
+        size_t maxBodyBytes = 64 * 1024;
     };
     static HttpResponse Post(const Request& request);
 };

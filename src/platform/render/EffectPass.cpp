@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/GpuResources.h"
@@ -13,6 +14,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/TracerRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/WorldBatches.h"
 
@@ -107,6 +109,16 @@ void EffectPass::Draw(Camera& cam, const Matrix4x4& viewProj, const Frustum& fru
         EffectGeometry::AddTrail(sprites_, pos, age, {tr->startWidth, tr->endWidth, tr->startColor, tr->endColor},
                                  camPos);
         auto mat = tr->material ? tr->material : AssetLoader<Material>::Load("Trail");
+        bool additive = mat->blend == BlendMode::Additive;
+        ApplyBlend(additive ? BlendMode::Additive : BlendMode::Transparent);
+        DrawSprites(mat.get(), camPos, viewProj, rs, additive, gpu, stats);
+    }
+    const double now = Time::time();
+    for (TracerRenderer* tr : TracerRenderer::All()) {
+        if (!((cam.cullingMask >> tr->gameObject()->layer) & 1)) continue;
+        for (const TracerRenderer::Piece& p : tr->Pieces(now))
+            EffectGeometry::AddTracer(sprites_, p.tail, p.head, tr->width, tr->tailColor, tr->headColor, camPos);
+        auto mat = tr->material ? tr->material : AssetLoader<Material>::Load("Particle");
         bool additive = mat->blend == BlendMode::Additive;
         ApplyBlend(additive ? BlendMode::Additive : BlendMode::Transparent);
         DrawSprites(mat.get(), camPos, viewProj, rs, additive, gpu, stats);

@@ -234,7 +234,7 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
     // The UI goes straight over the world in the target.
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     mark = std::chrono::steady_clock::now();
-    d.screen.DrawUi(w, h, d.gpu, stats_);
+    if (uiShown) d.screen.DrawUi(w, h, d.gpu, stats_);
     phase(stats_.uiMs);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);

@@ -69,6 +69,8 @@ public:
     /// pixel (0), or -1: at the vertices on a software rasteriser, where it saves most of the frame.
     int vertexLighting = -1;
     bool shadowsEnabled = true;
+    /// False: the world alone, without the UI over it (a replay watched without its HUD).
+    bool uiShown = true;
     /// Smooth the world's jagged edges while it is scaled up to the window (render scale below 1,
     /// without multisampling): part of that pass, so it adds none. At full scale the world is drawn
     /// straight into the window and stays as it is.

@@ -7,6 +7,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TracerRenderer.h"
 #include "platform/render/TrailRenderer.h"
 
 void RegisterRenderTypes() {
@@ -20,4 +21,5 @@ void RegisterRenderTypes() {
     RenderSettings::Register(r);
     ParticleSystem::Register(r);
     TrailRenderer::Register(r);
+    TracerRenderer::Register(r);
 }

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +17,6 @@
 #endif
 
 namespace {
-const char* kAdvice = "run with --headless, or under xvfb-run, or with --offscreen";
-
 #ifdef __EMSCRIPTEN__
 EM_JS(char*, WebGlRenderer, (), {
     var name = "";
@@ -31,6 +31,21 @@ EM_JS(char*, WebGlRenderer, (), {
     return p;
 });
 #endif
+
+bool EglThere() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    void* egl = ::dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (egl) ::dlclose(egl);
+    return egl != nullptr;
+#endif
+}
+}
+
+std::string Window::NoDisplayAdvice(bool eglThere) {
+    return eglThere ? "run with --headless, or under xvfb-run, or with --offscreen"
+                    : "run with --headless, or under xvfb-run";
 }
 
 std::string GlRendererName() {
@@ -46,6 +61,7 @@ std::string GlRendererName() {
 }
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
+    const std::string kAdvice = NoDisplayAdvice(EglThere());
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

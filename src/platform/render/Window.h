@@ -28,6 +28,9 @@ public:
     /// Opens the window and makes its context current. Null when there is no display or no
     /// OpenGL 3.3, with one line in `error` saying so and what to use instead.
     static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error);
+    /// What to run instead when no window can open: --offscreen only where EGL, which it
+    /// renders through, can be loaded.
+    static std::string NoDisplayAdvice(bool eglThere);
     ~Window();
     Window(const Window&) = delete;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +15,9 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
+#include <vector>
 
 #include <unistd.h>
 
@@ -35,6 +38,12 @@ constexpr int kSchemaVersion = 1;
 struct OpenFailure {
     std::string reason;
     bool inUse = false;  // another process holds the file: leave it alone
+    // The file itself is bad (not a store, fails the integrity check, wrong layout, bad rows). A
+    // full disk, a refused permission or another I/O error says nothing about the file, which
+    // is then kept exactly where it is.
+    bool damaged = false;
+    // The file exists but its keys could not be read.
+    bool unread = false;
 };
 
 class Store {
@@ -47,15 +56,31 @@ public:
     /// Why this run's writes are not kept ("" while they are): the open file refuses writes,
     /// none could be opened, or a write failed.
     std::string saveProblem;
+    /// Set while the file named here could not be opened for a reason other than damage: the
+    /// open is tried again, now and then, when a key is written.
+    std::string retryPath;
+    bool retryUnread = false;
+    std::chrono::steady_clock::time_point lastRetry;
+    /// Keys as the file gave them and not written since: read as another kind, each says so once.
+    std::unordered_set<std::string> fromFile;
 
-    bool OpenFile(const std::string& file, OpenFailure& failure) {
+    /// `snapshot`: only read the keys, from a file known to have no write-ahead log pending,
+    /// without creating any side file (the disk may be full).
+    bool OpenFile(const std::string& file, OpenFailure& failure, bool snapshot = false) {
         // Look at the header first: SQLite must not write to (or reset side files of) something
         // that is not its own before it is set aside.
         std::string header;
-        if (!ReadHeader(file, header)) return Fail(failure, header);
+        bool damage = false;
+        if (!ReadHeader(file, header, damage)) {
+            failure.unread = true;
+            return Fail(failure, header, damage);
+        }
         if (!header.empty() && header != std::string("SQLite format 3\0", 16))
             return Fail(failure, "file is not a database");
-        int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        failure.unread = !header.empty();
+        int rc = snapshot
+                     ? sqlite3_open_v2(SnapshotUri(file).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                     : sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return Fail(failure);
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, 2000);
@@ -72,6 +97,8 @@ public:
         // Rows are read before anything is written, so that a file refused for its rows is set
         // aside exactly as it was found.
         if (!fresh && !LoadAll(failure)) return false;
+        if (fresh) values.clear();
+        failure.unread = false;
         if (!readOnly) {
             std::string mode;
             if (!Query("PRAGMA journal_mode=WAL", mode)) return Fail(failure);
@@ -100,6 +127,23 @@ public:
         path.clear();
         writeFailing_ = false;
         readOnly = false;
+        batchDepth_ = 0;
+        batchOpen_ = false;
+    }
+
+    void BeginBatch() {
+        if (batchDepth_++ > 0 || !db_ || readOnly) return;
+        batchOpen_ = Exec("BEGIN IMMEDIATE");
+        if (!batchOpen_) Report("a group of stored keys");
+    }
+
+    void EndBatch() {
+        if (batchDepth_ == 0 || --batchDepth_ > 0 || !batchOpen_) return;
+        batchOpen_ = false;
+        if (Exec("COMMIT")) return;
+        Report("a group of stored keys");
+        // A failed commit may leave the transaction open; nothing of it must reach the file later.
+        Exec("ROLLBACK");
     }
 
     bool IsOpen() const { return db_ != nullptr; }
@@ -139,16 +183,34 @@ private:
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
     bool writeFailing_ = false;
+    int batchDepth_ = 0;
+    bool batchOpen_ = false;
 
-    bool Fail(OpenFailure& failure, std::string reason = {}) {
+    bool Fail(OpenFailure& failure, std::string reason = {}, bool damage = true) {
         if (reason.empty()) {
             int code = db_ ? sqlite3_errcode(db_) & 0xff : SQLITE_CANTOPEN;
             failure.inUse = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+            damage = code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT;
             reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
         }
         failure.reason = reason;
+        failure.damaged = damage;
         CloseFile();
         return false;
+    }
+
+    static std::string SnapshotUri(const std::string& file) {
+        std::string uri = "file:";
+        for (char c : file) {
+            if (c == '%' || c == '?' || c == '#') {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02x", static_cast<unsigned char>(c));
+                uri += hex;
+            } else {
+                uri += c;
+            }
+        }
+        return uri + "?immutable=1";
     }
 
     bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -178,10 +240,13 @@ private:
     }
 
     // The first 16 bytes of the file; empty for a missing or empty file.
-    static bool ReadHeader(const std::string& file, std::string& out) {
+    static bool ReadHeader(const std::string& file, std::string& out, bool& damage) {
         std::error_code ec;
         auto status = fs::status(file, ec);
         if (!fs::exists(status)) return true;
+        // A folder or a special file in its place cannot be a store: it is set aside. A file
+        // that cannot be opened or read is kept.
+        damage = true;
         if (fs::is_directory(status)) {
             out = "a folder is in its place";
             return false;
@@ -191,6 +256,7 @@ private:
             out = "it is not a plain file";
             return false;
         }
+        damage = false;
         std::FILE* f = std::fopen(file.c_str(), "rb");
         if (!f) {
             out = std::strerror(errno);
@@ -255,10 +321,20 @@ private:
             if (kind == "int") {
                 // A tampered value beyond the integer range reads as the nearest limit, not as its low bits.
                 sqlite3_int64 n = sqlite3_column_int64(stmt, 2);
-                loaded[key] = static_cast<int>(std::clamp<sqlite3_int64>(n, INT_MIN, INT_MAX));
+                int value = static_cast<int>(std::clamp<sqlite3_int64>(n, INT_MIN, INT_MAX));
+                if (value != n || sqlite3_column_type(stmt, 2) != SQLITE_INTEGER)
+                    Debug::Log("The stored key \"" + key + "\" holds " + ColumnText(stmt, 2) +
+                               ", not an integer in range; it reads as " + std::to_string(value));
+                loaded[key] = value;
             } else if (kind == "float") {
                 // Not a number reads as absent (the reader's default); beyond the float range as its limit.
                 double d = sqlite3_column_double(stmt, 2);
+                if (std::isnan(d) || d < -FLT_MAX || d > FLT_MAX || sqlite3_column_type(stmt, 2) == SQLITE_TEXT ||
+                    sqlite3_column_type(stmt, 2) == SQLITE_BLOB)
+                    Debug::Log("The stored key \"" + key + "\" holds " + ColumnText(stmt, 2) +
+                               ", not a float in range; it reads as " +
+                               (std::isnan(d) ? std::string("absent")
+                                              : std::to_string(std::clamp<double>(d, -FLT_MAX, FLT_MAX))));
                 if (std::isnan(d)) continue;
                 loaded[key] = static_cast<float>(std::clamp<double>(d, -FLT_MAX, FLT_MAX));
             } else {
@@ -269,7 +345,19 @@ private:
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE) return Fail(failure);
         values = std::move(loaded);
+        fromFile.clear();
+        for (const auto& entry : values) fromFile.insert(entry.first);
         return true;
+    }
+
+    // A value as the log shows it: short, on one line.
+    static std::string ColumnText(sqlite3_stmt* stmt, int column) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        std::string shown = text ? text : "";
+        if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+        return "\"" + shown + "\"";
     }
 
     void Step(sqlite3_stmt* stmt, const std::string& what) {
@@ -282,6 +370,10 @@ private:
             Application::FilesChanged();
             return;
         }
+        Report(what);
+    }
+
+    void Report(const std::string& what) {
         // One line per run of failures: a full disk must not flood the log every frame.
         if (!writeFailing_) Debug::Log("Could not write " + what + " to " + path + ": " + sqlite3_errmsg(db_));
         writeFailing_ = true;
@@ -321,30 +413,112 @@ bool SetAside(const std::string& path, std::string& aside) {
 }
 }
 
+namespace {
+std::string Folder(const std::string& path) {
+    fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+// A store set aside by an earlier run that holds keys and passes every check was set aside in
+// error (a run before this one took a passing I/O failure for damage): the newest such file is
+// put back in place of a store that holds nothing.
+bool TakeBackSetAside(Store& store, const std::string& path) {
+    std::error_code ec;
+    std::vector<fs::path> candidates;
+    const std::string prefix = fs::path(path).filename().string() + ".damaged-";
+    for (const auto& entry : fs::directory_iterator(Folder(path), ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || name.ends_with("-wal") || name.ends_with("-shm") ||
+            name.ends_with("-journal") || !entry.is_regular_file(ec))
+            continue;
+        candidates.push_back(entry.path());
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const fs::path& a, const fs::path& b) {
+        std::error_code e;
+        return fs::last_write_time(a, e) > fs::last_write_time(b, e);
+    });
+    for (const fs::path& candidate : candidates) {
+        Store probe;
+        OpenFailure failure;
+        if (!probe.OpenFile(candidate.string(), failure) || probe.readOnly || probe.values.empty()) continue;
+        probe.CloseFile();
+        store.CloseFile();
+        // The empty store made in its place goes; it holds no key.
+        for (const char* side : {"", "-wal", "-shm", "-journal"}) fs::remove(path + side, ec);
+        fs::rename(candidate, path, ec);
+        if (ec) return false;
+        for (const char* side : {"-wal", "-shm"})
+            if (fs::exists(candidate.string() + side, ec)) fs::rename(candidate.string() + side, path + side, ec);
+        Debug::Log("The store file " + candidate.string() +
+                   " that was set aside holds no damage; it was taken back as " + path);
+        OpenFailure again;
+        return store.OpenFile(path, again);
+    }
+    return false;
+}
+
+// Why the file was not opened and is kept as it is: this run's keys stay in memory, the player
+// is told, and the open is tried again later.
+void KeepForRetry(Store& store, const std::string& path, const OpenFailure& failure) {
+    store.retryPath = path;
+    store.retryUnread = failure.unread;
+    store.lastRetry = std::chrono::steady_clock::now();
+    std::string folder = Folder(path);
+    Debug::Log("The store file " + path + " cannot be opened (" + failure.reason +
+               "); it is kept as it is, stored keys are kept in memory for this run and the open is tried again later");
+    store.saveProblem = ::access(folder.c_str(), W_OK) != 0 ? "progress cannot be saved: " + folder + " is read-only"
+                                                            : "progress cannot be saved: " + failure.reason;
+    Debug::Log(store.saveProblem);
+}
+
+void RetryIfDue() {
+    Store& store = TheStore();
+    if (store.retryPath.empty() || store.IsOpen()) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - store.lastRetry < std::chrono::seconds(5)) return;
+    store.lastRetry = now;
+    auto memory = store.values;
+    OpenFailure failure;
+    if (!store.OpenFile(store.retryPath, failure) || store.readOnly) {
+        store.CloseFile();
+        store.values = std::move(memory);
+        return;
+    }
+    const std::string path = store.retryPath;
+    store.retryPath.clear();
+    store.saveProblem.clear();
+    if (store.retryUnread) {
+        // This run started without the file's keys: the file's progress wins over what the
+        // run made of nothing.
+        Debug::Log("The store file " + path + " can be used again; its keys replace this run's");
+        return;
+    }
+    // The run began with the file's keys, so what it holds now is the file plus this run's writes.
+    store.values = std::move(memory);
+    store.BeginBatch();
+    store.RemoveAll();
+    for (const auto& [key, value] : store.values) store.Write(key, value);
+    store.EndBatch();
+    Debug::Log("The store file " + path + " can be written again; this run's keys were saved");
+}
+}
+
 void PlayerPrefs::Open(const std::string& path) {
     Store& store = TheStore();
     Close();
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
-    std::string folder = parent.empty() ? std::string(".") : parent.string();
+    std::string folder = Folder(path);
     const std::string readOnlyText = "progress cannot be saved: " + folder + " is read-only";
-    auto keptInMemory = [&](const std::string& line) {
-        Debug::Log(line + "; stored keys are kept in memory for this run");
-        // A folder that refuses writes is the common case (a read-only mount, wrong owner): say so plainly.
-        if (::access(folder.c_str(), W_OK) != 0) {
-            store.saveProblem = readOnlyText;
-            Debug::Log(readOnlyText);
-        } else {
-            store.saveProblem = "progress cannot be saved: the store file " + path + " cannot be used";
-        }
-    };
 
     OpenFailure failure;
     if (store.OpenFile(path, failure)) {
         if (store.readOnly) {
             store.saveProblem = readOnlyText;
             Debug::Log(readOnlyText);
+        } else if (store.values.empty()) {
+            TakeBackSetAside(store, path);
         }
         return;
     }
@@ -354,23 +528,49 @@ void PlayerPrefs::Open(const std::string& path) {
         store.saveProblem = "progress cannot be saved: " + path + " is in use by another process";
         return;
     }
+    if (!failure.damaged) {
+        // Without a write-ahead log waiting to be folded in, the file alone holds every key: read
+        // them without touching anything, so that the run shows the player's progress.
+        std::error_code wal;
+        if (failure.unread && (!fs::exists(path + "-wal", wal) || fs::file_size(path + "-wal", wal) == 0)) {
+            Store snapshot;
+            OpenFailure ignored;
+            if (snapshot.OpenFile(path, ignored, true)) {
+                store.values = snapshot.values;
+                store.fromFile = snapshot.fromFile;
+                failure.unread = false;
+            }
+        }
+        KeepForRetry(store, path, failure);
+        return;
+    }
+    store.values.clear();
     std::string aside;
     if (!SetAside(path, aside)) {
-        keptInMemory("The store file " + path + " cannot be used (" + failure.reason + ") nor set aside");
+        Debug::Log("The store file " + path + " cannot be used (" + failure.reason +
+                   ") nor set aside; stored keys are kept in memory for this run");
+        store.saveProblem = ::access(folder.c_str(), W_OK) != 0
+                                ? readOnlyText
+                                : "progress cannot be saved: the store file " + path + " cannot be used";
+        Debug::Log(store.saveProblem);
         return;
     }
     Debug::Log("The store file " + path + " is damaged (" + failure.reason + "); it was set aside as " + aside +
                " and a fresh store was started");
     OpenFailure again;
-    if (!store.OpenFile(path, again))
-        keptInMemory("The store file " + path + " cannot be created (" + again.reason + ")");
+    if (!store.OpenFile(path, again)) KeepForRetry(store, path, again);
 }
+
+PlayerPrefs::Batch::Batch() { TheStore().BeginBatch(); }
+PlayerPrefs::Batch::~Batch() { TheStore().EndBatch(); }
 
 void PlayerPrefs::Close() {
     Store& store = TheStore();
     store.CloseFile();
     store.values.clear();
     store.saveProblem.clear();
+    store.retryPath.clear();
+    store.fromFile.clear();
 }
 
 const std::string& PlayerPrefs::SaveProblem() { return TheStore().saveProblem; }
@@ -380,15 +580,22 @@ const std::string& PlayerPrefs::Path() { return TheStore().path; }
 namespace {
 template <class T>
 T Get(const std::string& key, const T& fallback) {
-    auto& values = TheStore().values;
-    auto it = values.find(key);
-    if (it == values.end()) return fallback;
+    Store& store = TheStore();
+    auto it = store.values.find(key);
+    if (it == store.values.end()) return fallback;
     if (auto* v = std::get_if<T>(&it->second)) return *v;
+    // A key the game reads as another kind than it holds (edited, or written by an older build)
+    // gives the default, as the game expects, but not silently.
+    if (store.fromFile.erase(key))
+        Debug::Log("The stored key \"" + key + "\" holds a " + kKindNames[it->second.index()] + ", not a " +
+                   kKindNames[Stored(fallback).index()] + "; it reads as its default");
     return fallback;
 }
 
 void Set(const std::string& key, Stored value) {
     Store& store = TheStore();
+    RetryIfDue();
+    store.fromFile.erase(key);
     store.Write(key, value);
     store.values[key] = std::move(value);
 }
@@ -403,7 +610,15 @@ int PlayerPrefs::AddInt(const std::string& key, int amount, int defaultValue) {
     return value;
 }
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) { return Get<float>(key, defaultValue); }
-void PlayerPrefs::SetFloat(const std::string& key, float value) { Set(key, value); }
+bool PlayerPrefs::SetFloat(const std::string& key, float value) {
+    // Not a number could never be read back as one: refused here, not found broken at the next start.
+    if (std::isnan(value)) {
+        Debug::Log("The stored key \"" + key + "\" cannot hold a float that is not a number; it was not changed");
+        return false;
+    }
+    Set(key, value);
+    return true;
+}
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
     return Get<std::string>(key, defaultValue);
 }
@@ -412,11 +627,28 @@ void PlayerPrefs::SetString(const std::string& key, const std::string& value) { 
 bool PlayerPrefs::HasKey(const std::string& key) { return TheStore().values.count(key) != 0; }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
+    RetryIfDue();
     TheStore().Remove(key);
     TheStore().values.erase(key);
 }
 
+std::vector<PlayerPrefs::Entry> PlayerPrefs::All() {
+    std::vector<Entry> out;
+    for (auto& [key, value] : TheStore().values) {
+        Entry e;
+        e.key = key;
+        e.kind = static_cast<int>(value.index());
+        if (auto* i = std::get_if<int>(&value)) e.intValue = *i;
+        if (auto* f = std::get_if<float>(&value)) e.floatValue = *f;
+        if (auto* t = std::get_if<std::string>(&value)) e.stringValue = *t;
+        out.push_back(std::move(e));
+    }
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return out;
+}
+
 void PlayerPrefs::DeleteAll() {
+    RetryIfDue();
     TheStore().RemoveAll();
     TheStore().values.clear();
 }

@@ -95,6 +95,24 @@ TEST(SoundSynth, RatesAndGatesOutOfRangeAreRefusedBeforeAnythingIsRendered) {
         {R"({"instruments": {"p": {"layers": [{"freq": 440}]}}, "tracks": [{"instrument": "p", "notes": "A4", "gate": -2}]})",
          "tracks[0].gate: must be from 0 to 16, not -2"},
         {R"({"layers": [{"freq": 440, "repeat": {"count": 1e12}}]})", "layers[0].repeat.count: must be from 1"},
+        // A deep vibrato once drove the frequency below zero and the phase out of the sine table;
+        // a huge attack overflowed the conversion to a sample count.
+        {R"({"layers": [{"freq": 440, "duration": 0.1, "vibrato": {"depth": 18}}]})",
+         "layers[0].vibrato.depth: must be from 0 to 12, not 18"},
+        {R"({"layers": [{"freq": 440, "attack": 1e300}]})", "layers[0].attack: must be from 0 to 60"},
+        {R"({"layers": [{"freq": -3, "duration": 0.1}]})", "layers[0].freq: must be from 0 to 24000"},
+        {R"({"layers": [{"freq": 440, "duration": 0.1, "detune": 1e300}]})", "layers[0].detune: must be from"},
+        {R"({"layers": [{"freq": 440, "duration": 0.1, "gain": 1e300}]})", "layers[0].gain: must be from 0"},
+        {R"({"layers": [{"freq": 440, "hold": 1e300}]})", "layers[0].hold: must be from 0 to 60"},
+        {R"({"layers": [{"freq": 440, "start": 1e300}]})", "layers[0].start: must be from 0 to 60"},
+        {R"({"layers": [{"freq": 440, "duration": 0.1, "filter": {"q": 0}}]})", "layers[0].filter.q: must be from"},
+        {R"({"layers": [{"freq": 440, "repeat": {"count": 3, "interval": 1e300}}]})",
+         "layers[0].repeat.interval: must be from 0 to 60"},
+        {R"({"tempo": 0, "instruments": {"p": {"layers": [{"freq": 440}]}}, "tracks": [{"instrument": "p", "notes": "A4"}]})",
+         "tempo: must be from"},
+        {R"({"length": 1e300, "layers": [{"freq": 440}]})", "length: must be from 0 to 60"},
+        {R"({"layers": [{"freq": 440, "duration": 0.1}], "effects": {"echo": {"time": 1e300, "mix": 0.5}}})",
+         "effects.echo.time: must be from 0 to"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -46,6 +46,9 @@ TEST(ApplicationTest, AnOpenedLinkLeavesNoZombieBehind) {
     Application::allowLaunch = true;
 
     for (int i = 0; i < 3; ++i) Application::OpenURL("https://links.example/page?x=1&y=2");
+    // Only https reaches the desktop: nothing else is even started.
+    for (const char* refused : {"http://links.example/plain", "file:///etc/passwd", "javascript:alert(1)"})
+        Application::OpenURL(refused);
     // Wait until all three openers have written their line and every one of them is reaped: an
     // opener that exits after the first check would otherwise be seen as a zombie for a moment.
     auto linesSeen = [&] {

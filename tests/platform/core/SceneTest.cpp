@@ -40,6 +40,7 @@ public:
     void OnEnable() override { order.push_back(name() + ".OnEnable"); }
     void Hit() { ++hits; }
     void AddHits(int n) { hits += n; }
+    void AddHitsTimes(int n, int times) { hits += n * times; }
 
 private:
     int level_ = 1;
@@ -63,7 +64,8 @@ void RegisterProbe() {
         .Field("radius", &Probe::radius, &Probe::RadiusChanged)
         .Field("level", &Probe::level, &Probe::SetLevel)
         .Op("Hit", &Probe::Hit)
-        .Op("AddHits", &Probe::AddHits);
+        .Op("AddHits", &Probe::AddHits)
+        .Op("AddHitsTimes", &Probe::AddHitsTimes);
 }
 
 class SceneTest : public ::testing::Test {
@@ -257,6 +259,10 @@ TEST_F(SceneTest, OperationsAndFieldsAreReachableByName) {
     EXPECT_TRUE(CallOperation(*p, "AddHits", &three));
     EXPECT_FALSE(CallOperation(*p, "Missing"));
     EXPECT_EQ(p->hits, 4);
+    // Two arguments come as a list of two.
+    Value pair = Value::List({Value(2), Value(5)});
+    EXPECT_TRUE(CallOperation(*p, "AddHitsTimes", &pair));
+    EXPECT_EQ(p->hits, 14);
     const FieldInfo* f = p->Type()->FindField("mode");
     detail::ImmediateContext ctx;
     f->read(*p, Value("Dive"), ctx);

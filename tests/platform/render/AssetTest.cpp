@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -268,12 +270,23 @@ TEST(RenderTypes, SceneFileBuildsRenderComponents) {
 }
 
 TEST(Window, WithoutADisplayItSaysWhatToUseInOneLine) {
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"))
-        GTEST_SKIP() << "a display is there";
+    // The tests run under a display: this one takes it away for its own call and gives it back.
+    std::vector<std::pair<std::string, std::string>> taken;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        if (const char* v = std::getenv(name)) taken.emplace_back(name, v);
+        ::unsetenv(name);
+    }
     std::string error;
     auto w = Window::Create(WindowOptions{}, &error);
+    for (auto& [name, value] : taken) ::setenv(name.c_str(), value.c_str(), 1);
     EXPECT_FALSE(w);
     EXPECT_NE(error.find("--headless"), std::string::npos) << error;
     EXPECT_NE(error.find("xvfb-run"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+TEST(Window, OffersTheOffscreenDriverOnlyWhereEglIsThere) {
+    EXPECT_NE(Window::NoDisplayAdvice(true).find("--offscreen"), std::string::npos);
+    EXPECT_EQ(Window::NoDisplayAdvice(false).find("--offscreen"), std::string::npos);
+    EXPECT_NE(Window::NoDisplayAdvice(false).find("--headless"), std::string::npos);
 }

@@ -20,18 +20,29 @@
 namespace {
 namespace fs = std::filesystem;
 
-/// The child: awards coins and unlocks as fast as the store commits them, and after each
-/// commit says which award it was on the pipe. It runs until it is killed.
+constexpr int kAward = 100, kPrice = 60;
+
+/// The child: awards coins and unlocks as fast as the store commits them, grouped as the game
+/// groups them (an award's coins and total; a purchase's robot and price), buys a robot after
+/// each award, and after each award says which it was on the pipe. It runs until it is killed.
 [[noreturn]] void WriteForever(const std::string& file, int out) {
     Debug::SetEcho(false);
     PlayerPrefs::Open(file);
     for (;;) {
         int n = PlayerPrefs::GetInt("awards", 0) + 1;
-        PlayerPrefs::AddInt("coins", 100);
+        {
+            PlayerPrefs::Batch award;
+            PlayerPrefs::AddInt("coins", kAward);
+            PlayerPrefs::AddInt("totalCoinsEarned", kAward);
+            PlayerPrefs::SetInt("awards", n);
+        }
         PlayerPrefs::SetInt("LevelsUnlocked", std::min(16, n / 4 + 1));
-        PlayerPrefs::SetInt("robot" + std::to_string(n % 4 + 1), 1);
         PlayerPrefs::SetString("differnce", std::to_string(n) + ".00:00:00");
-        PlayerPrefs::SetInt("awards", n);
+        {
+            PlayerPrefs::Batch purchase;
+            PlayerPrefs::SetInt("robot" + std::to_string(n), 1);
+            PlayerPrefs::SetInt("coins", PlayerPrefs::GetInt("coins", 0) - kPrice);
+        }
         std::string line = std::to_string(n) + "\n";
         if (::write(out, line.data(), line.size()) < 0) ::_exit(1);
     }
@@ -63,9 +74,10 @@ bool Intact(const std::string& file) {
 }
 }
 
-// A writer of coins and unlocks is killed with SIGKILL at random moments, again and again on
-// the same file: every reopen must find an intact store holding at least the last award whose
-// writes had returned (and at most the one in flight). SKYGUARD_KILLS sets how many kills.
+// A writer of coins, purchases and unlocks is killed with SIGKILL at random moments, again and
+// again on the same file: every reopen must find an intact store holding at least the last award
+// whose writes had returned (and at most the one in flight), a total that is the sum of the
+// awards, and a balance that paid for every robot owned. SKYGUARD_KILLS sets how many kills.
 TEST(StoreKillTest, AKilledWriterNeverDamagesTheStoreNorLosesACommittedValue) {
     const int kills = std::getenv("SKYGUARD_KILLS") ? std::atoi(std::getenv("SKYGUARD_KILLS")) : 40;
     fs::path dir = fs::temp_directory_path() / ("skyguard-kill-" + std::to_string(::getpid()));
@@ -76,7 +88,7 @@ TEST(StoreKillTest, AKilledWriterNeverDamagesTheStoreNorLosesACommittedValue) {
     std::mt19937 rng(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
 
-    int damaged = 0, lost = 0, lastSeen = 0;
+    int damaged = 0, lost = 0, torn = 0, lastSeen = 0;
     std::vector<std::string> log;
     Debug::SetEcho(false);
     int listener = Debug::AddListener([&](const std::string& l) { log.push_back(l); });
@@ -106,22 +118,29 @@ TEST(StoreKillTest, AKilledWriterNeverDamagesTheStoreNorLosesACommittedValue) {
         PlayerPrefs::Open(file);
         int awards = PlayerPrefs::GetInt("awards", 0);
         bool ok = log.empty() && awards >= lastSeen && awards <= lastSeen + 1 &&
-                  PlayerPrefs::GetInt("coins", 0) >= 100 * awards &&
-                  PlayerPrefs::GetInt("LevelsUnlocked", 1) >= std::min(16, awards / 4 + 1) &&
-                  PlayerPrefs::GetInt("robot" + std::to_string(awards % 4 + 1), 0) == 1;
+                  PlayerPrefs::GetInt("LevelsUnlocked", 1) >= std::min(16, (awards - 1) / 4 + 1);
         if (!ok) {
             ++lost;
             ADD_FAILURE() << "kill " << k << ": last award reported " << lastSeen << ", found " << awards << " with "
                           << PlayerPrefs::GetInt("coins", 0) << " coins; log: " << ::testing::PrintToString(log);
+        }
+        int owned = 0;
+        for (int r = 1; r <= awards + 1; ++r) owned += PlayerPrefs::GetInt("robot" + std::to_string(r), 0);
+        int total = PlayerPrefs::GetInt("totalCoinsEarned", 0), coins = PlayerPrefs::GetInt("coins", 0);
+        if (total != kAward * awards || coins != total - kPrice * owned) {
+            ++torn;
+            ADD_FAILURE() << "kill " << k << ": " << awards << " awards, total " << total << ", " << owned
+                          << " robots owned, " << coins << " coins";
         }
         lastSeen = awards;
         PlayerPrefs::Close();
     }
     Debug::RemoveListener(listener);
     Debug::SetEcho(true);
-    std::printf("kill test: %d kills, %d awards, damaged %d, lost %d\n", kills, lastSeen, damaged, lost);
+    std::printf("kill test: %d kills, %d awards, damaged %d, lost %d, torn %d\n", kills, lastSeen, damaged, lost, torn);
     EXPECT_EQ(damaged, 0);
     EXPECT_EQ(lost, 0);
+    EXPECT_EQ(torn, 0);
     EXPECT_GT(lastSeen, kills) << "the writer hardly wrote between kills";
     fs::remove_all(dir);
 }

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -314,12 +320,120 @@ TEST_F(PlayerPrefsTest, TamperedNumbersReadAsTheNearestLimitNotTheirLowBits) {
     PlayerPrefs::Close();
     Sql(file,
         "INSERT OR REPLACE INTO prefs VALUES ('coins', 'int', 4294967396), ('debt', 'int', -9000000000), "
-        "('huge', 'float', 1e300)");
+        "('huge', 'float', 1e300), ('name', 'string', 'Ann')");
     PlayerPrefs::Open(file);
     EXPECT_EQ(PlayerPrefs::GetInt("coins"), INT_MAX);
     EXPECT_EQ(PlayerPrefs::GetInt("debt"), INT_MIN);
     EXPECT_EQ(PlayerPrefs::GetFloat("huge"), FLT_MAX);
-    EXPECT_TRUE(log.empty());
+    // Each correction and each wrong kind is said once, naming the key.
+    EXPECT_EQ(PlayerPrefs::GetInt("name", 3), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("name", 3), 3);
+    const std::vector<std::string> expected = {
+        "The stored key \"coins\" holds \"4294967396\", not an integer in range; it reads as 2147483647",
+        "The stored key \"debt\" holds \"-9000000000\", not an integer in range; it reads as -2147483648",
+        "The stored key \"huge\" holds \"1.0e+300\", not a float in range; it reads as "
+        "340282346638528859811704183484516925440.000000",
+        "The stored key \"name\" holds a string, not a int; it reads as its default"};
+    std::vector<std::string> sorted = log;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, expected);
+}
+
+TEST_F(PlayerPrefsTest, AFloatThatIsNotANumberIsRefusedAndTheKeyKept) {
+    PlayerPrefs::Open(file);
+    PlayerPrefs::SetFloat("musicValue", 0.3f);
+    EXPECT_FALSE(PlayerPrefs::SetFloat("musicValue", std::nanf("")));
+    EXPECT_EQ(PlayerPrefs::GetFloat("musicValue"), 0.3f);
+    EXPECT_EQ(ReadRaw("musicValue").substr(0, 6), "float:");
+    EXPECT_EQ(log, std::vector<std::string>{
+                       "The stored key \"musicValue\" cannot hold a float that is not a number; it was not changed"});
+    PlayerPrefs::Close();
+    PlayerPrefs::Open(file);
+    EXPECT_EQ(PlayerPrefs::GetFloat("musicValue"), 0.3f);
+}
+
+namespace {
+/// Runs `body` in a child process whose files may not grow past `bytes` (a full disk as the
+/// store meets it: every write that would grow a file fails), and returns what it printed.
+std::string WithFullDisk(rlim_t bytes, const std::function<void()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{bytes, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::dup2(fds[1], 1);
+        body();
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[512];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    ::waitpid(pid, nullptr, 0);
+    return out;
+}
+}
+
+// A disk that is full at start once made the healthy store look damaged: it was set aside, no
+// fresh one could be made, and the next start began at 0 coins. It is kept, the run says so,
+// and once writes work again (here, after the limit is lifted) the run's keys are saved.
+TEST_F(PlayerPrefsTest, AFullDiskKeepsAHealthyStoreAndTheRunSavesOnceItCan) {
+    PlayerPrefs::Open(file);
+    PlayerPrefs::SetInt("coins", 5000);
+    PlayerPrefs::SetInt("LevelsUnlocked", 7);
+    PlayerPrefs::Close();
+    const std::string healthy = ReadBytes(file);
+    std::string out = WithFullDisk(0, [&] {
+        Debug::SetEcho(false);
+        std::vector<std::string> lines;
+        Debug::AddListener([&](const std::string& l) { lines.push_back(l); });
+        PlayerPrefs::Open(file);
+        std::printf("coins %d\nproblem %s\n", PlayerPrefs::GetInt("coins"), PlayerPrefs::SaveProblem().c_str());
+        PlayerPrefs::AddInt("coins", 100);
+        rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        ::usleep(5'100'000);
+        PlayerPrefs::SetInt("robot1", 1);
+        std::printf("saved %s\n", PlayerPrefs::SaveProblem().empty() ? "yes" : "no");
+        for (const auto& l : lines) std::printf("log %s\n", l.c_str());
+        PlayerPrefs::Close();
+    });
+    EXPECT_NE(out.find("coins 5000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("problem progress cannot be saved: "), std::string::npos) << out;
+    EXPECT_NE(out.find("saved yes\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("damaged"), std::string::npos) << out;
+    for (const auto& f : Files()) EXPECT_EQ(f.string().find("damaged"), std::string::npos) << f;
+    PlayerPrefs::Open(file);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5100);
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelsUnlocked"), 7);
+    EXPECT_EQ(PlayerPrefs::GetInt("robot1"), 1);
+    EXPECT_NE(healthy, "");
+}
+
+TEST_F(PlayerPrefsTest, AStoreSetAsideInErrorIsTakenBack) {
+    PlayerPrefs::Open(file);
+    PlayerPrefs::SetInt("coins", 4200);
+    PlayerPrefs::Close();
+    const std::string aside = file + ".damaged-20260101-120000";
+    fs::rename(file, aside);
+    PlayerPrefs::Open(file);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 4200);
+    EXPECT_EQ(PlayerPrefs::Path(), file);
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_EQ(log, std::vector<std::string>{"The store file " + aside +
+                                            " that was set aside holds no damage; it was taken back as " + file});
+    // A store that holds keys is never replaced, and a really damaged file stays aside.
+    PlayerPrefs::Close();
+    WriteBytes(aside, "not a database");
+    PlayerPrefs::Open(file);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 4200);
+    EXPECT_TRUE(fs::exists(aside));
 }
 
 TEST_F(PlayerPrefsTest, AddingToABalanceStopsAtTheIntegerRange) {

@@ -1,0 +1,90 @@
+#include "combat/MiniGun_FireScript_Handler.h"
+#include "combat/WeaponEffects.h"
+#include "combat/WeaponsFixture.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TracerRenderer.h"
+
+namespace {
+
+/// A minigun with its effects (no aiming line: the test sets what the gun does), and an enemy
+/// of two renderers with materials of their own.
+class WeaponEffectsTest : public WeaponsTest {
+protected:
+    MiniGun_FireScript_Handler* gun = nullptr;
+    WeaponEffects* effects = nullptr;
+    TracerRenderer* tracers = nullptr;
+    GameObject* enemy = nullptr;
+    MeshRenderer *body = nullptr, *head = nullptr;
+    std::shared_ptr<Material> paint = Material::Create("paint", Color{0.2f, 0.3f, 0.4f, 1});
+    std::shared_ptr<Material> visor = Material::Create("visor", Color{0.9f, 0.9f, 0.1f, 1});
+    std::shared_ptr<Material> flash = Material::Create("flash", Color{1, 1, 1, 1});
+
+    void SetUp() override {
+        WeaponsTest::SetUp();
+        GameObject* obj = GameObject::Create("MiniGun");
+        obj->SetActive(false);
+        gun = obj->AddComponent<MiniGun_FireScript_Handler>();
+        effects = obj->AddComponent<WeaponEffects>();
+        tracers = engine.CreateObject("Tracers", obj->transform())->AddComponent<TracerRenderer>();
+        effects->tracers = tracers;
+        effects->flashMaterial = flash;
+        obj->SetActive(true);
+        enemy = Box("Enemy", {0, 0, 10}, {1, 2, 1}, "Enemy");
+        body = enemy->AddComponent<MeshRenderer>();
+        body->material = paint;
+        head = engine.CreateObject("Head", enemy->transform())->AddComponent<MeshRenderer>();
+        head->materials = {visor, paint};
+        Frames(1);
+    }
+};
+
+TEST_F(WeaponEffectsTest, AStruckEnemyFlashesBrieflyAndGetsItsOwnLookBack) {
+    MiniGun_FireScript_Handler::GunBulletsFired.Raise(enemy);
+    EXPECT_EQ(body->material, flash);
+    EXPECT_EQ(head->materials, (std::vector<std::shared_ptr<Material>>{flash, flash}));
+    Frames(1);
+    EXPECT_EQ(body->material, flash) << "still within its flash";
+    Frames(4);
+    EXPECT_EQ(body->material, paint);
+    EXPECT_EQ(head->materials, (std::vector<std::shared_ptr<Material>>{visor, paint}));
+    // Fire lands every frame: the flash pulses instead of staying white.
+    MiniGun_FireScript_Handler::GunBulletsFired.Raise(enemy);
+    EXPECT_EQ(body->material, paint);
+    Frames(4);
+    MiniGun_FireScript_Handler::GunBulletsFired.Raise(enemy);
+    EXPECT_EQ(body->material, flash);
+}
+
+TEST_F(WeaponEffectsTest, TheLookComesBackWhenTheEffectsStopAndAGoneEnemyIsSkipped) {
+    MiniGun_FireScript_Handler::GunBulletsFired.Raise(enemy);
+    effects->SetEnabled(false);
+    EXPECT_EQ(body->material, paint);
+    EXPECT_EQ(head->materials, (std::vector<std::shared_ptr<Material>>{visor, paint}));
+
+    effects->SetEnabled(true);
+    MiniGun_FireScript_Handler::GunBulletsFired.Raise(enemy);
+    Object::Destroy(enemy);
+    Frames(6);
+    MiniGun_FireScript_Handler::GunBulletsFired.Raise(nullptr);
+    Frames(1);
+}
+
+TEST_F(WeaponEffectsTest, StreaksFlyOnlyWhileTheGunFiresAtItsPace) {
+    gun->aimPoint = {0, 0, 30};
+    Frames(5);
+    EXPECT_EQ(tracers->tracerCount, 0);
+    gun->firing = true;
+    effects->tracerInterval = 0.05f;
+    Frames(10);  // 0.2 s: a streak at once and one every 0.05 s after
+    EXPECT_GE(tracers->tracerCount, 3);
+    EXPECT_LE(tracers->tracerCount, 5);
+    auto pieces = tracers->Pieces(Time::time());
+    ASSERT_FALSE(pieces.empty());
+    for (auto& p : pieces) EXPECT_LE(p.head.z, 30.0f + 1e-3f);
+    gun->firing = false;
+    Frames(30);
+    tracers->Pieces(Time::time());
+    EXPECT_EQ(tracers->tracerCount, 0) << "every streak has arrived";
+}
+
+}  // namespace
