@@ -1,121 +1,125 @@
-// The browser's HTTP client: emscripten's fetch, blocking like the desktop's. A browser honours
-// a request's time-out only when the request runs asynchronously, and the page's main thread
-// cannot wait for an asynchronous answer, so requests go to a thread of their own that stays
-// alive between them, while the caller waits for the answer or the time-out.
+// The browser's HTTP client: a synchronous XMLHttpRequest on the calling thread, blocking like
+// the desktop's. The page's main thread can neither wait for an asynchronous answer (its event
+// loop is the one that would deliver it) nor put a time-out on a synchronous request, and a
+// thread it would start for the purpose needs that same event loop to come alive, which a
+// scenario running inside one frame call never gives back. A worker thread may block on a
+// synchronous request with a time-out and needs nothing from the main thread, so that is where
+// requests run: callers already send from a thread of their own.
 #include <emscripten.h>
-#include <emscripten/fetch.h>
 #include <emscripten/threading.h>
-#include <pthread.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstring>
-#include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <cstdlib>
 
 #include "platform/core/Application.h"
 #include "platform/net/HttpClient.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-// One request and what came of it; shared by the caller and the request thread, so that a
-// caller that stopped waiting leaves nothing dangling.
-struct Exchange {
-    HttpClient::Request request;
-    std::vector<const char*> headers;
-    HttpResponse response;
-    Clock::time_point start;
-    std::atomic<bool> done{false};
-};
-using Held = std::shared_ptr<Exchange>;
-
-void Finish(emscripten_fetch_t* fetch) {
-    auto* held = static_cast<Held*>(fetch->userData);
-    Exchange& x = **held;
-    long took =
-        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - x.start).count());
-    // The browser reports every failure (refused, no route, blocked by its rules, time-out)
-    // as status 0.
-    if (fetch->status == 0) {
-        x.response.error = x.request.timeoutMs > 0 && took >= x.request.timeoutMs
-                               ? "timed out after " + std::to_string(took) + " ms"
-                               : "the browser could not reach " + Network::HostOf(x.request.url) + " (after " +
-                                     std::to_string(took) + " ms)";
-    } else {
-        x.response.answered = true;
-        x.response.status = fetch->status;
-        x.response.body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
+// Sends one POST and waits for it. Returns the status (0 when there was no answer); *body gets
+// the answer's bytes (malloc'd, *bodySize long) unless it is longer than maxBody, *error a
+// malloc'd reason when there is no answer.
+// clang-format off
+EM_JS(int, XhrPost, (const char* url, const char* headers, const char* data, int dataSize, int timeoutMs,
+                     int maxBody, char** body, int* bodySize, char** error), {
+    function text(s) {
+        var n = lengthBytesUTF8(s) + 1;
+        var p = _malloc(n);
+        stringToUTF8(s, p, n);
+        return p;
     }
-    x.done = true;
-    emscripten_fetch_close(fetch);
-    delete held;
-}
-
-// Runs on the request thread.
-void Start(Held* held) {
-    Exchange& x = **held;
-    for (const auto& [name, value] : x.request.headers) {
-        x.headers.push_back(name.c_str());
-        x.headers.push_back(value.c_str());
+    HEAP32[body >> 2] = 0;
+    HEAP32[bodySize >> 2] = 0;
+    HEAP32[error >> 2] = 0;
+    var address = UTF8ToString(url);
+    var xhr = new XMLHttpRequest();
+    try {
+        xhr.open("POST", address, false);
+        xhr.responseType = "arraybuffer";
+        if (timeoutMs > 0) xhr.timeout = timeoutMs;
+        var lines = UTF8ToString(headers).split(String.fromCharCode(10));
+        for (var i = 0; i + 1 < lines.length; i += 2) xhr.setRequestHeader(lines[i], lines[i + 1]);
+        // The heap is shared between threads, and a request takes no view of shared memory.
+        xhr.send(HEAPU8.slice(data, data + dataSize));
+    } catch (e) {
+        HEAP32[error >> 2] = text(e && e.name === "TimeoutError" ? "timeout" : "unreachable");
+        return 0;
     }
-    x.headers.push_back(nullptr);
-    emscripten_fetch_attr_t attr;
-    emscripten_fetch_attr_init(&attr);
-    std::strcpy(attr.requestMethod, "POST");
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attr.requestHeaders = x.headers.data();
-    attr.requestData = x.request.body.data();
-    attr.requestDataSize = x.request.body.size();
-    attr.timeoutMSecs = x.request.timeoutMs > 0 ? static_cast<unsigned long>(x.request.timeoutMs) : 0;
-    attr.userData = held;
-    attr.onsuccess = Finish;
-    attr.onerror = Finish;
-    if (!emscripten_fetch(&attr, x.request.url.c_str())) {
-        x.response.error = "the request could not be made";
-        x.done = true;
-        delete held;
+    if (xhr.status === 0) {
+        HEAP32[error >> 2] = text("unreachable");
+        return 0;
     }
-}
-
-void* RequestThread(void*) {
-    // Returns to the thread's event loop, where requests arrive and their answers come in.
-    emscripten_exit_with_live_runtime();
-}
-
-pthread_t TheRequestThread() {
-    static pthread_t thread;
-    static std::once_flag once;
-    std::call_once(once, [] { pthread_create(&thread, nullptr, RequestThread, nullptr); });
-    return thread;
-}
+    // The browser follows redirects by itself; the desktop never does, so an answer from
+    // elsewhere is no answer.
+    var asked = address;
+    try {
+        asked = new URL(address).href;
+    } catch (e) {
+    }
+    if (xhr.responseURL && xhr.responseURL !== asked) {
+        HEAP32[error >> 2] = text("redirected");
+        return 0;
+    }
+    var bytes = new Uint8Array(xhr.response || new ArrayBuffer(0));
+    if (bytes.length > maxBody) {
+        HEAP32[error >> 2] = text("too large");
+        return 0;
+    }
+    if (bytes.length > 0) {
+        var p = _malloc(bytes.length);
+        HEAPU8.set(bytes, p);
+        HEAP32[body >> 2] = p;
+        HEAP32[bodySize >> 2] = bytes.length;
+    }
+    return xhr.status;
+});
+// clang-format on
 }
 
 HttpResponse HttpClient::Post(const Request& request) {
+    HttpResponse out;
     if (!request.url.starts_with("https://") && !request.url.starts_with("http://")) {
-        HttpResponse out;
         out.error = "only http and https links are sent";
         return out;
     }
-    auto x = std::make_shared<Exchange>();
-    x->request = request;
-    x->start = Clock::now();
-    emscripten_dispatch_to_thread_async(TheRequestThread(), EM_FUNC_SIG_VI, Start, nullptr, new Held(x));
-    // The browser ends a request at its time-out; the caller stops waiting a little later in
-    // any case, should the answer never come back from the request thread.
-    const auto limit = std::chrono::milliseconds(request.timeoutMs > 0 ? request.timeoutMs + 1000 : 120000);
-    while (!x->done) {
-        if (Clock::now() - x->start > limit) {
-            HttpResponse out;
-            out.error = "timed out after " +
-                        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(limit).count()) + " ms";
-            return out;
-        }
-        std::this_thread::yield();
+    if (emscripten_is_main_runtime_thread()) {
+        out.error = "the page's main thread cannot wait for an answer: send from a thread of its own";
+        return out;
     }
-    return x->response;
+    std::string headers;
+    for (const auto& [name, value] : request.headers) headers += name + "\n" + value + "\n";
+    const int maxBody = request.maxBodyBytes > 0x7fffffff ? 0x7fffffff : static_cast<int>(request.maxBodyBytes);
+    char* body = nullptr;
+    char* error = nullptr;
+    int bodySize = 0;
+    const auto start = std::chrono::steady_clock::now();
+    int status =
+        XhrPost(request.url.c_str(), headers.c_str(), request.body.data(), static_cast<int>(request.body.size()),
+                static_cast<int>(request.timeoutMs), maxBody, &body, &bodySize, &error);
+    const long took = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    if (body) {
+        out.body.assign(body, static_cast<size_t>(bodySize));
+        std::free(body);
+    }
+    if (status != 0) {
+        out.answered = true;
+        out.status = status;
+        return out;
+    }
+    const std::string why = error ? error : "unreachable";
+    std::free(error);
+    out.body.clear();
+    // The browser reports every failure (refused, no route, blocked by its rules, cut off) alike.
+    if (why == "timeout")
+        out.error = "timed out after " + std::to_string(took) + " ms";
+    else if (why == "redirected")
+        out.error = "the server sent the request on to another address";
+    else if (why == "too large")
+        out.error = "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
+    else
+        out.error =
+            "the browser could not reach " + Network::HostOf(request.url) + " (after " + std::to_string(took) + " ms)";
+    return out;
 }
 
 bool Network::IsReachable(const std::string&) {
