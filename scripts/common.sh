@@ -66,6 +66,16 @@ configure_and_build() {
   return 0
 }
 
+# web_configure_and_build DIR TYPE PREFIX: the browser build, with emscripten's CMake toolchain
+# and the libraries scripts/deps-web made in PREFIX.
+web_configure_and_build() {
+  local dir="$1" type="$2" prefix="$3"
+  # Debian's node-acorn lives there; a Node.js from elsewhere does not look in it.
+  NODE_PATH=/usr/share/nodejs configure_and_build "$dir" "$type" \
+    -DCMAKE_TOOLCHAIN_FILE="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
+    -DSKYGUARD_WEB_PREFIX="$prefix"
+}
+
 # install_packages NAME PACKAGE...: installs with apt-get those of the packages that are missing,
 # saying which under NAME; apt's own output goes to a log shown only when it fails.
 install_packages() {

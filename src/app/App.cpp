@@ -1,6 +1,6 @@
 #include "app/App.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GL.h"
 
 #include <SDL.h>
 

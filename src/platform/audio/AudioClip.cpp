@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "platform/audio/SoundSynth.h"
+#include "platform/core/Application.h"
 #include "platform/core/AssetName.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneData.h"
@@ -385,6 +386,7 @@ void AudioClip::Preload(const std::vector<std::string>& names) {
         for (size_t i; (i = next++) < todo.size();) built[i] = LoadUncached(todo[i], errors[i], folder);
     };
     unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    threads = std::min(threads, static_cast<unsigned>(Application::WorkerThreads()));
     threads = std::min<unsigned>(threads, static_cast<unsigned>(todo.size()));
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);

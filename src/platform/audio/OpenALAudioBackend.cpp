@@ -24,13 +24,16 @@ float AlGain(float gain) { return std::clamp(gain, 0.0f, 1.0f); }
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
 
+#ifndef __EMSCRIPTEN__
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 // The sound libraries write their own diagnostics to the terminal while they look for a
 // device (a machine without a sound card gets ten lines of them); the game says once, in its
 // log, what it found. An ALSOFT_LOGLEVEL the user set is left alone.
 void QuietSoundLibraries() {
     ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+#ifndef __EMSCRIPTEN__
     // OpenAL opens ALSA's library itself; loading it first, and keeping it loaded, lets its error
     // handler be set before OpenAL's first call.
     static void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
@@ -38,6 +41,7 @@ void QuietSoundLibraries() {
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     if (auto set = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler")))
         set(&IgnoreAlsaError);
+#endif
 }
 }
 

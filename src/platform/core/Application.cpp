@@ -1,18 +1,29 @@
 #include "platform/core/Application.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <map>
 #include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
-extern char** environ;
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <cerrno>
+
+extern char** environ;
+#endif
+
+#ifdef __EMSCRIPTEN__
+std::string Application::platform() { return "Web"; }
+#else
 std::string Application::platform() { return "Linux"; }
+#endif
 
 void Application::OpenURL(const std::string& url) {
     lastOpenedURL = url;
@@ -24,6 +35,11 @@ void Application::OpenURL(const std::string& url) {
         Debug::Log("Not opening a link that is not https: " + url);
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // A new tab, with no way back to this page. Browsers allow it for a few seconds after a
+    // click, which is when the game asks.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+#else
     // The link goes to the launcher as one argument: nothing in it reaches a shell.
     pid_t pid = 0;
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
@@ -38,6 +54,28 @@ void Application::OpenURL(const std::string& url) {
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }).detach();
+#endif
+}
+
+int Application::WorkerThreads() {
+#ifdef __EMSCRIPTEN__
+    // A thread beyond the page's pool would need the browser's event loop to start, which the
+    // joining main thread holds: the pool is sized for this many per job.
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+#else
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+#endif
+}
+
+void Application::FilesChanged() {
+#ifdef __EMSCRIPTEN__
+    // The page's file system lives on its main thread; a write from another thread asks it there.
+    MAIN_THREAD_ASYNC_EM_ASM({
+        if (Module.skyguardSyncFiles) Module.skyguardSyncFiles();
+    });
+#endif
 }
 
 void Application::Quit() {

@@ -7,11 +7,17 @@ class Application {
 public:
     static std::string productName() { return "Skyguard"; }
     static std::string identifier() { return "com.skyguard.game"; }
-    /// "Linux" on desktops.
+    /// "Linux" on desktops, "Web" in a browser.
     static std::string platform();
-    /// Opens a web link with the desktop's launcher, without a shell; only http(s) links are
-    /// opened. In headless runs and tests the link is only logged.
+    /// Opens a web link with the desktop's launcher, without a shell (in a browser, in a new
+    /// tab); only http(s) links are opened. In headless runs and tests the link is only logged.
     static void OpenURL(const std::string& url);
+    /// How many threads a job that splits across cores may run at once: the cores this process
+    /// may use; in a browser at most 4, since its threads come from a pool made at start.
+    static int WorkerThreads();
+    /// Files in the data folder were just changed: a browser copies them to its own storage
+    /// (at once, or right after the copy under way); a desktop's files are already on disk.
+    static void FilesChanged();
     /// Asks the app to stop after this frame.
     static void Quit();
     /// Runs `save` when the application quits, however it quits and whichever screen is up:

@@ -4,7 +4,6 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
-#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +14,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
@@ -43,12 +43,6 @@ struct Hasher {
         Bytes(&v, sizeof(v));
     }
 };
-
-int AvailableCores() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 struct RecastFree {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -184,10 +178,13 @@ uint64_t NavMeshBuilder::InputHash(const NavMeshBuildSettings& s) const {
     Hasher h;
     h.Value(kPipelineVersion);
     h.Value(s);
-    h.Value(vertices_.size());
-    h.Bytes(vertices_.data(), vertices_.size() * sizeof(float));
-    h.Value(indices_.size());
-    h.Bytes(indices_.data(), indices_.size() * sizeof(int));
+    // Counts as 64 bits and corners in whole tenths of a millimetre: the key is the same on
+    // every platform (a browser's size_t is 32 bits, and its maths may round a corner's last
+    // bit differently), so that the mesh shipped with the assets serves them all.
+    h.Value(static_cast<uint64_t>(vertices_.size()));
+    for (float v : vertices_) h.Value(static_cast<int64_t>(std::llround(static_cast<double>(v) * 1e4)));
+    h.Value(static_cast<uint64_t>(indices_.size()));
+    for (int i : indices_) h.Value(static_cast<int32_t>(i));
     return h.h;
 }
 
@@ -259,7 +256,7 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Bake(const NavMeshBuildSettings& s)
             std::vector<int>().swap(tileTris[static_cast<size_t>(i)]);
         }
     };
-    int workers = std::min(AvailableCores(), tileCount);
+    int workers = std::min(Application::WorkerThreads(), tileCount);
     std::vector<std::thread> pool;
     for (int i = 1; i < workers; ++i) pool.emplace_back(work);
     work();

@@ -1,4 +1,4 @@
-#include <epoxy/gl.h>
+#include "platform/render/GL.h"
 
 #include "platform/render/RenderModule.h"
 
@@ -126,10 +126,9 @@ RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), wi
     // z mirror into OpenGL's space (Camera's projections) turns that into clockwise on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::string name = gpu ? gpu : "";
+    std::string name = GlRendererName();
     softwareGl_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                  name.find("swrast") != std::string::npos;
+                  name.find("swrast") != std::string::npos || name.find("SwiftShader") != std::string::npos;
 }
 
 RenderModule::~RenderModule() {

@@ -1,4 +1,4 @@
-#include <epoxy/gl.h>
+#include "platform/render/GL.h"
 
 #include "platform/render/Window.h"
 
@@ -7,21 +7,57 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/render/Screen.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
+#ifdef __EMSCRIPTEN__
+EM_JS(char*, WebGlRenderer, (), {
+    var name = "";
+    try {
+        var info = GLctx.getExtension("WEBGL_debug_renderer_info");
+        name = GLctx.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : GLctx.RENDERER) || "";
+    } catch (e) {
+    }
+    var n = lengthBytesUTF8(name) + 1;
+    var p = _malloc(n);
+    stringToUTF8(name, p, n);
+    return p;
+});
+#endif
+
 bool EglThere() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
     void* egl = ::dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL);
     if (egl) ::dlclose(egl);
     return egl != nullptr;
+#endif
 }
 }
 
 std::string Window::NoDisplayAdvice(bool eglThere) {
     return eglThere ? "run with --headless, or under xvfb-run, or with --offscreen"
                     : "run with --headless, or under xvfb-run";
+}
+
+std::string GlRendererName() {
+#ifdef __EMSCRIPTEN__
+    char* text = WebGlRenderer();
+    std::string name = text;
+    std::free(text);
+    return name;
+#else
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+#endif
 }
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
@@ -31,9 +67,16 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return std::unique_ptr<Window>();
     };
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is the window.
+    const bool needDisplay = false;
+#else
+    const bool needDisplay = true;
+#endif
     if (options.offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    } else if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    } else if (needDisplay && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") &&
+               !SDL_getenv("SDL_VIDEODRIVER")) {
         // SDL would quietly fall back to its offscreen driver and show nothing.
         if (error) *error = std::string("No display to open a window on: ") + kAdvice + ".";
         return nullptr;
@@ -44,9 +87,17 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     if (!options.offscreen && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")))
         return fail(std::string("No display to open a window on: ") + kAdvice + ".");
 
+#ifdef __EMSCRIPTEN__
+    // WebGL2: browsers offer OpenGL ES 3.0, never a desktop core profile.
+    const int glMinor = 0, glProfile = SDL_GL_CONTEXT_PROFILE_ES;
+    const char* glName = "WebGL2";
+#else
+    const int glMinor = 3, glProfile = SDL_GL_CONTEXT_PROFILE_CORE;
+    const char* glName = "OpenGL 3.3 core";
+#endif
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, glMinor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, glProfile);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // The renderer multisamples its own world image; the window's buffer needs no samples.
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
@@ -67,9 +118,10 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     if (!w->context_) {
         SDL_DestroyWindow(w->window_);
         w->window_ = nullptr;
-        return fail(std::string("OpenGL 3.3 core is not available (") + SDL_GetError() + "): " + kAdvice + ".");
+        return fail(std::string(glName) + " is not available (" + SDL_GetError() + "): " + kAdvice + ".");
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         SDL_GL_DeleteContext(w->context_);
         SDL_DestroyWindow(w->window_);
@@ -78,6 +130,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         return fail("OpenGL 3.3 core is not available (this driver offers " + std::to_string(epoxy_gl_version() / 10) +
                     "." + std::to_string(epoxy_gl_version() % 10) + "): " + kAdvice + ".");
     }
+#endif
     SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
     w->UpdateDrawableSize();
     return w;
@@ -167,6 +220,6 @@ void Window::Present() { SDL_GL_SwapWindow(window_); }
 
 std::string Window::glDescription() const {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return std::string(version ? version : "?") + ", " + (renderer ? renderer : "?");
+    std::string renderer = GlRendererName();
+    return std::string(version ? version : "?") + ", " + (renderer.empty() ? "?" : renderer);
 }

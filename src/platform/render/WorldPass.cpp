@@ -1,4 +1,4 @@
-#include <epoxy/gl.h>
+#include "platform/render/GL.h"
 
 #include "platform/render/WorldPass.h"
 

@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -112,6 +113,7 @@ public:
             !Prepare(remove_, "DELETE FROM prefs WHERE key = ?1") || !Prepare(clear_, "DELETE FROM prefs"))
             return Fail(failure);
         path = file;
+        Application::FilesChanged();
         return true;
     }
 
@@ -364,6 +366,8 @@ private:
         sqlite3_reset(stmt);
         if (rc == SQLITE_DONE) {
             writeFailing_ = false;
+            // Each write is its own commit: in a browser it is copied out right after.
+            Application::FilesChanged();
             return;
         }
         Report(what);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -239,6 +240,39 @@ TEST_F(NavTest, CacheIsReusedWhenInputsAreUnchangedAndRebuiltWhenTheyChange) {
     ASSERT_TRUE(changed.Build(wider, none, nullptr, shipped));
     EXPECT_FALSE(changed.lastReport().shipped);
     EXPECT_TRUE(changed.lastReport().baked);
+}
+
+TEST_F(NavTest, CacheKeyIgnoresTheLastBitOfACornerButNotAMove) {
+    // Another platform's maths may round a corner's last bit differently; the shipped mesh
+    // must still serve it. A real change to the walkable geometry must not.
+    const std::vector<Vector3> floor = {{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}};
+    const std::vector<int> quad = {0, 1, 2, 0, 2, 3};
+    auto key = [&](const std::vector<Vector3>& p, const std::vector<int>& i) {
+        NavMeshBuilder b;
+        b.AddTriangles(p, i);
+        return b.InputHash(NavMeshBuildSettings{});
+    };
+    const uint64_t base = key(floor, quad);
+    auto moved = [&](int axis, float to) {
+        std::vector<Vector3> p = floor;
+        p[2][axis] = to;
+        return p;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Vector3> positions;
+        std::vector<int> indices;
+        bool sameKey;
+    };
+    const Case cases[] = {
+        {"one bit up", moved(0, std::nextafter(10.0f, 20.0f)), quad, true},
+        {"one bit down", moved(2, std::nextafter(10.0f, 0.0f)), quad, true},
+        {"a millimetre across", moved(0, 10.001f), quad, false},
+        {"a millimetre up", moved(1, 0.001f), quad, false},
+        {"triangles turned", floor, {0, 2, 1, 0, 3, 2}, false},
+        {"one triangle fewer", floor, {0, 1, 2}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(key(c.positions, c.indices) == base, c.sameKey) << c.what;
 }
 
 TEST_F(NavTest, DamagedCacheFilesAreDetectedAndRebuilt) {
