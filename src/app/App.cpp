@@ -18,6 +18,7 @@
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplayViewer.h"
+#include "app/ScenarioRunner.h"
 #include "city/FlyCam.h"
 #include "gameplay/LevelEndHandler.h"
 #include "menus/MainMenuHandler.h"
@@ -190,6 +191,15 @@ bool App::Init(std::string& error, bool* badOption) {
         if (!fs::exists(options_.replay, ec) && fs::exists(dir + "saved-" + options_.replay + ".sgr", ec))
             options_.replay = dir + "saved-" + options_.replay + ".sgr";
         if (!player_->Open(options_.replay, SKYGUARD_VERSION, error)) return false;
+        // A replay runs again only the commands a scenario records, never one that writes files.
+        for (const ReplayCommand& c : player_->replay().commands) {
+            std::string name = c.line.substr(0, c.line.find(' '));
+            const ScenarioRunner::Command* command = ScenarioRunner::FindCommand(name);
+            if (!command || !command->recorded) {
+                error = options_.replay + ": section CMDS: '" + name + "' is not a command a replay runs";
+                return false;
+            }
+        }
         // The run starts from what the recording started from, whatever the command line says.
         const Replay& r = player_->replay();
         options_.seed = r.seed;
@@ -346,7 +356,7 @@ bool App::Init(std::string& error, bool* badOption) {
 
 bool App::Boot(std::string& error) {
     if (player_)
-        player_->Begin();
+        player_->Begin();  // once: a replayed scenario's second boot goes on with the same run
     else
         StartRecording();
     if (options_.flyCam) {
@@ -382,6 +392,7 @@ bool App::Running() const {
 void App::Frame() {
     double dt = HeadlessFrame;
     if (player_) {
+        RunReplayCommands();
         dt = player_->NextStep();
     } else if (Headless() && options_.varyingSteps) {
         // Whole microseconds from 8 to 33 ms, as a window's clock gives them, from a generator of
@@ -435,6 +446,16 @@ void App::Frame() {
     DesktopKeys();
     if (watchReplayAsked_) WatchThisRun();
     if (openReplayAsked_) OpenNewestReplay();
+}
+
+void App::RunReplayCommands() {
+    for (const std::string& line : player_->TakeCommands()) {
+        if (!replayCommands_) replayCommands_ = std::make_unique<ScenarioRunner>(*this);
+        std::string error;
+        if (!replayCommands_->RunLine(line, error))
+            player_->Diverge("the replay diverged before frame " + std::to_string(player_->frame()) +
+                             ": the recorded command \"" + line + "\" failed: " + error);
+    }
 }
 
 void App::OpenNewestReplay() {

@@ -11,6 +11,7 @@ class Engine;
 class ReplayPlayer;
 class ReplayRecorder;
 class ReplayViewer;
+class ScenarioRunner;
 struct AppModules;
 
 /// The running game: data folder, log, settings, stored keys, the engine with its modules and
@@ -81,6 +82,9 @@ private:
     std::unique_ptr<ReplayPlayer> player_;
     uint64_t stepNoise_ = 0x9E3779B97F4A7C15ull;
     std::unique_ptr<ReplayViewer> viewer_;
+    /// Runs the recorded scenario commands of a replay.
+    std::unique_ptr<ScenarioRunner> replayCommands_;
+    void RunReplayCommands();
     bool replayScreenshotTaken_ = false;
     void PollEvents();
     void WatchReplay();

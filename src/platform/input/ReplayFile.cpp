@@ -372,7 +372,9 @@ void CheckStep(In& in, double dt) {
     if (!(dt > 0 && dt <= 10)) in.Fail("a time step of " + std::to_string(dt) + " s (0 to 10)");
 }
 
-constexpr const char* kSections[] = {"INFO", "PREF", "SESS", "FRAM", "SUMS", "MARK", "DONE"};
+constexpr const char* kSections[] = {"INFO", "PREF", "SESS", "FRAM", "CMDS", "SUMS", "MARK", "DONE"};
+/// A scenario command line: long enough for any text a `set` writes.
+constexpr size_t kMaxCommandLine = 1u << 16;
 
 }
 
@@ -488,6 +490,14 @@ std::string EncodeReplay(const Replay& r, const ReplayFrameWriter& frames) {
     o.Section("SESS", session.b);
 
     o.Section("FRAM", frames.Payload());
+
+    Out commands;
+    commands.Var(r.commands.size());
+    for (auto& c : r.commands) {
+        commands.Var(static_cast<uint64_t>(c.frame));
+        commands.Str(c.line);
+    }
+    o.Section("CMDS", commands.b);
 
     Out sums;
     sums.Var(r.checksums.size());
@@ -616,6 +626,21 @@ Replay Replay::Decode(std::string_view bytes, const std::string& file) {
                 lastDt = dt;
                 r.steps.push_back(dt);
                 if (tag & kHasInput) r.inputs[frame] = DecodeInput(in, lastPosition);
+            }
+        } else if (t == "CMDS") {
+            size_t n = in.Count(2, static_cast<uint64_t>(kMaxFrames), "commands");
+            for (size_t i = 0; i < n; ++i) {
+                in.Place("command " + std::to_string(i + 1));
+                ReplayCommand c;
+                uint64_t frame = in.Var();
+                // A command comes before a frame: the last may come after the last frame.
+                if (frame > r.steps.size())
+                    in.Fail("a command before frame " + std::to_string(frame) + ", past the last frame");
+                c.frame = static_cast<int64_t>(frame);
+                if (!r.commands.empty() && c.frame < r.commands.back().frame) in.Fail("commands out of order");
+                c.line = in.Str(kMaxCommandLine);
+                if (c.line.empty()) in.Fail("an empty command");
+                r.commands.push_back(std::move(c));
             }
         } else if (t == "SUMS") {
             size_t n = in.Count(22, static_cast<uint64_t>(kMaxFrames), "checksums");

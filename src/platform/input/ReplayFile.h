@@ -38,10 +38,17 @@ struct ReplayMark {
     int level = 0;
 };
 
+/// A change a scenario made to the game other than through input (a move, a field set, an
+/// operation called), as its command line; played again just before the frame it came before.
+struct ReplayCommand {
+    int64_t frame = 0;
+    std::string line;
+};
+
 /// One recorded run: what it started from, every frame's time step and input, and what it
 /// reached. The layout on disk is described in docs/REPLAYS.md.
 struct Replay {
-    static constexpr uint16_t kFormatVersion = 1;
+    static constexpr uint16_t kFormatVersion = 2;
 
     std::string gameVersion;
     std::string dataVersion;
@@ -58,6 +65,8 @@ struct Replay {
     std::vector<double> steps;
     /// The input of frames that had any, by frame.
     std::map<int64_t, InputFrame> inputs;
+    /// The scenario's direct changes, by frame.
+    std::vector<ReplayCommand> commands;
     std::vector<ReplayChecksum> checksums;
     std::vector<ReplayMark> marks;
     /// How the run ended ("level 1 complete"); empty while it has not.

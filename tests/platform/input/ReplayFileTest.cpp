@@ -51,6 +51,8 @@ Replay Sample() {
                             {PointerEventType::Move, 0, {640, 13}},
                             {PointerEventType::Up, 0, {640, 13}}};
     r.inputs[8].heldAxes = {{"Vertical", -1.0f}};
+    // A scenario's direct changes: one before a frame, one after the last frame.
+    r.commands = {{3, "teleport /EnemyRobot -12.5 0.2 0"}, {3, "set @X hp 1"}, {9, "boot"}};
     r.checksums = {{2, 1, {1, 2, 3, 4, 5}}, {8, 2, {0xFFFFFFFFu, 0, 0, 0, 7}}};
     r.marks = {{0, ReplayMark::LevelStart, 3}, {8, ReplayMark::LevelFailed, 3}};
     r.result = "level 3 failed";
@@ -110,6 +112,11 @@ TEST(ReplayFile, EverythingComesBackBitForBit) {
     ExpectSameInput(back.inputs[0], r.inputs[0]);
     ExpectSameInput(back.inputs[3], r.inputs[3]);
     ExpectSameInput(back.inputs[8], r.inputs[8]);
+    ASSERT_EQ(back.commands.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.commands[i].frame, r.commands[i].frame);
+        EXPECT_EQ(back.commands[i].line, r.commands[i].line);
+    }
     ASSERT_EQ(back.checksums.size(), 2u);
     EXPECT_EQ(back.checksums[1].parts, r.checksums[1].parts);
     EXPECT_EQ(back.checksums[1].second, 2);
@@ -150,7 +157,7 @@ TEST(ReplayFile, DamagedFilesNameWhatIsWrong) {
     };
     const std::vector<Case> cases = {
         {"not a replay", [](std::string& b) { b = "PNG\r\n..."; }, "x.sgr: header: this is not a replay file"},
-        {"a later format", [](std::string& b) { b[8] = 2; }, "replay format 2 is not the one this game reads (1)"},
+        {"a later format", [](std::string& b) { b[8] = 3; }, "replay format 3 is not the one this game reads (2)"},
         {"a section missing", [&](std::string& b) { b[at("SESS") - 8] = 'X'; },
          "section SESS: expected here, found 'XESS'"},
         {"a window of zero",
@@ -162,6 +169,10 @@ TEST(ReplayFile, DamagedFilesNameWhatIsWrong) {
          "section FRAM"},
         {"an unknown frame kind", [&](std::string& b) { b[at("FRAM") + 1] = 0x40; },
          "section FRAM: frame 0: unknown frame kind 64"},
+        {"commands out of order", [&](std::string& b) { b[at("CMDS") + 1 + 1 + 33] = 2; },
+         "section CMDS: command 2: commands out of order"},
+        {"a command past the last frame", [&](std::string& b) { b[at("CMDS") + 1] = 10; },
+         "section CMDS: command 1: a command before frame 10, past the last frame"},
         {"bytes after the end", [](std::string& b) { b += "junk"; }, "end: 4 bytes are left over"},
     };
     for (const Case& c : cases) {
