@@ -22,6 +22,8 @@
 #include "city/FlyCam.h"
 #include "gameplay/LevelEndHandler.h"
 #include "menus/MainMenuHandler.h"
+#include "menus/ReplayLibrary.h"
+#include "menus/ReplayListScreen.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioClip.h"
@@ -344,8 +346,15 @@ bool App::Init(std::string& error, bool* badOption) {
     // starts again a fresh process (the only way to start exactly where the run started).
     if (!player_ && !Headless() && options_.script.empty()) {
         LevelEndHandler::watchReplay = [this] { watchReplayAsked_ = true; };
-        MainMenuHandler::openReplay = [this] { openReplayAsked_ = true; };
+        ReplayListScreen::open = [this](const std::string& path) { openReplayPath_ = path; };
     }
+    // The list of replays offers this session's run too, as the file holds it now.
+    if (!player_)
+        ReplayListScreen::currentRun = [this]() -> std::string {
+            std::string error;
+            if (!recorder_ || !recorder_->Write(error)) return "";
+            return recorder_->path();
+        };
     if (options_.level) {
         GameConstants::currentLevel = *options_.level;
         GameConstants::currentRobot = options_.robot.value_or(0);
@@ -445,7 +454,7 @@ void App::Frame() {
     }
     DesktopKeys();
     if (watchReplayAsked_) WatchThisRun();
-    if (openReplayAsked_) OpenNewestReplay();
+    if (!openReplayPath_.empty()) OpenChosenReplay();
 }
 
 void App::RunReplayCommands() {
@@ -458,31 +467,10 @@ void App::RunReplayCommands() {
     }
 }
 
-void App::OpenNewestReplay() {
-    openReplayAsked_ = false;
-    // The newest saved one, or else the newest run before this one.
-    std::string folder = dataDir_ + "/replays";
-    std::error_code ec;
-    fs::path best;
-    bool bestSaved = false;
-    fs::file_time_type bestTime{};
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        bool saved = name.starts_with("saved-");
-        if (!name.ends_with(".sgr") || (!saved && !name.starts_with("run-") && !name.starts_with("kept-"))) continue;
-        if (recorder_ && it->path() == fs::path(recorder_->path())) continue;
-        auto t = fs::last_write_time(it->path(), ec);
-        if (best.empty() || (saved && !bestSaved) || (saved == bestSaved && t > bestTime)) {
-            best = it->path();
-            bestSaved = saved;
-            bestTime = t;
-        }
-    }
-    if (best.empty()) {
-        ToastPlugin::showToast("No replay yet: play a level first");
-        return;
-    }
-    std::vector<std::string> args = {"/proc/self/exe", "--replay", best.string()};
+void App::OpenChosenReplay() {
+    std::string path = std::move(openReplayPath_);
+    openReplayPath_.clear();
+    std::vector<std::string> args = {"/proc/self/exe", "--replay", path};
     if (!options_.assetsDir.empty()) args.insert(args.end(), {"--assets", options_.assetsDir});
     args.emplace_back("--replay-return");
     for (const std::string& a : options_.args) args.push_back(a);
@@ -737,7 +725,7 @@ void App::WatchReplay() {
         auto now = Clock::now();
         double real = std::min(0.25, std::chrono::duration<double>(now - last).count());
         last = now;
-        if (viewer_->TakeSave()) SaveWatchedReplay();
+        if (viewer_->TakeSave()) AskSaveName();
         if (double jump = viewer_->TakeJump(); jump > 0) {
             double target = Time::unscaledTime() + jump;
             while (Running() && !player_->Done() && Time::unscaledTime() < target) runFrame();
@@ -752,6 +740,8 @@ void App::WatchReplay() {
             // No one watches an offscreen run: a recorded frame per drawn frame, so that its
             // screenshots land on the same frames every time.
             owed = player_->NextStep();
+        } else if (viewer_->naming()) {
+            owed = 0;  // the player is typing a name
         } else if (viewer_->paused()) {
             owed = viewer_->TakeStep() ? player_->NextStep() : 0;
         } else {
@@ -787,26 +777,24 @@ void App::WatchReplay() {
     }
 }
 
-void App::SaveWatchedReplay() {
-    // Saved under the level and the moment it was played, in the player's own data folder (a
-    // replay plays in a temporary one); saved replays are never cleared with the old runs.
-    Replay r = player_->replay();
-    std::string level = "level";
-    for (const ReplayMark& m : r.marks)
-        if (m.kind == ReplayMark::LevelStart) level = "level" + std::to_string(m.level);
-    std::time_t t = static_cast<std::time_t>((r.clockTicks - DateTime::UnixEpochTicks) / DateTime::TicksPerSecond);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", std::localtime(&t));
-    r.name = level + " " + stamp;
+void App::AskSaveName() {
+    if (viewer_->naming()) return;
+    viewer_->SetNaming(ReplayNamePanel::Show(ReplayLibrary::DefaultName(player_->replay()),
+                                             [this](const std::string& name) { SaveWatchedReplay(name); }));
+}
+
+void App::SaveWatchedReplay(const std::string& name) {
+    // In the player's own data folder (a replay plays in a temporary one); saved replays are
+    // never cleared with the old runs.
     std::string folder = (options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir) + "/replays";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    std::string path = folder + "/saved-" + level + "-" + stamp + ".sgr";
-    std::string error;
-    if (r.Save(path, error))
+    std::string path, error;
+    if (ReplayLibrary::Save(player_->replay(), name, folder, path, error)) {
         Debug::Log("Replay saved as " + path);
-    else
+        ToastPlugin::showToast("Replay saved");
+    } else {
         Debug::Log("The replay cannot be saved: " + error);
+        ToastPlugin::showToast("The replay cannot be saved");
+    }
 }
 
 void App::RestartReplayAt(double seconds) {

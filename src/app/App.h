@@ -91,9 +91,11 @@ private:
     [[noreturn]] void RestartReplayAt(double seconds);
     bool watchReplayAsked_ = false;
     void WatchThisRun();
-    void SaveWatchedReplay();
-    bool openReplayAsked_ = false;
-    void OpenNewestReplay();
+    void AskSaveName();
+    void SaveWatchedReplay(const std::string& name);
+    /// A replay chosen in the main menu's list, watched once the frame is over.
+    std::string openReplayPath_;
+    void OpenChosenReplay();
     [[noreturn]] void ExecInto(std::vector<std::string> args);
     void StartRecording();
     void FinishRecording();
