@@ -271,7 +271,7 @@ def hud():
                             call(end, "RestartClicked"), "icon_restart"),
                 pill_button("NextButton", (200, -150), (170, 66), "#2F80ED", "NEXT", "Return",
                             call(end, "NextClicked"), "icon_next"),
-                pill_button("WatchReplayButton", (0, -212), (300, 50), "#24344A", "WATCH REPLAY", "T",
+                pill_button("WatchReplayButton", (0, -212), (300, 50), "#24344A", "WATCH REPLAY", "C",
                             call(end, "WatchReplayClicked"), "icon_play"),
             ]),
             dim("TutorialEnd", (640, 420), [
@@ -295,7 +295,7 @@ def hud():
                             call(end, "HomeClicked"), "icon_home"),
                 pill_button("RestartButton", (110, -170), (190, 66), "#2F80ED", "RETRY", "Return",
                             call(end, "RestartClicked"), "icon_restart"),
-                pill_button("WatchReplayButton", (0, -234), (300, 50), "#24344A", "WATCH REPLAY", "T",
+                pill_button("WatchReplayButton", (0, -228), (300, 50), "#24344A", "WATCH REPLAY", "C",
                             call(end, "WatchReplayClicked"), "icon_play"),
             ]),
         ]),
