@@ -97,6 +97,10 @@ private:
     std::string openReplayPath_;
     void OpenChosenReplay();
     [[noreturn]] void ExecInto(std::vector<std::string> args);
+    /// --replay: reads the file (a saved one by its name too) and takes its seed and size.
+    bool OpenReplay(std::string& error);
+    /// The stored keys and the clock the replayed run started from.
+    void StartFromReplay();
     void StartRecording();
     void FinishRecording();
 };
