@@ -11,7 +11,7 @@ from datafile import write_data
 from scenekit import levels
 from scenekit.levels import along
 from scenekit.world import (SHIRTS, ambulance, bystander, camera, car, destination, lying, marker, mesh, obj, path,
-                            person, pick_up)
+                            person, pick_up, stage)
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "assets")
 
@@ -133,7 +133,8 @@ def transport(n, comment, street, heading, layout, criminals, destination_captio
                "realCriminals": b + "/Criminals", "pickingPosition2": b + "/PickUp2", "realCivilian2": b + "/Civilian2",
                "delayTime": DELAY_TIME, **FADE, "blackImage": b + "/FadeUi/BlackImage:Image"}
     return obj("Mission", comment=comment, components=[handler], children=[
-        camera("CutSceneCam", cam, at(shot + 3, 0, 1.1), fov=55),
+        camera("CutSceneCam", cam, at(shot + 3, 0, 1.1), fov=55,
+               staged=stage(at(shot + 3), victims=[b + "/Passers/Victim"])),
         path("EscapeRoute1", run1),
         path("EscapeRoute2", run2),
         obj("Gang", active=False, children=[

@@ -91,9 +91,12 @@ def person(name, pos, yaw, shirt, pose=None, active=True, components=(), comment
                comment=comment)
 
 
+LYING_COMMENT = "An injured person lying on their back."
+
+
 def lying(name, pos, yaw, shirt="blue", active=True):
     """An injured person on the ground, with a dark stain under them."""
-    p = person(name, pos, yaw, shirt, LYING, active, comment="An injured person lying on their back.")
+    p = person(name, pos, yaw, shirt, LYING, active, comment=LYING_COMMENT)
     p["children"].append(mesh("Stain", "cylinder", "missionStain", (0, 0.02, -0.9), (1.4, 0.01, 1.1), shadows=False))
     return p
 
@@ -206,9 +209,26 @@ def path(name, points):
     return obj(name, components=[{"type": "WaypointPath", "points": [list(p) for p in points]}])
 
 
-def camera(name, pos, target, fov=50, duration=7.0):
+PEOPLE, TRAFFIC = "/City/People", "/City/Traffic"
+
+
+def stage(threat, shooters=(), victims=(), **extra):
+    """What goes on around an opening's camera while it films: the rounds of `shooters` (paths of
+    muzzle-flash nodes) fly as streaks, the city's people near `threat` run from it, and the city's
+    cars keep off `victims` (paths), the threat and the lens's view."""
+    s = {"type": "OpeningStage", "threat": [round(v, 2) for v in threat], "people": PEOPLE, "traffic": TRAFFIC}
+    if shooters:
+        s["shooters"] = list(shooters)
+    if victims:
+        s["victims"] = list(victims)
+    s.update(extra)
+    return s
+
+
+def camera(name, pos, target, fov=50, duration=7.0, staged=None):
     """An opening's camera. It does not hold still: over `duration` seconds it moves an eighth of the
-    way in towards `target`, a little to the side and up, turning to keep the target framed."""
+    way in towards `target`, a little to the side and up, turning to keep the target framed.
+    `staged` is the scene's OpeningStage (see stage()); by default the trouble is at the target."""
     d = math.dist(pos, target)
     side, push = 0.15 * d, 0.12 * d
     pan = -math.degrees(math.atan2(side, d - push))
@@ -216,7 +236,7 @@ def camera(name, pos, target, fov=50, duration=7.0):
             "duration": duration}
     return obj(name, pos, look(pos, target), comment="The opening scene's camera: drawn over the robot's while active.",
                components=[{"type": "Camera", "depth": 5, "fieldOfView": fov, "nearClipPlane": 0.3, "farClipPlane": 600},
-                           move])
+                           move, staged or stage(target)])
 
 
 # ---------------------------------------------------------------------------------------------
