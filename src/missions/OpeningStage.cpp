@@ -26,15 +26,17 @@ Quaternion Heading(const Quaternion& q) {
 constexpr const char* kRun = "CityRun";
 }
 
-bool OpeningStage::InSight(Vector3 lens, Vector3 forward, float halfWidth, float depth, float margin, Vector3 p) {
+bool OpeningStage::InSight(Vector3 lens, Vector3 forward, float halfWidth, float depth, float behind, float margin,
+                           Vector3 p) {
     Vector3 f = Flat(forward);
     if (Vec3::SqrMagnitude(f) < 1e-8f) return false;
     f = glm::normalize(f);
     const Vector3 d = Flat(p - lens);
     const float z = glm::dot(d, f);
-    if (z < -margin || z > depth + margin) return false;
+    if (z < -behind - margin || z > depth + margin) return false;
     const float x = std::fabs(d.x * f.z - d.z * f.x);
-    return x <= std::max(z, 0.0f) * halfWidth + margin;
+    // Behind the lens the strip is as wide as the view is `behind` metres out.
+    return x <= (z >= 0 ? z : behind) * halfWidth + margin;
 }
 
 bool OpeningStage::Near(Vector3 centre, float radius, Vector3 p) {
@@ -77,7 +79,7 @@ void OpeningStage::Walk(const std::vector<Vector3>& points, bool closed, int way
 }
 
 bool OpeningStage::KeptClear(Vector3 p, float margin) const {
-    if (InSight(lens_, lensForward_, halfWidth_, depth_, margin, p)) return true;
+    if (InSight(lens_, lensForward_, halfWidth_, depth_, behindLens, margin, p)) return true;
     if (Near(threat, sceneRadius + margin, p)) return true;
     for (const auto& v : victims)
         if (const Transform* t = v.get();
@@ -277,6 +279,7 @@ void OpeningStage::Register(TypeRegistry& r) {
         .Field("victims", &OpeningStage::victims)
         .Field("victimRadius", &OpeningStage::victimRadius)
         .Field("sightDepth", &OpeningStage::sightDepth)
+        .Field("behindLens", &OpeningStage::behindLens)
         .Field("brakeDistance", &OpeningStage::brakeDistance)
         .Field("clearance", &OpeningStage::clearance)
         .Field("queueGap", &OpeningStage::queueGap)

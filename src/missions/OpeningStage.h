@@ -43,6 +43,9 @@ public:
     float victimRadius = 6;
     /// How deep in front of the lens the view is kept clear; 0: as far as the threat and `sceneRadius`.
     float sightDepth = 0;
+    /// How deep behind the lens cars are kept back too: the lens moves and turns as the opening
+    /// plays, and a car stopped just behind it would come into view.
+    float behindLens = 10;
     /// Metres a car takes to stop once it nears a kept-clear place.
     float brakeDistance = 8;
     /// Metres a held car stays off a kept-clear place (a car's length, so that no part of it shows
@@ -59,8 +62,10 @@ public:
     // The rules, free of the scene so that they can be checked on their own.
     /// Whether `p` lies in the view of a lens at `lens` looking along `forward` (only its heading on
     /// the ground counts), `depth` metres deep and `halfWidth` (the tangent of half the
-    /// horizontal field) wide, widened by `margin` on every side.
-    static bool InSight(Vector3 lens, Vector3 forward, float halfWidth, float depth, float margin, Vector3 p);
+    /// horizontal field) wide, with a strip `behind` metres deep behind the lens (as wide as the view
+    /// is `behind` metres out), all widened by `margin` on every side.
+    static bool InSight(Vector3 lens, Vector3 forward, float halfWidth, float depth, float behind, float margin,
+                        Vector3 p);
     /// Whether `p` is on the ground within `radius` of `centre`.
     static bool Near(Vector3 centre, float radius, Vector3 p);
     /// Metres a car going `speed` covers `t` seconds after it starts braking to stop in `distance`.

@@ -22,21 +22,32 @@ TEST(OpeningStageRules, WhatTheLensSees) {
     // A lens at the origin looking along +z, 20 m deep, as wide as it is deep (45 degrees each side).
     struct Case {
         Vector3 p;
-        float margin;
+        float behind, margin;
         bool seen;
         const char* what;
     } cases[] = {
-        {{0, 0, 10}, 0, true, "straight ahead"},         {{9, 0, 10}, 0, true, "inside the edge"},
-        {{11, 0, 10}, 0, false, "beyond the edge"},      {{11, 0, 10}, 2, true, "beyond the edge, within the margin"},
-        {{0, 0, 25}, 0, false, "deeper than the view"},  {{0, 0, 21}, 2, true, "deeper, within the margin"},
-        {{0, 0, -3}, 0, false, "behind the lens"},       {{0, 0, -1}, 2, true, "just behind, within the margin"},
-        {{0, 40, 10}, 0, true, "height does not count"},
+        // clang-format off
+        {{0, 0, 10}, 0, 0, true, "straight ahead"},
+        {{9, 0, 10}, 0, 0, true, "inside the edge"},
+        {{11, 0, 10}, 0, 0, false, "beyond the edge"},
+        {{11, 0, 10}, 0, 2, true, "beyond the edge, within the margin"},
+        {{0, 0, 25}, 0, 0, false, "deeper than the view"},
+        {{0, 0, 21}, 0, 2, true, "deeper, within the margin"},
+        {{0, 0, -3}, 0, 0, false, "behind the lens"},
+        {{0, 0, -1}, 0, 2, true, "just behind, within the margin"},
+        {{3, 0, -1}, 0, 2, false, "behind and beside, beyond the margin"},
+        {{1, 0, -8}, 10, 0, true, "in the strip kept behind the lens"},
+        {{1, 0, -13}, 10, 2, false, "behind that strip"},
+        {{13, 0, -5}, 10, 2, false, "beside that strip"},
+        {{0, 40, 10}, 0, 0, true, "height does not count"},
+        // clang-format on
     };
     for (const Case& c : cases)
-        EXPECT_EQ(OpeningStage::InSight({0, 3, 0}, glm::normalize(Vector3(0, -0.3f, 1)), 1.0f, 20, c.margin, c.p),
-                  c.seen)
+        EXPECT_EQ(
+            OpeningStage::InSight({0, 3, 0}, glm::normalize(Vector3(0, -0.3f, 1)), 1.0f, 20, c.behind, c.margin, c.p),
+            c.seen)
             << c.what;
-    EXPECT_FALSE(OpeningStage::InSight({0, 3, 0}, {0, -1, 0}, 1.0f, 20, 5, {0, 0, 0}))
+    EXPECT_FALSE(OpeningStage::InSight({0, 3, 0}, {0, -1, 0}, 1.0f, 20, 0, 5, {0, 0, 0}))
         << "a lens looking straight down";
 }
 
@@ -198,7 +209,7 @@ TEST_F(StageTest, ACarStopsShortOfTheViewInLooksOnlyAndIsBackOnItsRoadAtTheCut) 
     Run(1);
     EXPECT_NEAR(Vec3::Distance(Body(car), held), 0, 1e-4f) << "it has stopped";
     EXPECT_FALSE(OpeningStage::InSight(lens->transform()->position(), lens->transform()->forward(), halfWidth,
-                                       20 + stage->sceneRadius, 2, held))
+                                       20 + stage->sceneRadius, 0, 2, held))
         << "it stands clear of the view: x " << held.x;
     EXPECT_LT(held.x, -10) << "on the side it came from";
     // Its body, sensor and route went on as if nothing held it.
