@@ -35,17 +35,9 @@ def yaw_to(frm, to):
 MUZZLE = gunmen.NODES["gun"] + "/MuzzleFlash"
 
 
-def flashes(times, size, length):
-    """Scale keys of a muzzle flash that is out but for a blink at each of `times` (seconds)."""
-    keys = [[0, 0, 0, 0]]
-    for s in times:
-        keys += [[round(s - 0.02, 3), 0, 0, 0], [s, *size], [round(s + 0.04, 3), 0, 0, 0]]
-    return keys + [[length, 0, 0, 0]]
-
-
 # An officer's pistol at the end of the right arm, its barrel along the arm, and the shots of the
 # officers' clip: one at each recoil.
-OFFICER_MUZZLE = "Model/ArmR/Pistol/MuzzleFlash"
+OFFICER_MUZZLE = "Model/ArmR/" + world.PISTOL_FLASH
 OFFICER_SHOTS = (0.1, 0.7)
 
 
@@ -61,7 +53,7 @@ def pose_clip(file, name, length, pose, samples, comment, shot_times=()):
             else:
                 tracks.setdefault(node, []).append([t, gunmen.r(e[0]), gunmen.r(e[1]), gunmen.r(e[2])])
     out = [{"path": gunmen.NODES[n], "euler": k, **({"position": hips} if n == "hips" else {})} for n, k in tracks.items()]
-    out.append({"path": MUZZLE, "scale": flashes(shot_times, (1, 1, 1), length)})
+    out.append({"path": MUZZLE, "scale": world.flashes(shot_times, (1, 1, 1), length)})
     write(os.path.join(ROOT, "anim", file + ".clip.json"),
              {"name": name, "length": length, "wrapMode": "Loop", "interpolation": "Smooth", "comment": comment,
               "tracks": out})
@@ -84,7 +76,7 @@ def clips():
                       {"path": "Model/ArmL", "euler": [[0, -84, 0, -14], [0.1, -96, 0, -14], [0.3, -84, 0, -14],
                                                        [0.7, -96, 0, -14], [0.9, -84, 0, -14], [1.2, -84, 0, -14]]},
                       {"path": "Model/Body", "euler": [[0, 6, 0, 0], [0.6, 8, 0, 0], [1.2, 6, 0, 0]]},
-                      {"path": OFFICER_MUZZLE, "scale": flashes(OFFICER_SHOTS, (0.12, 0.12, 0.22), 1.2)}]}
+                      {"path": OFFICER_MUZZLE, "scale": world.flashes(OFFICER_SHOTS, (0.12, 0.12, 0.22), 1.2)}]}
     write(os.path.join(ROOT, "anim", "officerAim.clip.json"), aim)
 
 
@@ -124,9 +116,7 @@ def officer(name, pos, yaw, clip=None, components=()):
     body["children"].append(world.mesh("Peak", "box", "cityTrousers", (0, 0.84, 0.15), (0.22, 0.03, 0.12)))
     if clip == "officerAim":
         arm = next(c for c in p["children"][0]["children"] if c["name"] == "ArmR")
-        arm["children"].append(world.obj("Pistol", (0, -0.62, 0.02), (90, 0, 0), children=[
-            world.mesh("Frame", "box", "enemyGunMetal", (0, 0, 0), (0.07, 0.1, 0.24)),
-            world.mesh("MuzzleFlash", "sphere", "enemyMuzzleFlash", (0, 0, 0.2), (0, 0, 0), shadows=False)]))
+        arm["children"].append(world.pistol())
     return p
 
 

@@ -101,6 +101,25 @@ def lying(name, pos, yaw, shirt="blue", active=True):
     return p
 
 
+PISTOL_FLASH = "Pistol/MuzzleFlash"
+
+
+def flashes(times, size, length):
+    """Scale keys of a muzzle flash that is out but for a blink at each of `times` (seconds)."""
+    keys = [[0, 0, 0, 0]]
+    for s in times:
+        keys += [[round(s - 0.02, 3), 0, 0, 0], [s, *size], [round(s + 0.04, 3), 0, 0, 0]]
+    return keys + [[length, 0, 0, 0]]
+
+
+def pistol():
+    """A pistol for the end of a person's right arm, its barrel (the node's forward) along the arm,
+    with a muzzle flash that the shooter's clip blinks (scale 0 while out)."""
+    return obj("Pistol", (0, -0.62, 0.02), (90, 0, 0), children=[
+        mesh("Frame", "box", "enemyGunMetal", (0, 0, 0), (0.07, 0.1, 0.24)),
+        mesh("MuzzleFlash", "sphere", "enemyMuzzleFlash", (0, 0, 0.2), (0, 0, 0), shadows=False)])
+
+
 def bystander(name, pos, yaw, shirt, clip="personWave"):
     return person(name, pos, yaw, shirt, components=[{"type": "Animation", "clip": clip}])
 
