@@ -175,7 +175,7 @@ def level4():
         lying("Driver", *levels.beside(4), "blue", active=False),
         bystander("Witness", (jx + 9.5, 0.15, jz + 8.5), 220, "yellow", "personWorry"),
         bystander("Caller", (jx - 8.5, 0.15, jz + 8.6), 150, "green", "personWave"),
-        camera("CutSceneCam", (jx + 14, 3.5, jz - 14), (jx - 4, 1.0, jz - 1), staged=stage((jx, 0, jz))),
+        camera("CutSceneCam", (jx + 15, 6.5, jz - 14), (jx - 4, 1.0, jz - 1), staged=stage((jx, 0, jz))),
         pick_up(b, driver, b + "/Destination"),
         destination(b, HOSPITAL_DOOR, "HOSPITAL", radius=5.0),
     ])
