@@ -48,7 +48,10 @@ void ReplayViewer::HandleNaming(const SDL_Event& e) {
     ReplayNamePanel* panel = naming_.get();
     InputField* field = panel->field.get();
     auto edit = [&](bool isText, const std::string& text) {
-        if (field) field->HandleEdits({{isText, text}});
+        if (!field) return;
+        if (isText && suggestionUntouched_) field->SetText("");
+        suggestionUntouched_ = false;
+        field->HandleEdits({{isText, text}});
     };
     auto done = [&](bool accept) {
         naming_ = nullptr;

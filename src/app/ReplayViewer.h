@@ -35,7 +35,12 @@ public:
     bool quitRequested() const { return quit_; }
     /// The save panel is up: the keys type into it (Return saves, Escape leaves it; a pad's A
     /// takes the name given, B leaves it), and playback waits.
-    void SetNaming(ReplayNamePanel* panel) { naming_ = panel; }
+    /// The suggested name stands until the player edits it: the first typed text replaces it,
+    /// an editing key (arrows, Home, End, Backspace, Delete) starts from it.
+    void SetNaming(ReplayNamePanel* panel) {
+        naming_ = panel;
+        suggestionUntouched_ = true;
+    }
     bool naming() const { return static_cast<bool>(naming_); }
     /// S was pressed: keep this replay among the player's saved ones (once).
     bool TakeSave() {
@@ -60,6 +65,7 @@ public:
 private:
     void HandleNaming(const SDL_Event& e);
     Ref<ReplayNamePanel> naming_;
+    bool suggestionUntouched_ = false;
     Camera* ViewCamera();
     bool PlaceFreeCamera();
     View view_ = View::Robot;

@@ -67,6 +67,9 @@ TEST_F(ReplayViewerNaming, KeysAndPadEditAcceptOrLeaveTheName) {
                                          Typed(" best"), Key(SDLK_p), Key(SDLK_RETURN)}),
               "level3 2027-01-05 best");
     EXPECT_EQ(Name("level3", {Key(SDLK_HOME), Typed("my "), Key(SDLK_END), Key(SDLK_ESCAPE)}), std::nullopt);
+    // Typing straight away replaces the suggestion; an editing key first keeps it.
+    EXPECT_EQ(Name("level1 2027-01-04 20-31", {Typed("night"), Typed(" 1"), Key(SDLK_RETURN)}), "night 1");
+    EXPECT_EQ(Name("level1", {Key(SDLK_END), Typed(" night"), Key(SDLK_RETURN)}), "level1 night");
     // A pad player keeps the name given.
     EXPECT_EQ(Name("level8 rescue", {Pad(SDL_CONTROLLER_BUTTON_Y), Pad(SDL_CONTROLLER_BUTTON_A)}), "level8 rescue");
     EXPECT_EQ(Name("level8", {Pad(SDL_CONTROLLER_BUTTON_B)}), std::nullopt);
