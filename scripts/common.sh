@@ -94,8 +94,9 @@ configure_and_build() {
 }
 
 # build_game: the game alone in build-release, as ./play builds it for a player (and ./test
-# checks that it still builds so): its libraries compiled in batches, at -O2, since the first
-# build is the player's wait and -O3 makes it a tenth longer.
+# checks that it still builds so): its libraries compiled in batches, over one precompiled header
+# of the standard library and GLM, at -O2, since the first build is the player's wait and -O3
+# makes it a tenth longer.
 build_game() {
   configure_and_build "$root/build-release" Release -DSKYGUARD_GAME_ONLY=ON -DSKYGUARD_UNITY_BUILD=ON \
     "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
