@@ -19,15 +19,42 @@ show_log() {
   say "  (the whole output is in $log)"
 }
 
-# configure_and_build DIR TYPE [CMAKE ARGS...]: configures DIR once, then builds it, printing
+# cache_differs DIR TYPE [CMAKE ARGS...]: prints the first of the build type and the project's
+# -DNAME=VALUE settings that DIR's CMake cache holds otherwise (or not at all), and succeeds when
+# there is one. The compilers and the toolchain file are left out: CMake stores them as full
+# paths, which never read as given.
+cache_differs() {
+  local dir="$1" type="$2"; shift 2
+  local cache="$dir/CMakeCache.txt" arg key value held
+  for arg in "-DCMAKE_BUILD_TYPE=$type" "$@"; do
+    [[ "$arg" =~ ^-D([A-Za-z0-9_]+)(:[A-Z]+)?=(.*)$ ]] || continue
+    key="${BASH_REMATCH[1]}" value="${BASH_REMATCH[3]}"
+    [[ "$key" == CMAKE_*_COMPILER || "$key" == CMAKE_TOOLCHAIN_FILE ]] && continue
+    held="$(grep -m1 "^$key:" "$cache" 2>/dev/null | cut -d= -f2-)" || true
+    if [ "$held" != "$value" ]; then
+      echo "$key=${held:-(unset)}, wanted $value"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# configure_and_build DIR TYPE [CMAKE ARGS...]: configures DIR once (and again when its cache was
+# made with other settings, say by an older version of this script), then builds it, printing
 # "configuring" and a progress count of the build steps; returns non-zero on failure.
 configure_and_build() {
   local dir="$1"; shift
   local type="$1"; shift
   local name="${dir#"$root"/}"
   mkdir -p "$dir"
-  if [ ! -f "$dir/build.ninja" ]; then
-    say "$name: configuring ($type)"
+  local differs=""
+  if [ -f "$dir/build.ninja" ]; then differs="$(cache_differs "$dir" "$type" "$@" || true)"; fi
+  if [ ! -f "$dir/build.ninja" ] || [ -n "$differs" ]; then
+    if [ -n "$differs" ]; then
+      say "$name: configured otherwise ($differs): configuring again ($type)"
+    else
+      say "$name: configuring ($type)"
+    fi
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     if ! cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" \
@@ -64,6 +91,15 @@ configure_and_build() {
   warnings="$(grep -c 'warning: ' "$log" || true)"
   [ "$warnings" -gt 0 ] && say "$name: $warnings compiler warnings (see $log)"
   return 0
+}
+
+# build_game: the game alone in build-release, as ./play builds it for a player (and ./test
+# checks that it still builds so): its libraries compiled in batches, over one precompiled header
+# of the standard library and GLM, at -O2, since the first build is the player's wait and -O3
+# makes it a tenth longer.
+build_game() {
+  configure_and_build "$root/build-release" Release -DSKYGUARD_GAME_ONLY=ON -DSKYGUARD_UNITY_BUILD=ON \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
 }
 
 # web_configure_and_build DIR TYPE PREFIX: the browser build, with emscripten's CMake toolchain

@@ -55,13 +55,15 @@ void MixKey(uint64_t& key, const void* p, size_t n) {
 
 // Room above the still casters for things flying over them, and below for the ground.
 constexpr float kReachAbove = 300.0f, kReachBelow = 50.0f;
-// The live map is copied back from the still map in squares of this many texels.
+// The map is put back in squares of this many texels where moving casters were drawn.
 constexpr int kShadowTile = 32;
+// Width in texels of the map that keeps those squares while the casters are drawn over them.
+constexpr int kKeptWidth = 2048;
 
-// Copies a rectangle of the still map into the live one. Same size and format: a software
+// Copies a rectangle between the bound read and draw depth maps. Same format: a software
 // driver copies the memory.
-void RestoreLive(int x, int y, int w, int h) {
-    glBlitFramebuffer(x, y, x + w, y + h, x, y, x + w, y + h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+void CopyDepth(int sx, int sy, int w, int h, int dx, int dy) {
+    glBlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
 }
 
 }
@@ -69,9 +71,9 @@ void RestoreLive(int x, int y, int w, int h) {
 ShadowMaps::ShadowMaps() { depth_.Define("depth", ShaderKind::Depth); }
 
 ShadowMaps::~ShadowMaps() {
-    unsigned texs[] = {shadowTex_, stillTex_, liveTex_};
+    unsigned texs[] = {shadowTex_, keptTex_, liveTex_};
     glDeleteTextures(3, texs);
-    unsigned fbos[] = {shadowFbo_, stillFbo_, liveFbo_};
+    unsigned fbos[] = {shadowFbo_, keptFbo_, liveFbo_};
     glDeleteFramebuffers(3, fbos);
 }
 
@@ -204,46 +206,33 @@ void ShadowMaps::LiveMap(std::vector<RenderItem>& items, const std::vector<const
     stillViewProj_ = Camera::OrthographicProjection(0, width, 0, height, 0, extent.z) * view;
     MixKey(key, &stillViewProj_, sizeof stillViewProj_);
     int tilesX = (w + kShadowTile - 1) / kShadowTile, tilesY = (h + kShadowTile - 1) / kShadowTile;
-    if (key != stillKey_ || w != stillW_ || h != stillH_ || !stillFbo_) {
+    if (key != stillKey_ || w != stillW_ || h != stillH_ || !liveFbo_) {
         // 16 bits of depth over the city's few hundred metres are steps of a centimetre or
         // two, well inside the polygon offset: half the memory of 24 (stored in 32), and half
         // the clearing.
-        if (w != stillW_ || h != stillH_ || !stillFbo_) {
-            EnsureDepthMap(stillFbo_, stillTex_, w, h, GL_DEPTH_COMPONENT16);
-            EnsureDepthMap(liveFbo_, liveTex_, w, h, GL_DEPTH_COMPONENT16);
-        }
+        if (w != stillW_ || h != stillH_ || !liveFbo_) EnsureDepthMap(liveFbo_, liveTex_, w, h, GL_DEPTH_COMPONENT16);
         stillW_ = w;
         stillH_ = h;
-        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, liveFbo_);
         glViewport(0, 0, w, h);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawCasters(still, stillViewProj_, Vector3(toLight * Vector4(lo, 1)), stillTexel);
         stillKey_ = key;
         stats_->stillShadowRedraws++;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, liveFbo_);
-        RestoreLive(0, 0, w, h);
-        dirtyTiles_.clear();
+        kept_.clear();
         tileMarks_.assign(static_cast<size_t>(tilesX) * tilesY, 0);
-    } else if (!dirtyTiles_.empty()) {
-        // Last frame's moving casters out, a run of neighbouring squares in a row at a time.
+    } else if (!kept_.empty()) {
+        // Last frame's moving casters out: the squares under them back as they were kept.
         OwnTime own(stats_->engineMs);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, liveFbo_);
-        std::sort(dirtyTiles_.begin(), dirtyTiles_.end());
-        for (size_t i = 0; i < dirtyTiles_.size();) {
-            size_t j = i + 1;
-            while (j < dirtyTiles_.size() && dirtyTiles_[j] == dirtyTiles_[j - 1] + 1 && dirtyTiles_[j] % tilesX != 0)
-                ++j;
-            int tx = dirtyTiles_[i] % tilesX, ty = dirtyTiles_[i] / tilesX;
-            int x = tx * kShadowTile, y = ty * kShadowTile;
-            int x1 = std::min(w, (tx + static_cast<int>(j - i)) * kShadowTile);
-            RestoreLive(x, y, x1 - x, std::min(h, y + kShadowTile) - y);
-            for (size_t k = i; k < j; ++k) tileMarks_[static_cast<size_t>(dirtyTiles_[k])] = 0;
-            i = j;
+        for (const KeptRun& r : kept_) {
+            CopyDepth(r.keptX, r.keptY, r.w, r.h, r.x, r.y);
+            for (int x = r.x; x < r.x + r.w; x += kShadowTile)
+                tileMarks_[static_cast<size_t>(r.y / kShadowTile * tilesX + x / kShadowTile)] = 0;
         }
-        dirtyTiles_.clear();
+        kept_.clear();
     }
 
     // The moving casters in a window of the light frame around the point the camera looks at.
@@ -279,6 +268,7 @@ void ShadowMaps::LiveMap(std::vector<RenderItem>& items, const std::vector<const
                 }
         }
     }
+    if (!dirtyTiles_.empty()) KeepTiles(tilesX, w, h);
     if (!near.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, liveFbo_);
         glViewport(0, 0, w, h);
@@ -289,4 +279,43 @@ void ShadowMaps::LiveMap(std::vector<RenderItem>& items, const std::vector<const
     receiverViewProj_ = stillViewProj_;
     normalBias_ = stillTexel * 0.5f;
     ready_ = true;
+}
+
+// Copies the squares the moving casters are about to cover, still-casters-only as the map holds
+// them now, into the kept map, a run of neighbouring squares in a row at a time, packed in rows of
+// squares: what they cover is put back from there next frame. This keeps a small map beside the
+// one the receivers read instead of a second map of the whole city.
+void ShadowMaps::KeepTiles(int tilesX, int w, int h) {
+    OwnTime own(stats_->engineMs);
+    std::sort(dirtyTiles_.begin(), dirtyTiles_.end());
+    constexpr int perRow = kKeptWidth / kShadowTile;
+    int row = 0, col = 0;
+    for (size_t i = 0; i < dirtyTiles_.size();) {
+        size_t j = i + 1;
+        while (j < dirtyTiles_.size() && dirtyTiles_[j] == dirtyTiles_[j - 1] + 1 && dirtyTiles_[j] % tilesX != 0 &&
+               static_cast<int>(j - i) < perRow)
+            ++j;
+        int n = static_cast<int>(j - i);
+        if (col + n > perRow) {
+            ++row;
+            col = 0;
+        }
+        int tx = dirtyTiles_[i] % tilesX, ty = dirtyTiles_[i] / tilesX;
+        int x = tx * kShadowTile, y = ty * kShadowTile;
+        kept_.push_back({x, y, std::min(w, x + n * kShadowTile) - x, std::min(h, y + kShadowTile) - y,
+                         col * kShadowTile, row * kShadowTile});
+        col += n;
+        i = j;
+    }
+    dirtyTiles_.clear();
+    // Grown by doubling, never shrunk: a map made anew each time the casters spread would cost
+    // more than it keeps.
+    int rows = row + 1;
+    if (rows > keptRows_) {
+        keptRows_ = std::max(rows, std::max(4, keptRows_ * 2));
+        EnsureDepthMap(keptFbo_, keptTex_, kKeptWidth, keptRows_ * kShadowTile, GL_DEPTH_COMPONENT16);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, liveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFbo_);
+    for (const KeptRun& r : kept_) CopyDepth(r.x, r.y, r.w, r.h, r.keptX, r.keptY);
 }

@@ -11,9 +11,9 @@ class Camera;
 /// The sun's shadows, all in one light frame and depth range. Still casters
 /// (Renderer::isStatic) go into one map over all of them, drawn again only when one of them or
 /// the sun changes. The moving casters near the point the camera looks at are drawn each frame
-/// into a copy of it, which every receiver reads: one lookup a pixel, and moving things' shadows
-/// as sharp as the city's. While nothing is still, every caster near that point goes into a map
-/// of its own around it. Needs the GL context current.
+/// into it, over squares of it kept aside and put back the next frame; every receiver reads
+/// that one map: one lookup a pixel, and moving things' shadows as sharp as the city's. While nothing is still, every
+/// caster near that point goes into a map of its own around it. Needs the GL context current.
 class ShadowMaps {
 public:
     ShadowMaps();
@@ -44,6 +44,7 @@ private:
     void DrawCasters(const std::vector<const RenderItem*>& casters, const Matrix4x4& viewProj, const Vector3& eye,
                      float texel);
     void EnsureMap(int size);
+    void KeepTiles(int tilesX, int w, int h);
 
     ShaderProgram depth_;
     // Set for the length of Update.
@@ -54,10 +55,16 @@ private:
     // The map of every caster around the camera, while nothing is still.
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
-    // The map of still casters, redrawn only when they or the sun change, and the map the
-    // receivers read: a copy of it with the moving casters near the camera drawn in each frame.
-    // Where they were drawn last frame is copied back from the still map first (dirtyTiles_).
-    unsigned stillFbo_ = 0, stillTex_ = 0, liveFbo_ = 0, liveTex_ = 0;
+    // The map the receivers read: the still casters, drawn only when they or the sun change,
+    // with the moving casters near the camera drawn in each frame. The squares they cover
+    // (dirtyTiles_) are first copied into the kept map, packed in rows of squares (kept_ says
+    // where each run of them went), and put back from there the next frame.
+    struct KeptRun {
+        int x, y, w, h, keptX, keptY;
+    };
+    unsigned liveFbo_ = 0, liveTex_ = 0, keptFbo_ = 0, keptTex_ = 0;
+    int keptRows_ = 0;
+    std::vector<KeptRun> kept_;
     int stillW_ = 0, stillH_ = 0;
     uint64_t stillKey_ = 0;
     Matrix4x4 stillViewProj_{1.0f};
