@@ -289,8 +289,10 @@ bool App::Init(std::string& error, bool* badOption) {
         StartupTrace::Mark("renderer");
         // A software rasteriser is bound by the pixels it fills: draw the world smaller there and
         // scale it up (the UI stays sharp). settings.toml's render.scale overrides the choice.
-        bool software = modules_->window->glDescription().find("llvmpipe") != std::string::npos ||
-                        modules_->window->glDescription().find("softpipe") != std::string::npos;
+        // (A browser without a GPU draws with SwiftShader.)
+        const std::string gl = modules_->window->glDescription();
+        bool software = gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+                        gl.find("SwiftShader") != std::string::npos;
         autoRenderScale_ = static_cast<float>(Settings::GetNumber("render.scale", software ? 0.5 : 1.0));
         modules_->render->renderScale = stored.renderScale > 0 ? stored.renderScale : autoRenderScale_;
         modules_->render->antialias = Settings::GetBool("render.antialias", kAntialiasByDefault);

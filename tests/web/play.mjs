@@ -171,8 +171,10 @@ async function replayRun() {
   // The replay leaves by itself where it parts from the recording (this run's kills were
   // called, not played): whichever comes first, that or Escape, leads back.
   const back = game.page.waitForNavigation({ waitUntil: 'load', timeout: LOAD_MS });
-  // From the level's start, through its load, into play.
-  const intoPlay = await game.until('expect-active @GameManager.gpUiManager', LOAD_MS).then(() => '', (e) => e.message);
+  // From the level's start, through its load (the curtain lifted), into play.
+  const intoPlay = await game.until('expect-active @GameManager.gpUiManager', LOAD_MS)
+    .then(() => game.until('expect-inactive @GpUiManager.realLoading', LOAD_MS))
+    .then(() => '', (e) => e.message);
   const replayFps = await game.frameRate(2);
   await game.page.screenshot({ path: path.join(outDir, 'replay.png') });
   log(`screenshot ${path.join(outDir, 'replay.png')}`);
