@@ -159,7 +159,7 @@ async function replayRun() {
   const game = await browser.open('--level&3&--seed&1', { apart: true });
   await game.started();
   await game.until('click button:ObjectiveDialogueHandler.OkButtonClicked', LOAD_MS);
-  // A few seconds of play the replay can show before it reaches the called kills.
+  // A few seconds of play for the replay to show.
   await sleep(4000);
   for (let i = 0; i < 5; i++) await game.must('call @GamePlayManager EnemyKilled');
   await game.until('expect-active @GpUiManager.levelCompleteDialogue');
@@ -168,8 +168,7 @@ async function replayRun() {
   await toReplay;
   await game.started();
   const replayAddress = await game.page.evaluate(() => decodeURIComponent(location.search));
-  // The replay leaves by itself where it parts from the recording (this run's kills were
-  // called, not played): whichever comes first, that or Escape, leads back.
+  // Escape leads back; so would a replay that parted from its recording, by itself.
   const back = game.page.waitForNavigation({ waitUntil: 'load', timeout: LOAD_MS });
   // From the level's start, through its load (the curtain lifted), into play.
   const intoPlay = await game.until('expect-active @GameManager.gpUiManager', LOAD_MS)
