@@ -70,6 +70,23 @@ float ShadowAt(vec3 p) {
 }
 )";
 
+// The diffuse light of the few point lights nearest the camera (muzzle flashes, blasts) at a
+// point p facing n, each fading to nothing at its range (uPointPos[i].w).
+const std::string kPointLightFunction = R"(uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
+vec3 PointLight(vec3 p, vec3 n) {
+    vec3 light = vec3(0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i].xyz - p;
+        float dist = length(d);
+        float a = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        light += uPointColor[i] * a * a * max(dot(n, d / max(dist, 1e-4)), 0.0);
+    }
+    return light;
+}
+)";
+
 const std::string kLitFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -88,12 +105,10 @@ uniform vec3 uAmbient;
 uniform float uShadowStrength;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];
-uniform vec3 uPointColor[4];
 out vec4 fragColor;
 
-)" + kShadowFunction + R"(
+)" + kShadowFunction + kPointLightFunction +
+                                 R"(
 void main() {
     vec4 base = uColor * vColor * texture(uTex, vUV);
     vec3 c;
@@ -112,12 +127,7 @@ void main() {
         // Light from the sky above outweighs light bounced from below.
         vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * ndl * lit;
         vec3 extra = uLightColor * spec * lit;
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 d = uPointPos[i].xyz - vWorld;
-            float dist = length(d);
-            float a = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-            light += uPointColor[i] * a * a * max(dot(n, d / max(dist, 1e-4)), 0.0);
-        }
+        light += PointLight(vWorld, n);
         c = base.rgb * light + extra;
     }
     c += uEmission;
@@ -127,7 +137,9 @@ void main() {
 
 // The lit shader for software rasterisers, which pay for every instruction on every pixel: sun,
 // ambient and specular light are worked out at the vertices (the city's faces are flat, so the
-// diffuse light is the same), and the pixels only read the texture and the shadow map.
+// diffuse light is the same), and the pixels only read the texture and the shadow map. Point
+// lights reach too little of a large face to be lit at its corners: the draws within a lit point
+// light's reach take the POINTS variant, which adds their light at the pixels.
 const std::string kVertexLitVertex = kMeshVertexInputs + R"(uniform vec4 uColor;
 uniform int uUnlit;
 uniform float uSpecular;
@@ -141,6 +153,11 @@ out vec4 vBase;
 out vec3 vSun;
 out vec3 vSpec;
 out vec4 vShadow;
+#if POINTS
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vAlbedo;
+#endif
 )" + kMeshVertexFunctions + R"(
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
@@ -167,6 +184,11 @@ void main() {
     }
     vec4 s = uLightViewProj * vec4(w.xyz + n * uNormalBias, 1.0);
     vShadow = vec4(s.xyz / s.w * 0.5 + 0.5, FogFactor(length(toCamera)));
+#if POINTS
+    vWorld = w.xyz;
+    vNormal = n;
+    vAlbedo = uUnlit == 1 ? vec3(0.0) : col.rgb;
+#endif
     gl_Position = clip;
 }
 )";
@@ -182,14 +204,25 @@ uniform float uShadowStrength;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 
-)" + kShadowFunction + R"(
+)" + kShadowFunction;
+
+const std::string kVertexLitFragmentMain = R"(
 void main() {
     vec4 t = texture(uTex, vUV);
     float lit = 1.0 - uShadowStrength * (1.0 - ShadowAt(vShadow.xyz));
     vec3 c = t.rgb * (vBase.rgb + vSun * lit) + vSpec * lit + uEmission;
+#if POINTS
+    c += t.rgb * vAlbedo * PointLight(vWorld, normalize(vNormal));
+#endif
     fragColor = vec4(mix(uFogColor, c, vShadow.w), vBase.a * t.a);
 }
 )";
+
+// What the POINTS variant's pixels take in besides.
+const std::string kVertexLitPointInputs = R"(in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vAlbedo;
+)" + kPointLightFunction;
 
 const char* const kDepthVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 4) in mat4 iModel;
@@ -339,7 +372,11 @@ ShaderStages ComposeShader(ShaderKind kind, ShaderDialect dialect, int shadows) 
         case ShaderKind::Lit:
             return {head + kLitVertex, lit + kLitFragment};
         case ShaderKind::VertexLit:
-            return {head + kVertexLitVertex, lit + kVertexLitFragment};
+            return {head + "#define POINTS 0\n" + kVertexLitVertex,
+                    lit + "#define POINTS 0\n" + kVertexLitFragment + kVertexLitFragmentMain};
+        case ShaderKind::VertexLitPoints:
+            return {head + "#define POINTS 1\n" + kVertexLitVertex,
+                    lit + "#define POINTS 1\n" + kVertexLitFragment + kVertexLitPointInputs + kVertexLitFragmentMain};
         case ShaderKind::Depth:
             return {head + kDepthVertex, head + kDepthFragment};
         case ShaderKind::Sky:

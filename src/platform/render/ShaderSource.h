@@ -29,6 +29,8 @@ enum class ShaderKind {
     Lit,
     /// The same with the sun's light worked out at the vertices (software rasterisers).
     VertexLit,
+    /// VertexLit with the point lights' light added at the pixels, for the draws they reach.
+    VertexLitPoints,
     /// Casters into a shadow map.
     Depth,
     Sky,

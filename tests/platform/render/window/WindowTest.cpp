@@ -439,3 +439,57 @@ TEST_F(WindowScene, AntialiasSoftensEdgesOfTheScaledUpWorldOnly) {
     renderer->renderScale = 1.0f;
     EXPECT_EQ(frame(true), frame(false));
 }
+
+// A point light lights what is within its reach, whichever way the world is lit: a large ground
+// whose corners lie far outside the light's range, and a box beside it; the ground out of reach
+// keeps its light, and with the light off everything is as without it.
+TEST_F(WindowScene, PointLightsLightLargeFacesAtTheirPixelsInEitherLighting) {
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform()->localPosition = {0, 6, -10};
+    camGo->transform()->SetEulerAngles({30, 0, 0});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->fieldOfView = 60;
+    renderer->shadowsEnabled = false;
+    auto* sunGo = GameObject::Create("Sun");
+    sunGo->transform()->SetEulerAngles({50, 40, 0});
+    sunGo->AddComponent<Light>()->intensity = 0.3f;
+    // A 200 m plane of two triangles: no corner is within 100 m of the light.
+    auto* ground = GameObject::Create("Ground");
+    ground->transform()->localScale = {20, 1, 20};
+    auto* gr = ground->AddComponent<MeshRenderer>();
+    gr->mesh = AssetLoader<Mesh>::Load("plane");
+    gr->material = Material::Create("Ground", {0.5f, 0.5f, 0.5f, 1});
+    // Behind the light, its front face turned to the light and the camera.
+    Box("Box", {0, 0.5f, 2}, {1, 1, 1}, {0.5f, 0.5f, 0.5f, 1});
+    auto* flashGo = GameObject::Create("Flash");
+    flashGo->transform()->localPosition = {0, 1, 0};
+    auto* flash = flashGo->AddComponent<Light>();
+    flash->type = LightType::Point;
+    flash->range = 5;
+    flash->color = {1, 0.6f, 0.3f, 1};
+
+    auto [gx, gy] = Project(cam, {-1, 0, 0});
+    auto [bx, by] = Project(cam, {0.2f, 0.5f, 1.49f});
+    auto [fx, fy] = Project(cam, {-6, 0, 12});
+    for (int vertexLighting : {0, 1}) {
+        SCOPED_TRACE(vertexLighting);
+        renderer->vertexLighting = vertexLighting;
+        auto frame = [&](float intensity) {
+            flash->intensity = intensity;
+            engine.Frame(1.0 / 60);
+            int w = 0, h = 0;
+            std::vector<uint8_t> px = renderer->ReadPixels(w, h);
+            auto img = std::make_shared<Texture>();
+            img->width = w;
+            img->height = h;
+            img->pixels = std::move(px);
+            return img;
+        };
+        auto dark = frame(0), lit = frame(3);
+        EXPECT_GT(Around(lit, gx, gy).r, Around(dark, gx, gy).r + 60) << "the ground under the light";
+        EXPECT_GT(Around(lit, bx, by).r, Around(dark, bx, by).r + 60) << "the box behind it";
+        EXPECT_NEAR(Around(lit, fx, fy).r, Around(dark, fx, fy).r, 2) << "the ground out of its reach";
+        EXPECT_EQ(frame(0)->pixels, dark->pixels) << "nothing left of it once it is off";
+    }
+}
