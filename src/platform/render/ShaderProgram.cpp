@@ -138,8 +138,8 @@ ShaderProgram::~ShaderProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-void ShaderProgram::Define(const char* label, ShaderKind kind, int shadows) {
-    Define(label, ComposeShader(kind, BuildDialect(), shadows), UniformsOf(kind));
+void ShaderProgram::Define(const char* label, ShaderKind kind, int shadows, bool textured) {
+    Define(label, ComposeShader(kind, BuildDialect(), shadows, textured), UniformsOf(kind));
 }
 
 void ShaderProgram::Define(const char* label, ShaderStages stages, std::vector<Uniform> takes) {

@@ -208,7 +208,12 @@ out vec4 fragColor;
 
 const std::string kVertexLitFragmentMain = R"(
 void main() {
+    // A material without a texture reads none: white, which the fallback texture would give.
+#if TEXTURED
     vec4 t = texture(uTex, vUV);
+#else
+    vec4 t = vec4(1.0);
+#endif
     float lit = 1.0 - uShadowStrength * (1.0 - ShadowAt(vShadow.xyz));
     vec3 c = t.rgb * (vBase.rgb + vSun * lit) + vSpec * lit + uEmission;
 #if POINTS
@@ -365,9 +370,10 @@ std::string ShaderPreamble(ShaderDialect dialect) {
     return "#version 330 core\n";
 }
 
-ShaderStages ComposeShader(ShaderKind kind, ShaderDialect dialect, int shadows) {
+ShaderStages ComposeShader(ShaderKind kind, ShaderDialect dialect, int shadows, bool textured) {
     std::string head = ShaderPreamble(dialect);
-    std::string lit = head + "#define SHADOWS " + std::to_string(shadows) + "\n";
+    std::string lit =
+        head + "#define SHADOWS " + std::to_string(shadows) + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
     switch (kind) {
         case ShaderKind::Lit:
             return {head + kLitVertex, lit + kLitFragment};

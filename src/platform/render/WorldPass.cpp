@@ -27,8 +27,11 @@ WorldPass::WorldPass(GpuResources& gpu, WorldBatches& batches, const ShadowMaps&
     : gpu_(gpu), batches_(batches), shadows_(shadows) {
     for (int i = 0; i < ShadowVariants; ++i) {
         litPixel_[i].Define("lit", ShaderKind::Lit, i);
-        litVertex_[i].Define("vertex-lit", ShaderKind::VertexLit, i);
-        litVertexPoints_[i].Define("vertex-lit with point lights", ShaderKind::VertexLitPoints, i);
+        for (int textured : {0, 1}) {
+            litVertex_[textured][i].Define("vertex-lit", ShaderKind::VertexLit, i, textured);
+            litVertexPoints_[textured][i].Define("vertex-lit with point lights", ShaderKind::VertexLitPoints, i,
+                                                 textured);
+        }
     }
     sky_.Define("sky", ShaderKind::Sky);
     glGenVertexArrays(1, &skyArray_);
@@ -47,9 +50,12 @@ void WorldPass::Gather(RenderStats& stats) {
 }
 
 // Switches to the lit program with or without the shadow map (and, lighting at the vertices, with
-// or without the point lights), handing it the pass's uniforms if it does not hold them yet.
-void WorldPass::UseLit(int shadows, bool points) {
-    ShaderProgram* p = points && litFamily_ == litVertex_ ? &litVertexPoints_[shadows] : &litFamily_[shadows];
+// or without the point lights and the texture), handing it the pass's uniforms if it does not hold
+// them yet.
+void WorldPass::UseLit(int shadows, bool points, bool textured) {
+    ShaderProgram* p = !vertexLighting ? &litPixel_[shadows]
+                       : points        ? &litVertexPoints_[textured][shadows]
+                                       : &litVertex_[textured][shadows];
     if (p != lit_) {
         lit_ = p;
         lit_->Use();
@@ -80,9 +86,9 @@ void WorldPass::UseLit(int shadows, bool points) {
 }
 
 void WorldPass::SetMaterial(Material* m, int shadows, bool points) {
-    UseLit(shadows, points);
     static Material fallback;
     if (!m) m = &fallback;
+    UseLit(shadows, points, m->mainTexture != nullptr);
     glUniform4f((*lit_)[Uniform::Color], m->color.r, m->color.g, m->color.b, m->color.a);
     glUniform3f((*lit_)[Uniform::Emission], m->emission.r, m->emission.g, m->emission.b);
     glUniform1i((*lit_)[Uniform::Unlit], m->unlit ? 1 : 0);
@@ -111,7 +117,6 @@ void WorldPass::StartPass(Camera& cam, const Matrix4x4& viewProj, Light* sun, co
     std::vector<Light*> points;
     for (Light* l : Light::All())
         if (l->type == LightType::Point && l->intensity > 0) points.push_back(l);
-    litFamily_ = vertexLighting ? litVertex_ : litPixel_;
     u.lightDir = sun ? sun->direction() : Vector3(0, -1, 0);
     Color lc = sun ? sun->color : Color{0, 0, 0, 1};
     float li = sun ? sun->intensity : 0.0f;
@@ -198,7 +203,7 @@ void WorldPass::Render(Camera& cam, int w, int h, Light* sun, const RenderSettin
 
     // The pass's lights first: the culling below marks what the point lights reach.
     StartPass(cam, viewProj, sun, rs);
-    bool markPoints = litFamily_ == litVertex_ && passUniforms_.pointCount > 0;
+    bool markPoints = vertexLighting && passUniforms_.pointCount > 0;
     Frustum frustum = Frustum::FromMatrix(viewProj);
     std::vector<const RenderItem*> opaque;
     std::vector<std::pair<float, const RenderItem*>> transparent;

@@ -44,13 +44,16 @@ TEST(ShaderSource, EachDialectPutsItsOwnPreambleFirstAndOnlyOnce) {
     EXPECT_EQ(ShaderPreamble(BuildDialect()), ShaderPreamble(ShaderDialect::Desktop));
 }
 
-TEST(ShaderSource, LitProgramsAreCompiledWithTheirShadowVariant) {
+TEST(ShaderSource, LitProgramsAreCompiledWithTheirShadowAndTextureVariant) {
     for (ShaderKind kind : {ShaderKind::Lit, ShaderKind::VertexLit, ShaderKind::VertexLitPoints})
-        for (int shadows : {0, 1}) {
-            ShaderStages s = ComposeShader(kind, ShaderDialect::Es300, shadows);
-            EXPECT_NE(s.fragment.find("#define SHADOWS " + std::to_string(shadows) + "\n"), std::string::npos);
-            EXPECT_TRUE(DeclaresUniform(s.fragment, "uShadowMap"));
-        }
+        for (int shadows : {0, 1})
+            for (bool textured : {false, true}) {
+                ShaderStages s = ComposeShader(kind, ShaderDialect::Es300, shadows, textured);
+                EXPECT_NE(s.fragment.find("#define SHADOWS " + std::to_string(shadows) + "\n"), std::string::npos);
+                EXPECT_NE(s.fragment.find(std::string("#define TEXTURED ") + (textured ? "1" : "0") + "\n"),
+                          std::string::npos);
+                EXPECT_TRUE(DeclaresUniform(s.fragment, "uShadowMap"));
+            }
 }
 
 TEST(ShaderSource, PointLightsAreOneFunctionThatOnlyTheProgramsTakingThemHold) {

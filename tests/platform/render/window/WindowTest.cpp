@@ -493,3 +493,47 @@ TEST_F(WindowScene, PointLightsLightLargeFacesAtTheirPixelsInEitherLighting) {
         EXPECT_EQ(frame(0)->pixels, dark->pixels) << "nothing left of it once it is off";
     }
 }
+
+// A material without a texture is drawn as with a white one, whichever program lights it: the
+// vertex-lit programs read no texture for it. One with a texture still shows it.
+TEST_F(WindowScene, AMaterialWithoutATextureLooksAsWithAWhiteOne) {
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform()->localPosition = {0, 2, -8};
+    camGo->transform()->SetEulerAngles({10, 0, 0});
+    camGo->AddComponent<Camera>()->fieldOfView = 50;
+    auto* sunGo = GameObject::Create("Sun");
+    sunGo->transform()->SetEulerAngles({50, 30, 0});
+    sunGo->AddComponent<Light>()->intensity = 0.9f;
+    auto* plain = Box("Plain", {-2.5f, 1, 0}, {2, 2, 2}, {0.8f, 0.4f, 0.2f, 1});
+    auto* white = Box("White", {0, 1, 0}, {2, 2, 2}, {0.8f, 0.4f, 0.2f, 1});
+    auto* checker = Box("Checker", {2.5f, 1, 0}, {2, 2, 2}, {0.8f, 0.4f, 0.2f, 1});
+    auto whiteTexture = Texture::Solid(4, 4, 255, 255, 255, 255);
+    whiteTexture->mipmaps = true;
+    white->GetComponent<MeshRenderer>()->material->mainTexture = whiteTexture;
+    checker->GetComponent<MeshRenderer>()->material->mainTexture = AssetLoader<Texture>::Load("checker");
+    ASSERT_FALSE(plain->GetComponent<MeshRenderer>()->material->mainTexture);
+    for (int vertexLighting : {0, 1}) {
+        SCOPED_TRACE(vertexLighting);
+        renderer->vertexLighting = vertexLighting;
+        engine.Frame(1.0 / 60);
+        int w = 0, h = 0;
+        std::vector<uint8_t> px = renderer->ReadPixels(w, h);
+        ASSERT_EQ(w, kW);
+        // Each box's front face, row by row across its middle, against the same place on the next.
+        int differsFromWhite = 0, differsFromChecker = 0;
+        auto cam = Camera::WorldCamera();
+        auto [px0, py0] = Project(cam, {-2.5f, 1, -1});
+        auto [px1, py1] = Project(cam, {0, 1, -1});
+        auto [px2, py2] = Project(cam, {2.5f, 1, -1});
+        for (int dy = -10; dy <= 10; ++dy)
+            for (int dx = -10; dx <= 10; ++dx)
+                for (int c = 0; c < 3; ++c) {
+                    auto at = [&](int x, int y) { return px[(static_cast<size_t>(y + dy) * kW + x + dx) * 4 + c]; };
+                    differsFromWhite += std::abs(at(px0, py0) - at(px1, py1)) > 1;
+                    differsFromChecker += std::abs(at(px0, py0) - at(px2, py2)) > 8;
+                }
+        EXPECT_EQ(differsFromWhite, 0) << "no texture and a white one look alike";
+        EXPECT_GT(differsFromChecker, 100) << "a texture shows";
+    }
+}
