@@ -238,28 +238,34 @@ void main() { gl_Position = uViewProj * iModel * vec4(aPos, 1.0); }
 const char* const kDepthFragment = R"(void main() {}
 )";
 
-const char* const kSkyVertex = R"(out vec2 vNdc;
+// The sky's colour by the height of the view ray. The ends of each pixel's ray, on the near and
+// far planes, are worked out at the three corners: over a triangle at w = 1 they vary linearly,
+// so the pixels pay only for the division and the gradient, not for two matrix products.
+const char* const kSkyVertex = R"(uniform mat4 uInvViewProj;
+out vec4 vNear;
+out vec4 vFar;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    vNear = uInvViewProj * vec4(p, -1.0, 1.0);
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     // At the far plane, so that the depth test leaves only pixels nothing else covered.
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-const char* const kSkyFragment = R"(in vec2 vNdc;
-uniform mat4 uInvViewProj;
+const char* const kSkyFragment = R"(in vec4 vNear;
+in vec4 vFar;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 out vec4 fragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     float y = dir.y;
-    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.6)) : mix(uHorizon, uBottom, pow(-y, 0.4));
-    fragColor = vec4(c, 1.0);
+    // One power for either half: a software rasteriser works out both sides of a choice.
+    bool up = y >= 0.0;
+    float t = pow(abs(y), up ? 0.6 : 0.4);
+    fragColor = vec4(mix(uHorizon, up ? uTop : uBottom, t), 1.0);
 }
 )";
 
