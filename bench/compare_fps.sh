@@ -18,7 +18,10 @@ LP_NUM_THREADS=$(echo "$CORES" | awk -F, '{n=0; for(i=1;i<=NF;i++){ if (split($i
 export LP_NUM_THREADS
 out=$(mktemp -d)
 
-# run CASE DIR: one run of a case with a build's binaries; prints the figure (frames a second).
+# run CASE DIR: one run of a case with a build's binaries; prints its frames a second and the CPU
+# milliseconds a frame of all its threads (play_frame's cpu_ms_per_frame; "-" for peer_city). On a
+# shared machine the CPU time drifts less than the wall clock: time other processes take from
+# the pinned cores does not count in it.
 run() {
   local args
   case "$1" in
@@ -34,9 +37,9 @@ run() {
   line=$(taskset -c "$CORES" xvfb-run -a -s "-screen 0 1280x720x24" "$bin" "${args[@]:1}" 2>/dev/null |
     grep -E '^(PLAY|BENCH)_SUMMARY' | tail -1)
   if [ "$1" = peer ]; then
-    echo "$line" | sed -n 's/.*render_ms_med=\([0-9.]*\).*/\1/p' | awk '{ if ($1 > 0) printf "%.1f\n", 1000 / $1 }'
+    echo "$line" | sed -n 's/.*render_ms_med=\([0-9.]*\).*/\1/p' | awk '{ if ($1 > 0) printf "%.1f -\n", 1000 / $1 }'
   else
-    echo "$line" | sed -n 's/.* fps=\([0-9.]*\).*/\1/p'
+    echo "$line" | sed -n 's/.* fps=\([0-9.]*\).*cpu_ms_per_frame=\([0-9.]*\).*/\1 \2/p'
   fi
 }
 
@@ -46,18 +49,22 @@ for ((r = 1; r <= rounds; r++)); do
     for which in $order; do
       dir=$old; [ "$which" = new ] && dir=$new
       v=$(run "$c" "$dir")
-      echo "${v:-nan}" >>"$out/$c.$which"
+      set -- ${v:-nan -}
+      echo "$1" >>"$out/$c.$which"
+      [ "$2" = - ] || echo "$2" >>"$out/$c.$which.cpu"
       echo "round $r $c $which ${v:-failed}" >&2
     done
   done
 done
 
-median() { sort -g "$1" | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-printf "%-10s %8s %8s %7s   %s\n" case old new change "runs (old | new)"
+median() { [ -f "$1" ] || { echo -; return; }; sort -g "$1" | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+change() { awk -v o="$1" -v n="$2" 'BEGIN { if (o + 0 > 0 && n + 0 > 0) printf "%+.0f%%", 100 * (n - o) / o; else print "-" }'; }
+printf "%-10s %7s %7s %6s   %7s %7s %6s   %s\n" case fps_old fps_new change cpu_old cpu_new change "fps runs (old | new)"
 for c in $CASES; do
   o=$(median "$out/$c.old"); n=$(median "$out/$c.new")
-  ch=$(awk -v o="$o" -v n="$n" 'BEGIN { if (o + 0 > 0) printf "%+.0f%%", 100 * (n - o) / o; else print "-" }')
-  printf "%-10s %8s %8s %7s   %s | %s\n" "$c" "$o" "$n" "$ch" "$(tr '\n' ' ' <"$out/$c.old")" "$(tr '\n' ' ' <"$out/$c.new")"
+  co=$(median "$out/$c.old.cpu"); cn=$(median "$out/$c.new.cpu")
+  printf "%-10s %7s %7s %6s   %7s %7s %6s   %s | %s\n" "$c" "$o" "$n" "$(change "$o" "$n")" "$co" "$cn" \
+    "$(change "$co" "$cn")" "$(tr '\n' ' ' <"$out/$c.old")" "$(tr '\n' ' ' <"$out/$c.new")"
 done
-echo "(frames a second, medians of $rounds alternated runs; peer: peer_city's render frames a second from its median render time; cores $CORES, LP_NUM_THREADS=$LP_NUM_THREADS)"
+echo "(medians of $rounds alternated runs; fps: frames a second (peer: peer_city's render frames a second from its median render time); cpu: CPU ms a frame of all threads; cores $CORES, LP_NUM_THREADS=$LP_NUM_THREADS)"
 rm -rf "$out"
