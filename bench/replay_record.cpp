@@ -16,8 +16,10 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-/// A minute of input at about 60 frames a second; returns the wall time in microseconds.
-double PlayMinute(Engine& engine, ReplayFrameWriter* writer) {
+/// A minute of input at about 60 frames a second; returns the wall time in microseconds. Steps
+/// are `base` plus up to `spread` microseconds of noise: 16000 + 0..1400 is a window left to run
+/// as fast as it can draw, 16567 + 0..200 a display's refresh with a scheduler's jitter.
+double PlayMinute(Engine& engine, ReplayFrameWriter* writer, int base = 16000, int spread = 1400) {
     InputFrame last;
     bool have = false;
     if (writer)
@@ -32,7 +34,7 @@ double PlayMinute(Engine& engine, ReplayFrameWriter* writer) {
         noise ^= noise << 13;
         noise ^= noise >> 7;
         noise ^= noise << 17;
-        double dt = static_cast<double>(16000 + noise % 1400) / 1e6;
+        double dt = static_cast<double>(base + static_cast<int>(noise % static_cast<uint64_t>(spread))) / 1e6;
         Input::InjectMouseMove({600.0f + static_cast<float>(i % 200), 300.0f + static_cast<float>(i % 50)});
         if (i % 30 == 0) Input::TapKey("Space");
         if (i % 60 == 0) Input::SetAxis("Vertical", static_cast<float>(i % 120) / 120.0f);
@@ -51,7 +53,7 @@ double PlayMinute(Engine& engine, ReplayFrameWriter* writer) {
 int main() {
     Debug::SetEcho(false);
     double inputUs = 0;
-    size_t windowBytes = 0;
+    size_t windowBytes = 0, vsyncBytes = 0;
     {
         Engine engine;
         InputModule input;
@@ -64,6 +66,9 @@ int main() {
             windowBytes = writer.Payload().size();
         }
         inputUs = std::max(0.0, (bestRecorded - best) / 3600.0);
+        ReplayFrameWriter vsync;
+        PlayMinute(engine, &vsync, 16567, 200);
+        vsyncBytes = vsync.Payload().size();
         engine.RemoveModule(&input);
     }
 
@@ -98,8 +103,8 @@ int main() {
     double checksumUs = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / takes;
     std::printf(
         "REPLAY_SUMMARY us_per_frame=%.3f input_us_per_frame=%.3f checksum_us_per_second=%.1f "
-        "minute_bytes_window=%zu minute_bytes_headless=%lld frames=%lld%s\n",
-        inputUs + checksumUs / 60.0, inputUs, checksumUs, windowBytes, static_cast<long long>(fixedBytes),
+        "minute_bytes_window=%zu minute_bytes_vsync=%zu minute_bytes_headless=%lld frames=%lld%s\n",
+        inputUs + checksumUs / 60.0, inputUs, checksumUs, windowBytes, vsyncBytes, static_cast<long long>(fixedBytes),
         static_cast<long long>(app.recorder()->frames() - before), sink == 0xFFFFFFFFu ? " " : "");
     return 0;
 }

@@ -35,9 +35,15 @@ def yaw_to(frm, to):
 MUZZLE = gunmen.NODES["gun"] + "/MuzzleFlash"
 
 
-def pose_clip(file, name, length, pose, samples, comment, flashes=()):
+# An officer's pistol at the end of the right arm, its barrel along the arm, and the shots of the
+# officers' clip: one at each recoil.
+OFFICER_MUZZLE = "Model/ArmR/" + world.PISTOL_FLASH
+OFFICER_SHOTS = (0.1, 0.7)
+
+
+def pose_clip(file, name, length, pose, samples, comment, shot_times=()):
     """A gunman clip sampled from one of the enemies' pose functions (phase 0..1), with the muzzle
-    flash shown only at `flashes` (seconds)."""
+    flash shown only at `shot_times` (seconds)."""
     tracks, hips = {}, []
     for i in range(samples + 1):
         t = round(length * i / samples, 4)
@@ -47,10 +53,7 @@ def pose_clip(file, name, length, pose, samples, comment, flashes=()):
             else:
                 tracks.setdefault(node, []).append([t, gunmen.r(e[0]), gunmen.r(e[1]), gunmen.r(e[2])])
     out = [{"path": gunmen.NODES[n], "euler": k, **({"position": hips} if n == "hips" else {})} for n, k in tracks.items()]
-    flash = [[0, 0, 0, 0]]
-    for s in flashes:
-        flash += [[round(s - 0.02, 3), 0, 0, 0], [s, 1, 1, 1], [round(s + 0.04, 3), 0, 0, 0]]
-    out.append({"path": MUZZLE, "scale": flash + [[length, 0, 0, 0]]})
+    out.append({"path": MUZZLE, "scale": world.flashes(shot_times, (1, 1, 1), length)})
     write(os.path.join(ROOT, "anim", file + ".clip.json"),
              {"name": name, "length": length, "wrapMode": "Loop", "interpolation": "Smooth", "comment": comment,
               "tracks": out})
@@ -72,7 +75,8 @@ def clips():
                                                        [0.7, -100, 0, 4], [0.9, -88, 0, 4], [1.2, -88, 0, 4]]},
                       {"path": "Model/ArmL", "euler": [[0, -84, 0, -14], [0.1, -96, 0, -14], [0.3, -84, 0, -14],
                                                        [0.7, -96, 0, -14], [0.9, -84, 0, -14], [1.2, -84, 0, -14]]},
-                      {"path": "Model/Body", "euler": [[0, 6, 0, 0], [0.6, 8, 0, 0], [1.2, 6, 0, 0]]}]}
+                      {"path": "Model/Body", "euler": [[0, 6, 0, 0], [0.6, 8, 0, 0], [1.2, 6, 0, 0]]},
+                      {"path": OFFICER_MUZZLE, "scale": world.flashes(OFFICER_SHOTS, (0.12, 0.12, 0.22), 1.2)}]}
     write(os.path.join(ROOT, "anim", "officerAim.clip.json"), aim)
 
 
@@ -110,6 +114,9 @@ def officer(name, pos, yaw, clip=None, components=()):
     body = p["children"][0]["children"][0]
     body["children"].append(world.mesh("Cap", "sphere", "missionNavy", (0, 0.87, 0.0), (0.29, 0.12, 0.29)))
     body["children"].append(world.mesh("Peak", "box", "cityTrousers", (0, 0.84, 0.15), (0.22, 0.03, 0.12)))
+    if clip == "officerAim":
+        arm = next(c for c in p["children"][0]["children"] if c["name"] == "ArmR")
+        arm["children"].append(world.pistol())
     return p
 
 
@@ -130,7 +137,17 @@ def heist(n, comment, delay, criminals, actors, cam, extra=(), dual=False, offic
                "realCriminals": b + "/RealCriminals", "delayTime": delay, "isDualLevel": dual}
     kids = [world.obj("DummyCriminals", children=actors, active=False,
                    comment="The criminals of the opening scene, acting with clips."), criminals]
-    cam_obj = world.camera("CutSceneCam", *cam)
+    # The firing criminals' rounds fly from their muzzles; cars keep off the people who lie hurt
+    # and the officer who is shot.
+    shooters = [f"{b}/DummyCriminals/{a['name']}/{MUZZLE}" for a in actors
+                if any(c.get("clip") == "heistGunmanFiring" for c in a.get("components", []))]
+    victims = [f"{b}/{o['name']}" for o in extra if o.get("comment") == world.LYING_COMMENT]
+    if officers:
+        shooters += [f"{b}/DummyOfficers/{o['name']}/{OFFICER_MUZZLE}" for o in officers[0]
+                     if any(c.get("clip") == "officerAim" for c in o.get("components", []))]
+        if officers[2]:
+            victims.append(officers[2])
+    cam_obj = world.camera("CutSceneCam", *cam, staged=world.stage(cam[1], shooters, victims))
     cam_obj["active"] = False
     kids.append(cam_obj)
     if officers:

@@ -310,6 +310,48 @@ def newsletter():
         "children": [window]}
 
 
+RL = MM + "/Replays"
+RLS = RL + ":ReplayListScreen"
+
+
+def replays_screen():
+    """REPLAYS: a row a replay (ReplayListScreen fills the captions and hides the rows it does not
+    need), and SAVE beside the recent run."""
+    empty = body("Empty", "No replay yet: play a level first.", (0, 60), (700, 60), 28)
+    empty["active"] = False
+    kids = [heading("REPLAYS", -48), empty]
+    for i in range(6):
+        y = 180 - i * 76
+        row = text_button("Row%d" % i, (-80, y), (660, 66), PRIMARY, "", call(RLS, "Choose", i), font=24)
+        if i == 0:
+            row["components"][2]["firstFocus"] = True
+        kids.append(row)
+        kids.append(text_button("Save%d" % i, (340, y), (140, 66), GOOD, "SAVE", call(RLS, "SaveRow", i), font=24))
+    kids.append(text_button("Back", (0, -290), (260, 72), MUTED, "BACK", call(RLS, "Close"), BACK,
+                            sprite_icon="icon_back"))
+    return dim("Replays", (900, 700), kids, components=[{"type": "ReplayListScreen"}])
+
+
+def replay_name():
+    """The name a replay is saved under, over whatever is on screen (the main menu's list, or a
+    replay being watched)."""
+    panel = "/ReplayName/Window/Panel"
+    own = "/ReplayName:ReplayNamePanel"
+    field = node("Name", rt((0.5, 0.5), (60, 10), (460, 60)),
+                 {"type": "InputField", "placeholder": "Replay name", "characterLimit": 60},
+                 children=field_children("NAME")[:2])  # not a form: no required-field marker
+    window = dim("Window", (760, 380), [
+        heading("SAVE REPLAY", -48),
+        body("Intro", "Type a name, or keep the one given.", (0, 90), (680, 40), 24),
+        field,
+        text_button("Save", (-140, -110), (250, 76), GOOD, "SAVE", call(own, "Accept"), "Return|Pad A"),
+        text_button("Cancel", (140, -110), (250, 76), MUTED, "CANCEL", call(own, "Cancel"), BACK),
+    ], active=True)
+    return {"name": "ReplayName", "components": [
+        {"type": "Canvas", "overrideSorting": True, "sortingOrder": 1100},
+        {"type": "ReplayNamePanel", "field": panel + "/Name:InputField"}], "children": [window]}
+
+
 def main_menu():
     buttons = node("Buttons", rt((0.5, 0.5), (0, -70), (900, 400)), children=[
         text_button("Play", (0, 110), (380, 104), ACCENT, "PLAY", call(MENU, "PlayButtonClicked"), "Pad Start", font=44,
@@ -350,7 +392,7 @@ def main_menu():
     # The reward clock counts at the main menu: a reward never interrupts play.
     clock = {"name": "DailyRewardManager", "components": [{"type": "DailyRewardManager"}]}
     children = [live_backdrop()] + backdrop() + [shade()] + title + [buttons] + top + [clock,
-        newsletter(), settings_screen(), about_screen(), daily_info(), star_dialog(), welcome_bonus(), rate_dialog(),
+        newsletter(), settings_screen(), about_screen(), replays_screen(), daily_info(), star_dialog(), welcome_bonus(), rate_dialog(),
         exit_panel(),
         # Consent comes before everything else a first start shows.
         {"prefab": "ConsentDialog", "name": "ConsentDialog",
@@ -693,6 +735,7 @@ def main():
     write_json(os.path.join(PREFABS, "SelectionCamera.json"), selection_camera())
     write_json(os.path.join(PREFABS, "RobotSelection.json"), key_plates(robot_selection()))
     write_json(os.path.join(PREFABS, "DailyAward.json"), key_plates(daily_award()))
+    write_json(os.path.join(PREFABS, "ReplayName.json"), key_plates(replay_name()))
     clips()
     stars()
 

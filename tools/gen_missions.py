@@ -11,7 +11,7 @@ from scenekit import levels
 from scenekit.city import cell
 from scenekit.ui import GOLD, WHITE, node, rt, still, text
 from scenekit.world import (ROBOT, VIEW, ambulance, blast, bystander, camera, car, destination, fire, fire_engine,
-                            lying, marker, obj, path, pick_up, tr, walker, wheels, wreck)
+                            lying, marker, obj, path, pick_up, stage, tr, walker, wheels, wreck)
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "assets")
 
@@ -149,7 +149,8 @@ def level2():
         lying("Injured", *levels.beside(2), "yellow", active=False),
         bystander("Witness", (x + 9, 0.15, z + 10.5), 200, "green", "personWorry"),
         bystander("Caller", (x - 9, 0.15, z - 8), 20, "red", "personWave"),
-        camera("CutSceneCam", (x - 13, 3.4, z - 11), (x - 1, 1.0, z + 2)),
+        camera("CutSceneCam", (x - 13, 3.4, z - 11), (x - 1, 1.0, z + 2),
+               staged=stage((x, 0, z), victims=[b + "/Walker"])),
         pick_up(b, (x, 0, z), b + "/Destination"),
         destination(b, HOSPITAL_DOOR, "HOSPITAL", radius=5.0),
     ])
@@ -174,7 +175,7 @@ def level4():
         lying("Driver", *levels.beside(4), "blue", active=False),
         bystander("Witness", (jx + 9.5, 0.15, jz + 8.5), 220, "yellow", "personWorry"),
         bystander("Caller", (jx - 8.5, 0.15, jz + 8.6), 150, "green", "personWave"),
-        camera("CutSceneCam", (jx + 14, 3.5, jz - 14), (jx - 4, 1.0, jz - 1)),
+        camera("CutSceneCam", (jx + 15, 6.5, jz - 14), (jx - 4, 1.0, jz - 1), staged=stage((jx, 0, jz))),
         pick_up(b, driver, b + "/Destination"),
         destination(b, HOSPITAL_DOOR, "HOSPITAL", radius=5.0),
     ])
@@ -199,7 +200,8 @@ def level6():
         lying("Victim", *levels.beside(6), "white"),
         ambulance("Ambulance", (safe[0] + 4, 0, safe[2]), 0),
         bystander("Paramedic", (safe[0] + 7, 0.15, safe[2] + 1), -90, "white", "personWave"),
-        camera("CutSceneCam", (fx + 16, 8, fz + 38), (fx - 3, 1.5, fz + 6)),
+        camera("CutSceneCam", (fx + 16, 8, fz + 38), (fx - 3, 1.5, fz + 6),
+               staged=stage((fx - 2, 0, fz + 1), victims=[b + "/Victim"], fleeRadius=45)),
         pick_up(b, victim, b + "/Destination", caption="VICTIM"),
         destination(b, (safe[0], 0, safe[2]), "AMBULANCE", radius=5.0),
     ])
@@ -221,7 +223,9 @@ def level7():
         lying("Patient", *levels.beside(7), "white", active=False),
         obj("Driver", active=False, children=[
             bystander("Driver", (x + 1.2, 0.15, stop_z - 4.5), -30, "navy", "personWave")]),
-        camera("CutSceneCam", (x - 11, 6.0, stop_z - 13), (x, 1.2, stop_z - 1)),
+        # A broken-down ambulance frightens nobody: the people walk on, the cars keep clear.
+        camera("CutSceneCam", (x - 11, 6.0, stop_z - 13), (x, 1.2, stop_z - 1),
+               staged=stage((x, 0, stop_z), fleeRadius=0)),
         pick_up(b, patient, b + "/Destination", caption="PATIENT"),
         destination(b, HOSPITAL_DOOR, "HOSPITAL", radius=5.0),
     ])
@@ -256,7 +260,8 @@ def level10():
             bystander("Firefighter2", (street[0] + 11, 0.15, street[2] - 5.0), -20, "fire", "personWorry"),
             bystander("Paramedic", (street[0] - 9, 0.15, street[2] + 5.0), 160, "white", "personWorry"),
         ]),
-        camera("CutSceneCam", (rx - 24, 9, street[2] - 10), (rx + 2, 22, rz - 4), fov=60),
+        camera("CutSceneCam", (rx - 24, 9, street[2] - 10), (rx + 2, 22, rz - 4), fov=60,
+               staged=stage((rx, 0, rz), fleeRadius=24, sceneRadius=12)),
         pick_up(b, (rx, ry, rz), b + "/Destination", caption="TRAPPED", height=12),
         destination(b, (rx, 0, street[2] - 6.5), "AMBULANCE", radius=5.0),
     ])

@@ -10,8 +10,8 @@ import os
 from datafile import write_data
 from scenekit import levels
 from scenekit.levels import along
-from scenekit.world import (SHIRTS, ambulance, bystander, camera, car, destination, lying, marker, mesh, obj, path,
-                            person, pick_up)
+from scenekit.world import (PISTOL_FLASH, SHIRTS, ambulance, bystander, camera, car, destination, flashes, lying, marker,
+                            obj, path, person, pick_up, pistol, stage)
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "assets")
 
@@ -19,6 +19,8 @@ ROOT = os.path.join(os.path.dirname(__file__), "..", "assets")
 # the robot's camera takes over.
 DELAY_TIME = 6.0
 SHOT_AT = DELAY_TIME - 2.5
+# The shooter's muzzle blinks at each round of the burst that drops the civilian.
+SHOTS = (SHOT_AT, round(SHOT_AT + 0.2, 2))
 FADE = {"fadeAmount": 0.1, "fadeDelay": 0.05}
 
 SHIRTS.update({"hoodie": "transportHoodie", "leather": "transportLeather"})
@@ -49,6 +51,7 @@ def clips():
              "euler": [[0, 0, 0, 0], [SHOT_AT - 1.2, -85, 0, 0], [SHOT_AT, -88, 0, 0], [SHOT_AT + 0.08, -100, 0, 0],
                        [SHOT_AT + 0.25, -88, 0, 0]]},
             {"path": "Model/ArmL", "euler": [[0, 0, 0, 0], [SHOT_AT - 1.2, -60, 0, 20]]},
+            {"path": "Model/ArmR/" + PISTOL_FLASH, "scale": flashes(SHOTS, (0.12, 0.12, 0.22), SHOT_AT + 0.5)},
         ],
         "events": [{"time": round(SHOT_AT - 0.05, 2), "operation": "Play"}]})
 
@@ -57,7 +60,7 @@ def armed(model):
     """A pistol in the right hand of a person model."""
     for limb in model["children"]:
         if limb["name"] == "ArmR":
-            limb["children"].append(mesh("Pistol", "box", "enemyGunMetal", (0, -0.62, 0.1), (0.07, 0.1, 0.28)))
+            limb["children"].append(pistol())
     return model
 
 
@@ -133,7 +136,9 @@ def transport(n, comment, street, heading, layout, criminals, destination_captio
                "realCriminals": b + "/Criminals", "pickingPosition2": b + "/PickUp2", "realCivilian2": b + "/Civilian2",
                "delayTime": DELAY_TIME, **FADE, "blackImage": b + "/FadeUi/BlackImage:Image"}
     return obj("Mission", comment=comment, components=[handler], children=[
-        camera("CutSceneCam", cam, at(shot + 3, 0, 1.1), fov=55),
+        camera("CutSceneCam", cam, at(shot + 3, 0, 1.1), fov=55,
+               staged=stage(at(shot + 3), shooters=[b + "/Gang/Runner1/Model/ArmR/" + PISTOL_FLASH],
+                            victims=[b + "/Passers/Victim"])),
         path("EscapeRoute1", run1),
         path("EscapeRoute2", run2),
         obj("Gang", active=False, children=[

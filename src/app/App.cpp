@@ -14,13 +14,16 @@
 #include <fstream>
 #include <thread>
 
+#include "app/AppParts.h"
 #include "app/Registration.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplayViewer.h"
+#include "app/ScenarioRunner.h"
 #include "city/FlyCam.h"
 #include "gameplay/LevelEndHandler.h"
 #include "menus/MainMenuHandler.h"
+#include "menus/ReplayListScreen.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioClip.h"
@@ -68,32 +71,7 @@ namespace fs = std::filesystem;
 #define SKYGUARD_SOURCE_ASSETS "assets"
 #endif
 
-/// The engine's subsystems as this run uses them. Where each runs in the frame is its own
-/// declaration (EngineModule::Steps); the engine logs the resolved order once at start.
-struct AppModules {
-    std::unique_ptr<Window> window;
-    InputModule input;
-    PhysicsModule physics;
-    NavModule nav;
-    TweenModule tweens;
-    AnimationModule animation;
-    ParticleModule particles;
-    std::unique_ptr<AudioModule> audio;
-    UiModule ui;
-    LocalAdService ads;
-    std::unique_ptr<RenderModule> render;
-
-    void AddTo(Engine& engine) {
-        for (EngineModule* m : std::initializer_list<EngineModule*>{&input, &physics, &nav, &tweens, &animation,
-                                                                    &particles, audio.get(), &ads, &ui, render.get()})
-            if (m) engine.AddModule(m);
-    }
-};
-
 namespace {
-/// Runs whose replays the data folder keeps (a player's saved ones come on top).
-constexpr size_t kKeptRuns = 20;
-
 // Edge smoothing while the world is scaled up (render.antialias turns it on). Off by default: on a
 // software rasteriser, the one that scales up, it costs about a quarter more CPU a frame.
 constexpr bool kAntialiasByDefault = false;
@@ -140,12 +118,6 @@ std::string FindAssets(const Options& o, std::string& error) {
     return {};
 }
 
-std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/skyguard";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/skyguard";
-    return ".skyguard";
-}
-
 bool PrepareDataDir(const std::string& dir, std::string& error) {
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -159,6 +131,14 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
     }
     return true;
 }
+}
+
+const char* GameVersion() { return SKYGUARD_VERSION; }
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/skyguard";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/skyguard";
+    return ".skyguard";
 }
 
 App::App(Options options) : options_(std::move(options)) {}
@@ -182,22 +162,7 @@ bool App::Init(std::string& error, bool* badOption) {
         return false;
     }
     SceneFiles::SetAssetsRoot(assets);
-    if (!options_.replay.empty()) {
-        player_ = std::make_unique<ReplayPlayer>();
-        // A saved replay is opened by its name too: `--replay level3-2027-01-04_17-25-00`.
-        std::string dir = (options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir) + "/replays/";
-        std::error_code ec;
-        if (!fs::exists(options_.replay, ec) && fs::exists(dir + "saved-" + options_.replay + ".sgr", ec))
-            options_.replay = dir + "saved-" + options_.replay + ".sgr";
-        if (!player_->Open(options_.replay, SKYGUARD_VERSION, error)) return false;
-        // The run starts from what the recording started from, whatever the command line says.
-        const Replay& r = player_->replay();
-        options_.seed = r.seed;
-        options_.width = r.width;
-        options_.height = r.height;
-        options_.sizeGiven = true;
-        options_.level.reset();
-    }
+    if (!options_.replay.empty() && !OpenReplay(error)) return false;
     // The scenes of the start are parsed, and the UI's pictures drawn, on a second core while
     // the window opens.
     UiStyle::Get();
@@ -240,18 +205,7 @@ bool App::Init(std::string& error, bool* badOption) {
     StartupTrace::Mark("settings");
 
     PlayerPrefs::Open(dataDir_ + "/prefs.sqlite");
-    if (player_) {
-        const Replay& r = player_->replay();
-        PlayerPrefs::DeleteAll();
-        for (const PlayerPrefs::Entry& e : r.prefs) {
-            if (e.kind == 0) PlayerPrefs::SetInt(e.key, e.intValue);
-            if (e.kind == 1) PlayerPrefs::SetFloat(e.key, e.floatValue);
-            if (e.kind == 2) PlayerPrefs::SetString(e.key, e.stringValue);
-        }
-        // The daily reward and anything else on the calendar see the day the run was played.
-        DateTime::clockOffsetTicks = 0;
-        DateTime::clockOffsetTicks = r.clockTicks - DateTime::UtcNowTicks();
-    }
+    if (player_) StartFromReplay();
     StartupTrace::Mark("prefs");
     RegisterAllTypes();
     GameActions::Define();
@@ -334,8 +288,15 @@ bool App::Init(std::string& error, bool* badOption) {
     // starts again a fresh process (the only way to start exactly where the run started).
     if (!player_ && !Headless() && options_.script.empty()) {
         LevelEndHandler::watchReplay = [this] { watchReplayAsked_ = true; };
-        MainMenuHandler::openReplay = [this] { openReplayAsked_ = true; };
+        ReplayListScreen::open = [this](const std::string& path) { openReplayPath_ = path; };
     }
+    // The list of replays offers this session's run too, as the file holds it now.
+    if (!player_)
+        ReplayListScreen::currentRun = [this]() -> std::string {
+            std::string error;
+            if (!recorder_ || !recorder_->Write(error)) return "";
+            return recorder_->path();
+        };
     if (options_.level) {
         GameConstants::currentLevel = *options_.level;
         GameConstants::currentRobot = options_.robot.value_or(0);
@@ -346,7 +307,7 @@ bool App::Init(std::string& error, bool* badOption) {
 
 bool App::Boot(std::string& error) {
     if (player_)
-        player_->Begin();
+        player_->Begin();  // once: a replayed scenario's second boot goes on with the same run
     else
         StartRecording();
     if (options_.flyCam) {
@@ -382,6 +343,7 @@ bool App::Running() const {
 void App::Frame() {
     double dt = HeadlessFrame;
     if (player_) {
+        RunReplayCommands();
         dt = player_->NextStep();
     } else if (Headless() && options_.varyingSteps) {
         // Whole microseconds from 8 to 33 ms, as a window's clock gives them, from a generator of
@@ -434,56 +396,7 @@ void App::Frame() {
     }
     DesktopKeys();
     if (watchReplayAsked_) WatchThisRun();
-    if (openReplayAsked_) OpenNewestReplay();
-}
-
-void App::OpenNewestReplay() {
-    openReplayAsked_ = false;
-    // The newest saved one, or else the newest run before this one.
-    std::string folder = dataDir_ + "/replays";
-    std::error_code ec;
-    fs::path best;
-    bool bestSaved = false;
-    fs::file_time_type bestTime{};
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        bool saved = name.starts_with("saved-");
-        if (!name.ends_with(".sgr") || (!saved && !name.starts_with("run-") && !name.starts_with("kept-"))) continue;
-        if (recorder_ && it->path() == fs::path(recorder_->path())) continue;
-        auto t = fs::last_write_time(it->path(), ec);
-        if (best.empty() || (saved && !bestSaved) || (saved == bestSaved && t > bestTime)) {
-            best = it->path();
-            bestSaved = saved;
-            bestTime = t;
-        }
-    }
-    if (best.empty()) {
-        ToastPlugin::showToast("No replay yet: play a level first");
-        return;
-    }
-    std::vector<std::string> args = {"/proc/self/exe", "--replay", best.string()};
-    if (!options_.assetsDir.empty()) args.insert(args.end(), {"--assets", options_.assetsDir});
-    args.emplace_back("--replay-return");
-    for (const std::string& a : options_.args) args.push_back(a);
-    ExecInto(args);
-}
-
-void App::WatchThisRun() {
-    watchReplayAsked_ = false;
-    std::string error;
-    if (!recorder_ || !recorder_->Write(error)) {
-        Debug::Log("The replay cannot be shown: " + (error.empty() ? std::string("nothing was recorded") : error));
-        return;
-    }
-    // The level's start is reached undrawn; the player watches from there, and comes back to
-    // the game (its menus) afterwards.
-    std::vector<std::string> args = {"/proc/self/exe", "--replay", recorder_->path(), "--replay-at",
-                                     std::to_string(recorder_->lastLevelStart())};
-    if (!options_.assetsDir.empty()) args.insert(args.end(), {"--assets", options_.assetsDir});
-    args.emplace_back("--replay-return");
-    for (const std::string& a : options_.args) args.push_back(a);
-    Debug::Log("Watching the replay " + recorder_->path());
-    ExecInto(args);
+    if (!openReplayPath_.empty()) OpenChosenReplay();
 }
 
 void App::ExecInto(std::vector<std::string> args) {
@@ -639,247 +552,14 @@ int App::Run() {
     return code;
 }
 
-int App::RunReplay() {
-    std::string error;
-    if (!Boot(error)) {
-        std::fprintf(stderr, "skyguard: %s\n", error.c_str());
-        return 1;
-    }
-    const std::string& file = player_->path();
-    if (!Headless()) {
-        WatchReplay();
-    } else {
-        while (Running() && !player_->Done() && player_->divergence().empty()) {
-            if (options_.seconds && Time::unscaledTime() + 1e-9 >= *options_.seconds) break;
-            Frame();
-        }
-    }
-    if (viewer_ && player_->divergence().empty() && (viewer_->quitRequested() || !player_->Done())) {
-        std::fprintf(stderr, "%s: watched up to frame %lld of %zu\n", file.c_str(),
-                     static_cast<long long>(player_->frame()), player_->replay().steps.size());
-        if (!options_.screenshot.empty() && !replayScreenshotTaken_ && !Screenshot(options_.screenshot, error)) {
-            std::fprintf(stderr, "skyguard: %s\n", error.c_str());
-            return 1;
-        }
-        return 0;
-    }
-    if (!fatal_.empty()) {
-        std::fprintf(stderr, "skyguard: %s\n", fatal_.c_str());
-        return 1;
-    }
-    if (!player_->divergence().empty()) {
-        std::fprintf(stderr, "skyguard: %s: %s\n", file.c_str(), player_->divergence().c_str());
-        return 1;
-    }
-    if (!player_->Done()) {
-        std::fprintf(stderr, "skyguard: %s: stopped at frame %lld of %zu\n", file.c_str(),
-                     static_cast<long long>(player_->frame()), player_->replay().steps.size());
-        return 1;
-    }
-    std::string result = RunResult();
-    if (!player_->CheckEnd(result, error)) {
-        std::fprintf(stderr, "skyguard: %s: %s\n", file.c_str(), error.c_str());
-        return 1;
-    }
-    std::fprintf(stderr,
-                 "%s: replayed %lld frames (%.1f s); the state matched the recording at every second (%d checks); %s\n",
-                 file.c_str(), static_cast<long long>(player_->frame()), player_->replay().Duration(),
-                 player_->checksumsMatched(), result.c_str());
-    if (!options_.screenshot.empty() && !replayScreenshotTaken_ && !Screenshot(options_.screenshot, error)) {
-        std::fprintf(stderr, "skyguard: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
-}
-
-void App::WatchReplay() {
-    viewer_ = std::make_unique<ReplayViewer>();
-    viewer_->SetView(options_.replayView == "free"       ? ReplayViewer::View::Free
-                     : options_.replayView == "director" ? ReplayViewer::View::Director
-                                                         : ReplayViewer::View::Robot);
-    viewer_->SetHudShown(options_.replayHud);
-    auto runFrame = [this] {
-        Frame();
-        viewer_->Watch();
-    };
-    // Where the watching starts is reached the way the run got there: frame by frame, undrawn.
-    engine_->drawFrames = false;
-    while (options_.replayAt && Running() && !player_->Done() && Time::unscaledTime() + 1e-9 < *options_.replayAt)
-        runFrame();
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double owed = 0;
-    while (Running() && !viewer_->quitRequested() && player_->divergence().empty()) {
-        if (options_.seconds && Time::unscaledTime() + 1e-9 >= *options_.seconds) break;
-        if (options_.frames && player_->frame() >= *options_.frames) break;
-        PollEvents();
-        auto now = Clock::now();
-        double real = std::min(0.25, std::chrono::duration<double>(now - last).count());
-        last = now;
-        if (viewer_->TakeSave()) SaveWatchedReplay();
-        if (double jump = viewer_->TakeJump(); jump > 0) {
-            double target = Time::unscaledTime() + jump;
-            while (Running() && !player_->Done() && Time::unscaledTime() < target) runFrame();
-        } else if (jump < 0) {
-            // Back in time is the run again from its start, in a fresh process: the only state
-            // that is certainly the recorded one is the one it started from.
-            RestartReplayAt(std::max(0.0, Time::unscaledTime() + jump));
-        }
-        if (player_->Done()) {
-            owed = 0;
-        } else if (options_.offscreen) {
-            // No one watches an offscreen run: a recorded frame per drawn frame, so that its
-            // screenshots land on the same frames every time.
-            owed = player_->NextStep();
-        } else if (viewer_->paused()) {
-            owed = viewer_->TakeStep() ? player_->NextStep() : 0;
-        } else {
-            owed += real * viewer_->speed();
-        }
-        for (int n = 0; n < 16 && !player_->Done() && owed + 1e-9 >= player_->NextStep(); ++n) {
-            owed -= player_->NextStep();
-            runFrame();
-        }
-        owed = std::min(owed, 0.1);
-        const bool last = (options_.seconds && Time::unscaledTime() + 1e-9 >= *options_.seconds) ||
-                          (options_.frames && player_->frame() >= *options_.frames) ||
-                          (options_.offscreen && player_->Done());
-        if (modules_->render) modules_->render->uiShown = viewer_->hudShown();
-        viewer_->BeforeDraw(options_.offscreen ? player_->NextStep() : real);
-        engine_->DrawOnly();
-        // A screenshot draws the frame again: from the view being watched, so before it is put away.
-        if (last && !options_.screenshot.empty()) {
-            std::string error;
-            if (!Screenshot(options_.screenshot, error)) std::fprintf(stderr, "skyguard: %s\n", error.c_str());
-            replayScreenshotTaken_ = true;
-        }
-        viewer_->AfterDraw();
-        if (last) break;
-        if (!options_.offscreen && player_->Done()) std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    }
-    if (modules_->render) modules_->render->uiShown = true;
-    // Watched from the game's WATCH REPLAY: back to the game.
-    if (!options_.returnArgs.empty() && viewer_->quitRequested() && !options_.offscreen) {
-        std::vector<std::string> args = {"/proc/self/exe"};
-        args.insert(args.end(), options_.returnArgs.begin(), options_.returnArgs.end());
-        ExecInto(args);
-    }
-}
-
-void App::SaveWatchedReplay() {
-    // Saved under the level and the moment it was played, in the player's own data folder (a
-    // replay plays in a temporary one); saved replays are never cleared with the old runs.
-    Replay r = player_->replay();
-    std::string level = "level";
-    for (const ReplayMark& m : r.marks)
-        if (m.kind == ReplayMark::LevelStart) level = "level" + std::to_string(m.level);
-    std::time_t t = static_cast<std::time_t>((r.clockTicks - DateTime::UnixEpochTicks) / DateTime::TicksPerSecond);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", std::localtime(&t));
-    r.name = level + " " + stamp;
-    std::string folder = (options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir) + "/replays";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    std::string path = folder + "/saved-" + level + "-" + stamp + ".sgr";
-    std::string error;
-    if (r.Save(path, error))
-        Debug::Log("Replay saved as " + path);
-    else
-        Debug::Log("The replay cannot be saved: " + error);
-}
-
-void App::RestartReplayAt(double seconds) {
-    std::vector<std::string> args = {"/proc/self/exe",        "--replay",      player_->path(),    "--replay-at",
-                                     std::to_string(seconds), "--replay-view", options_.replayView};
-    if (!options_.assetsDir.empty()) args.insert(args.end(), {"--assets", options_.assetsDir});
-    if (!viewer_->hudShown()) args.emplace_back("--replay-no-hud");
-    if (options_.offscreen) args.emplace_back("--offscreen");
-    if (!options_.returnArgs.empty()) {
-        args.emplace_back("--replay-return");
-        args.insert(args.end(), options_.returnArgs.begin(), options_.returnArgs.end());
-    }
-    Debug::Log("Replay: back to " + std::to_string(seconds) + " s, from the start");
-    ExecInto(args);
-}
-
-std::string App::RunResult() {
-    std::string level = "level " + std::to_string(GameConstants::currentLevel);
-    if (GameConstants::levelComplete) return level + " complete";
-    if (GameConstants::levelFailed) return level + " failed";
-    if (Engine::Exists() && Engine::Get().sceneName() == "GamePlay") return level + " unfinished";
-    return "no level finished";
-}
-
-void App::StartRecording() {
-    if (recorder_) return;  // a second boot goes on with the same recording
-    Replay h;
-    h.gameVersion = SKYGUARD_VERSION;
-    h.dataVersion = ReplayRecorder::DataVersion();
-    h.seed = options_.seed.value_or(Random::StartSeed);
-    h.clockTicks = DateTime::UtcNowTicks();
-    h.width = Screen::width();
-    h.height = Screen::height();
-    h.prefs = PlayerPrefs::All();
-    if (auto* fields = TypeRegistry::Get().FindStatics("GameConstants"))
-        for (const StaticFieldInfo& f : *fields) h.session.emplace_back(f.name, f.write().ToString());
-    // The last runs are kept, the oldest going first; a player's saved ones are never touched.
-    std::string folder = dataDir_ + "/replays";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    std::vector<fs::path> runs;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.starts_with("run-") && name.ends_with(".sgr")) runs.push_back(it->path());
-    }
-    std::sort(runs.begin(), runs.end());
-    for (size_t i = 0; i + kKeptRuns - 1 < runs.size(); ++i) fs::remove(runs[i], ec);
-    std::time_t now = std::time(nullptr);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    recorder_ = std::make_unique<ReplayRecorder>();
-    recorder_->Start(std::move(h), folder + "/run-" + stamp + "-" + std::to_string(::getpid()) + ".sgr");
-    ReplayRecorder::KeepOnCrash(recorder_.get());
-}
-
-void App::FinishRecording() {
-    if (!recorder_) return;
-    std::string error;
-    if (!recorder_->Finish(RunResult(), error)) Debug::Log(error);
-    if (!options_.record.empty() && !recorder_->WriteCopy(options_.record, error))
-        std::fprintf(stderr, "skyguard: %s\n", error.c_str());
-    ReplayRecorder::KeepOnCrash(nullptr);
-}
-
-void App::KeepReplay() {
-    if (!recorder_ || recorder_->path().empty()) return;
-    std::string kept;
-    std::error_code ec;
-    if (removeDataDirAtExit_) {
-        // The data folder goes when the run ends: the replay moves out of it first.
-        std::string base = options_.script.empty() ? "run" : fs::path(options_.script).stem().string();
-        std::time_t now = std::time(nullptr);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-        kept = (fs::temp_directory_path(ec) / ("skyguard-replay-" + base + "-" + stamp + ".sgr")).string();
-    } else {
-        fs::path p = recorder_->path();
-        std::string name = p.filename().string();
-        if (name.starts_with("run-")) name = "kept-" + name.substr(4);
-        kept = (p.parent_path() / name).string();
-    }
-    std::string error;
-    if (!recorder_->MoveTo(kept, error)) {
-        std::fprintf(stderr, "skyguard: %s\n", error.c_str());
-        return;
-    }
-    std::fprintf(stderr, "skyguard: the replay of this run is kept at %s (attach it to a bug report)\n", kept.c_str());
-}
-
 void App::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     FinishRecording();
     PlayerOptions::applier = nullptr;
+    // The menu's list asks this app for its run: not once it is gone.
+    ReplayListScreen::open = nullptr;
+    ReplayListScreen::currentRun = nullptr;
     if (engine_) {
         if (quitSignal) Debug::LogQuietly("Quitting on signal " + std::to_string(quitSignal));
         engine_->BroadcastQuit();

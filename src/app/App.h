@@ -11,6 +11,7 @@ class Engine;
 class ReplayPlayer;
 class ReplayRecorder;
 class ReplayViewer;
+class ScenarioRunner;
 struct AppModules;
 
 /// The running game: data folder, log, settings, stored keys, the engine with its modules and
@@ -81,16 +82,25 @@ private:
     std::unique_ptr<ReplayPlayer> player_;
     uint64_t stepNoise_ = 0x9E3779B97F4A7C15ull;
     std::unique_ptr<ReplayViewer> viewer_;
+    /// Runs the recorded scenario commands of a replay.
+    std::unique_ptr<ScenarioRunner> replayCommands_;
+    void RunReplayCommands();
     bool replayScreenshotTaken_ = false;
     void PollEvents();
     void WatchReplay();
     [[noreturn]] void RestartReplayAt(double seconds);
     bool watchReplayAsked_ = false;
     void WatchThisRun();
-    void SaveWatchedReplay();
-    bool openReplayAsked_ = false;
-    void OpenNewestReplay();
+    void AskSaveName();
+    void SaveWatchedReplay(const std::string& name);
+    /// A replay chosen in the main menu's list, watched once the frame is over.
+    std::string openReplayPath_;
+    void OpenChosenReplay();
     [[noreturn]] void ExecInto(std::vector<std::string> args);
+    /// --replay: reads the file (a saved one by its name too) and takes its seed and size.
+    bool OpenReplay(std::string& error);
+    /// The stored keys and the clock the replayed run started from.
+    void StartFromReplay();
     void StartRecording();
     void FinishRecording();
 };

@@ -27,6 +27,9 @@ bool ReplayPlayer::Open(const std::string& path, const std::string& version, std
 }
 
 void ReplayPlayer::Begin() {
+    // A scenario's second boot is one of its recorded commands: the run goes on as it is.
+    if (begun_) return;
+    begun_ = true;
     for (auto& [name, text] : replay_.session) {
         const StaticFieldInfo* f = TypeRegistry::Get().FindStatic("GameConstants", name);
         Value v;
@@ -48,6 +51,13 @@ void ReplayPlayer::Begin() {
         out = it->second;
         if (out.windowSize) Screen::SetSize(out.windowSize->first, out.windowSize->second);
     });
+}
+
+std::vector<std::string> ReplayPlayer::TakeCommands() {
+    std::vector<std::string> due;
+    const auto& all = replay_.commands;
+    while (nextCommand_ < all.size() && all[nextCommand_].frame <= frame_) due.push_back(all[nextCommand_++].line);
+    return due;
 }
 
 void ReplayPlayer::AfterFrame(double dt) {

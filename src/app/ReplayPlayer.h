@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "app/ReplayRecorder.h"
 #include "platform/input/ReplayFile.h"
@@ -13,8 +14,14 @@ public:
     bool Open(const std::string& path, const std::string& version, std::string& error);
     const Replay& replay() const { return replay_; }
     const std::string& path() const { return path_; }
-    /// At boot: the session fields the run started from, and the input from now on.
+    /// At the first boot: the session fields the run started from, and the input from now on.
     void Begin();
+    /// The scenario commands recorded before the next frame, each handed out once.
+    std::vector<std::string> TakeCommands();
+    /// The run cannot follow the recording (a recorded command that fails here).
+    void Diverge(const std::string& why) {
+        if (divergence_.empty()) divergence_ = why;
+    }
     bool Done() const { return frame_ >= static_cast<int64_t>(replay_.steps.size()); }
     double NextStep() const { return Done() ? 1.0 / 60.0 : replay_.steps[static_cast<size_t>(frame_)]; }
     int64_t frame() const { return frame_; }
@@ -31,6 +38,7 @@ private:
     std::string path_;
     ReplayRecorder own_;
     int64_t frame_ = 0;
-    size_t compared_ = 0;
+    size_t compared_ = 0, nextCommand_ = 0;
+    bool begun_ = false;
     std::string divergence_;
 };

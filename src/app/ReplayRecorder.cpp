@@ -115,6 +115,10 @@ void ReplayRecorder::EndFrame(double dt) {
     }
 }
 
+void ReplayRecorder::AddCommand(const std::string& line) {
+    if (started_) replay_.commands.push_back({frames_.frames(), line});
+}
+
 void ReplayRecorder::Snapshot() {
     crashBytes = EncodeReplay(replay_, frames_);
     // A crash keeps its replay under a name the clean-up of old runs leaves alone.

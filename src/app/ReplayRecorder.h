@@ -20,6 +20,8 @@ public:
     bool recording() const { return started_; }
     /// After each engine frame, with the frame's unscaled time step.
     void EndFrame(double dt);
+    /// A scenario command that changed the game directly, before the next frame.
+    void AddCommand(const std::string& line);
     /// Writes the file as it stands; false with a message.
     bool Write(std::string& error);
     /// Ends the recording with its result and writes it.

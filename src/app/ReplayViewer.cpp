@@ -10,6 +10,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/InputField.h"
 #include "robot/HeroControllerExtension.h"
 #include "robot/HeroCtrl.h"
 
@@ -43,7 +44,67 @@ ReplayViewer::~ReplayViewer() {
     if (Camera* c = camera_.get()) HeroControllerExtension::HasPickedUpPerson.RemoveAll(c->gameObject());
 }
 
+void ReplayViewer::HandleNaming(const SDL_Event& e) {
+    ReplayNamePanel* panel = naming_.get();
+    InputField* field = panel->field.get();
+    auto edit = [&](bool isText, const std::string& text) {
+        if (!field) return;
+        if (isText && suggestionUntouched_) field->SetText("");
+        suggestionUntouched_ = false;
+        field->HandleEdits({{isText, text}});
+    };
+    auto done = [&](bool accept) {
+        naming_ = nullptr;
+        if (accept)
+            panel->Accept();
+        else
+            panel->Cancel();
+    };
+    if (e.type == SDL_TEXTINPUT) {
+        edit(true, e.text.text);
+    } else if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+        // A pad player takes the name given, or leaves it.
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A || e.cbutton.button == SDL_CONTROLLER_BUTTON_START) done(true);
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) done(false);
+    } else if (e.type == SDL_KEYDOWN) {
+        switch (e.key.keysym.sym) {
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                done(true);
+                break;
+            case SDLK_ESCAPE:
+                done(false);
+                break;
+            case SDLK_BACKSPACE:
+                edit(false, "backspace");
+                break;
+            case SDLK_DELETE:
+                edit(false, "delete");
+                break;
+            case SDLK_LEFT:
+                edit(false, "left");
+                break;
+            case SDLK_RIGHT:
+                edit(false, "right");
+                break;
+            case SDLK_HOME:
+                edit(false, "home");
+                break;
+            case SDLK_END:
+                edit(false, "end");
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 void ReplayViewer::HandleEvent(const SDL_Event& e) {
+    // While the save panel is up, the keys and the pad are its own.
+    if (naming_) {
+        HandleNaming(e);
+        return;
+    }
     if (e.type == SDL_MOUSEBUTTONDOWN) dragging_ = true;
     if (e.type == SDL_MOUSEBUTTONUP) dragging_ = false;
     if (e.type == SDL_MOUSEMOTION && dragging_ && view_ == View::Free) {
@@ -60,6 +121,9 @@ void ReplayViewer::HandleEvent(const SDL_Event& e) {
                 break;
             case SDL_CONTROLLER_BUTTON_X:
                 hudShown_ = !hudShown_;
+                break;
+            case SDL_CONTROLLER_BUTTON_START:
+                save_ = true;
                 break;
             case SDL_CONTROLLER_BUTTON_B:
             case SDL_CONTROLLER_BUTTON_BACK:

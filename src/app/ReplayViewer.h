@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/ReplayListScreen.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Ref.h"
 
@@ -17,7 +18,8 @@ class GameObject;
 /// Keys: Space pause, . (period) one frame on while paused, - and + (or [ ]) slower and faster
 /// (0.25x to 4x), Left and Right ten seconds back and on, 1 the robot's camera, 2 a free camera
 /// (W A S D, Q E, the mouse with a button held, or a pad's sticks), 3 the director's camera (it
-/// cuts to each kill, rescue and explosion), H the HUD, Escape ends the replay.
+/// cuts to each kill, rescue and explosion), H the HUD, S (pad Start) saves it under a name,
+/// Escape ends the replay.
 class ReplayViewer {
 public:
     enum class View { Robot, Free, Director };
@@ -31,6 +33,15 @@ public:
     /// Seconds to jump by (negative: back), once; 0 when none is asked for.
     double TakeJump();
     bool quitRequested() const { return quit_; }
+    /// The save panel is up: the keys type into it (Return saves, Escape leaves it; a pad's A
+    /// takes the name given, B leaves it), and playback waits.
+    /// The suggested name stands until the player edits it: the first typed text replaces it,
+    /// an editing key (arrows, Home, End, Backspace, Delete) starts from it.
+    void SetNaming(ReplayNamePanel* panel) {
+        naming_ = panel;
+        suggestionUntouched_ = true;
+    }
+    bool naming() const { return static_cast<bool>(naming_); }
     /// S was pressed: keep this replay among the player's saved ones (once).
     bool TakeSave() {
         bool s = save_;
@@ -52,6 +63,9 @@ public:
     std::string Describe() const;
 
 private:
+    void HandleNaming(const SDL_Event& e);
+    Ref<ReplayNamePanel> naming_;
+    bool suggestionUntouched_ = false;
     Camera* ViewCamera();
     bool PlaceFreeCamera();
     View view_ = View::Robot;

@@ -71,7 +71,8 @@ std::vector<ScenarioRunner::Command> ScenarioRunner::InputCommands() {
              // A player's option written here counts as if it had been stored before the start.
              if (key.starts_with(PlayerOptions::kPrefix)) PlayerOptions::Reload();
              return true;
-         }},
+         },
+         true},
         {"session", "FIELD VALUE",
          [](R&, Args& a) {
              std::string field;
@@ -84,7 +85,8 @@ std::vector<ScenarioRunner::Command> ScenarioRunner::InputCommands() {
                  return false;
              }
              return true;
-         }},
+         },
+         true},
         {"click", "SEL", ui},
         {"down", "SEL", ui},
         {"up", "SEL", ui},
@@ -123,8 +125,9 @@ std::vector<ScenarioRunner::Command> ScenarioRunner::InputCommands() {
                  return false;
              }
              return true;
-         }},
-        {"set", "SEL FIELD VALUE", [](R&, Args& a) { return FieldCommand(a, true); }},
+         },
+         true},
+        {"set", "SEL FIELD VALUE", [](R&, Args& a) { return FieldCommand(a, true); }, true},
         {"teleport", "SEL X Y Z | SEL SEL2",
          [](R&, Args& a) {
              Target target;
@@ -148,7 +151,8 @@ std::vector<ScenarioRunner::Command> ScenarioRunner::InputCommands() {
              }
              t->SetPosition({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
              return true;
-         }},
+         },
+         true},
         {"screenshot", "FILE",
          [](R& r, Args& a) {
              // A scenario writes only pictures, and only below the folder the run started in.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/App.h"
+#include "app/ReplayRecorder.h"
 #include "app/ScenarioParts.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
@@ -135,7 +136,16 @@ bool ScenarioRunner::RunLine(const std::string& text, std::string& error) {
         return false;
     }
     Args args{command->name, Trim(rest), Trim(rest), error};
-    return command->action(*this, args);
+    return Execute(*command, args);
+}
+
+bool ScenarioRunner::Execute(const Command& command, Args& args) {
+    // Asked before the command runs: the first boot starts the recording, and is not part of it.
+    ReplayRecorder* recorder = command.recorded ? app_.recorder() : nullptr;
+    if (recorder && !recorder->recording()) recorder = nullptr;
+    if (!command.action(*this, args)) return false;
+    if (recorder) recorder->AddCommand(args.command + (args.text.empty() ? "" : " " + args.text));
+    return true;
 }
 
 int ScenarioRunner::Run(const std::string& file) {
@@ -151,7 +161,7 @@ int ScenarioRunner::Run(const std::string& file) {
         Args args{line.command->name, Trim(rest), Trim(rest), error};
         const std::string where = line.file + ":" + std::to_string(line.number) + ": " + line.text +
                                   (line.includedFrom.empty() ? "" : " (included from " + line.includedFrom + ")");
-        if (!line.command->action(*this, args)) {
+        if (!Execute(*line.command, args)) {
             std::fprintf(stderr, "%s\n  failed: %s\n", where.c_str(), error.c_str());
             return 1;
         }

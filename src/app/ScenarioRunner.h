@@ -50,6 +50,9 @@ public:
         /// The arguments as a usage line shows them ("SEL FIELD VALUE").
         std::string arguments;
         std::function<bool(ScenarioRunner&, Args&)> action;
+        /// It changes the game other than through input (a move, a field, a call, a stored
+        /// key, a boot): the run's replay records it at its frame and does it again there.
+        bool recorded = false;
     };
     static const std::vector<Command>& Commands();
     static const Command* FindCommand(const std::string& name);
@@ -68,6 +71,8 @@ public:
     static bool Load(const std::string& file, std::vector<Line>& out, std::string& error);
 
 private:
+    /// Runs a command, and records it in the run's replay when it changes the game directly.
+    bool Execute(const Command& command, Args& args);
     /// The command tables by kind, which Commands joins: starting and advancing the game,
     /// acting on it, and checking it.
     static std::vector<Command> TimeCommands();

@@ -13,7 +13,7 @@ using namespace scenario;
 std::vector<ScenarioRunner::Command> ScenarioRunner::TimeCommands() {
     using R = ScenarioRunner;
     return {
-        {"boot", "", [](R& r, Args& a) { return r.app_.Boot(a.error); }},
+        {"boot", "", [](R& r, Args& a) { return r.app_.Boot(a.error); }, true},
         {"wait", "S",
          [](R& r, Args& a) {
              double n = 0;

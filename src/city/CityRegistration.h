@@ -1,5 +1,5 @@
 #pragma once
 
 /// Registers the city's components (CityBuilder, FlyCam) and its clips built in code
-/// ("CityWheelSpin", "CityWalk").
+/// ("CityWheelSpin", "CityWalk", "CityRun").
 void RegisterCityTypes();

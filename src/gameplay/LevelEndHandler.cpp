@@ -1,5 +1,6 @@
 #include "gameplay/LevelEndHandler.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/store/PlayerPrefs.h"
@@ -51,7 +52,10 @@ void LevelEndHandler::WatchVideoClicked() {
 
 void LevelEndHandler::WatchReplayClicked() {
     Click();
-    if (watchReplay) watchReplay();
+    if (watchReplay)
+        watchReplay();
+    else
+        Debug::Log("WATCH REPLAY: this run has no replay to watch");
 }
 
 void LevelEndHandler::RewardedVideoComplete() {

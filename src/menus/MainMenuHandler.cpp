@@ -57,7 +57,7 @@ void MainMenuHandler::PlayButtonClicked() {
 
 void MainMenuHandler::ReplaysClicked() {
     Menus::Click();
-    if (openReplay) openReplay();
+    if (Transform* list = transform()->Find("Replays")) list->gameObject()->SetActive(true);
 }
 
 void MainMenuHandler::SettingsClicked() {

@@ -38,10 +38,8 @@ public:
 
     void PlayButtonClicked();
     void SettingsClicked();
-    /// Plays the player's newest saved replay, or else the newest recorded run (the app does it
-    /// through `openReplay`; unset in tests and tools, the button does nothing).
+    /// Opens the list of replays (ReplayListScreen).
     void ReplaysClicked();
-    static inline std::function<void()> openReplay;
     void AboutUsClicked();
     void collectWelcomeBonus();
     void exitGame();

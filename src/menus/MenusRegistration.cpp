@@ -7,6 +7,7 @@
 #include "menus/MenuBackdrop.h"
 #include "menus/OptionsScreen.h"
 #include "menus/RateUsHandler.h"
+#include "menus/ReplayListScreen.h"
 #include "menus/RobotPreview.h"
 #include "menus/RobotSelectionHandler.h"
 #include "menus/Testing.h"
@@ -28,4 +29,6 @@ void RegisterMenusTypes() {
     RobotSelectionHandler::Register(r);
     RobotPreview::Register(r);
     MenuBackdrop::Register(r);
+    ReplayListScreen::Register(r);
+    ReplayNamePanel::Register(r);
 }

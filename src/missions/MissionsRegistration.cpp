@@ -9,6 +9,7 @@
 #include "missions/LevelObjectsActivator.h"
 #include "missions/MapMarker.h"
 #include "missions/OpeningCameraMove.h"
+#include "missions/OpeningStage.h"
 #include "missions/PersonHitHandler.h"
 #include "missions/PersonSwitchingHandler.h"
 #include "missions/PickUpHandler.h"
@@ -48,4 +49,5 @@ void RegisterMissionsTypes() {
     RobotBattleCutSceneHandler::Register(r);
     LevelObjectsActivator::Register(r);
     OpeningCameraMove::Register(r);
+    OpeningStage::Register(r);
 }

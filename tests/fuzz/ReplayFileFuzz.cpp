@@ -8,7 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Replay r = Replay::Decode(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.sgr");
         // What a good file gives must write back to a file that reads the same.
         Replay again = Replay::Decode(r.Encode(), "again.sgr");
-        if (again.steps != r.steps || again.inputs.size() != r.inputs.size()) __builtin_trap();
+        if (again.steps != r.steps || again.inputs.size() != r.inputs.size() ||
+            again.commands.size() != r.commands.size())
+            __builtin_trap();
     } catch (const ReplayError&) {
     }
     return 0;

@@ -91,11 +91,33 @@ def person(name, pos, yaw, shirt, pose=None, active=True, components=(), comment
                comment=comment)
 
 
+LYING_COMMENT = "An injured person lying on their back."
+
+
 def lying(name, pos, yaw, shirt="blue", active=True):
     """An injured person on the ground, with a dark stain under them."""
-    p = person(name, pos, yaw, shirt, LYING, active, comment="An injured person lying on their back.")
+    p = person(name, pos, yaw, shirt, LYING, active, comment=LYING_COMMENT)
     p["children"].append(mesh("Stain", "cylinder", "missionStain", (0, 0.02, -0.9), (1.4, 0.01, 1.1), shadows=False))
     return p
+
+
+PISTOL_FLASH = "Pistol/MuzzleFlash"
+
+
+def flashes(times, size, length):
+    """Scale keys of a muzzle flash that is out but for a blink at each of `times` (seconds)."""
+    keys = [[0, 0, 0, 0]]
+    for s in times:
+        keys += [[round(s - 0.02, 3), 0, 0, 0], [s, *size], [round(s + 0.04, 3), 0, 0, 0]]
+    return keys + [[length, 0, 0, 0]]
+
+
+def pistol():
+    """A pistol for the end of a person's right arm, its barrel (the node's forward) along the arm,
+    with a muzzle flash that the shooter's clip blinks (scale 0 while out)."""
+    return obj("Pistol", (0, -0.62, 0.02), (90, 0, 0), children=[
+        mesh("Frame", "box", "enemyGunMetal", (0, 0, 0), (0.07, 0.1, 0.24)),
+        mesh("MuzzleFlash", "sphere", "enemyMuzzleFlash", (0, 0, 0.2), (0, 0, 0), shadows=False)])
 
 
 def bystander(name, pos, yaw, shirt, clip="personWave"):
@@ -206,9 +228,26 @@ def path(name, points):
     return obj(name, components=[{"type": "WaypointPath", "points": [list(p) for p in points]}])
 
 
-def camera(name, pos, target, fov=50, duration=7.0):
+PEOPLE, TRAFFIC = "/City/People", "/City/Traffic"
+
+
+def stage(threat, shooters=(), victims=(), **extra):
+    """What goes on around an opening's camera while it films: the rounds of `shooters` (paths of
+    muzzle-flash nodes) fly as streaks, the city's people near `threat` run from it, and the city's
+    cars keep off `victims` (paths), the threat and the lens's view."""
+    s = {"type": "OpeningStage", "threat": [round(v, 2) for v in threat], "people": PEOPLE, "traffic": TRAFFIC}
+    if shooters:
+        s["shooters"] = list(shooters)
+    if victims:
+        s["victims"] = list(victims)
+    s.update(extra)
+    return s
+
+
+def camera(name, pos, target, fov=50, duration=7.0, staged=None):
     """An opening's camera. It does not hold still: over `duration` seconds it moves an eighth of the
-    way in towards `target`, a little to the side and up, turning to keep the target framed."""
+    way in towards `target`, a little to the side and up, turning to keep the target framed.
+    `staged` is the scene's OpeningStage (see stage()); by default the trouble is at the target."""
     d = math.dist(pos, target)
     side, push = 0.15 * d, 0.12 * d
     pan = -math.degrees(math.atan2(side, d - push))
@@ -216,7 +255,7 @@ def camera(name, pos, target, fov=50, duration=7.0):
             "duration": duration}
     return obj(name, pos, look(pos, target), comment="The opening scene's camera: drawn over the robot's while active.",
                components=[{"type": "Camera", "depth": 5, "fieldOfView": fov, "nearClipPlane": 0.3, "farClipPlane": 600},
-                           move])
+                           move, staged or stage(target)])
 
 
 # ---------------------------------------------------------------------------------------------

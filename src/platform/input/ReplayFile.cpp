@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,11 +23,6 @@ constexpr size_t kMaxFileBytes = 256u << 20;
 constexpr size_t kMaxName = 4096;
 constexpr size_t kMaxPrefString = 1u << 20;
 constexpr int kMaxWindow = 16384;
-
-// Frame record tags.
-constexpr uint8_t kDtSame = 0, kDtFixed = 1, kDtMicros = 2, kDtRaw = 3, kDtMask = 3;
-constexpr uint8_t kHasInput = 4;
-constexpr uint8_t kRun = 8;
 
 // Input parts.
 enum : uint16_t {
@@ -180,23 +177,82 @@ private:
 
 bool Whole(float v) { return std::fabs(v) < 1e6f && std::floor(v) == v; }
 
-/// Mouse and finger positions: whole pixels (a mouse's, always) as small steps from the last
-/// position written, anything else as exact floats. `last` carries over from frame to frame.
-void EncodePosition(Out& o, Vector2 p, bool whole, Vector2& last) {
-    if (whole) {
-        o.ZigZag(static_cast<int64_t>(p.x) - static_cast<int64_t>(last.x));
-        o.ZigZag(static_cast<int64_t>(p.y) - static_cast<int64_t>(last.y));
-    } else {
-        o.F32(p.x);
-        o.F32(p.y);
-    }
-    last = p;
+using Context = ReplayFrameContext;
+using Bits = ReplayFrameWriter::Bits;
+
+/// Exp-Golomb of order 0: n - 1 zero bits, then v + 1 in its n bits. Small numbers take few bits.
+void Gamma(Bits& o, uint64_t v) {
+    uint64_t x = v + 1;
+    int n = static_cast<int>(std::bit_width(x));
+    for (int i = 1; i < n; ++i) o.Bit(false);
+    o.Put(x, n);
+}
+uint64_t ZigZagOf(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
+int64_t FromZigZag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
+void Signed(Bits& o, int64_t v) { Gamma(o, ZigZagOf(v)); }
+void F32Bits(Bits& o, float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    o.Put(u, 32);
+}
+void StrBits(Bits& o, const std::string& s) {
+    Gamma(o, s.size());
+    for (char c : s) o.Put(static_cast<uint8_t>(c), 8);
 }
 
-void EncodeInput(Out& o, const InputFrame& f, Vector2& last) {
-    uint16_t parts = 0;
-    bool whole = (!f.mousePosition || (Whole(f.mousePosition->x) && Whole(f.mousePosition->y))) && Whole(last.x) &&
-                 Whole(last.y);
+/// How many low bits of a step's difference are sent as they are: about the size the last
+/// differences had, so that the rest (sent in unary) is a bit or two.
+int RiceBits(const Context& c) { return std::clamp(static_cast<int>(std::bit_width(c.spread16 >> 4)) - 1, 0, 24); }
+constexpr int kRiceEscape = 16;
+void NoteSpread(Context& c, uint64_t v) {
+    c.spread16 = c.spread16 - (c.spread16 >> 4) + std::min<uint64_t>(v, 1u << 26);
+}
+void NoteMicros(Context& c, int64_t us) {
+    c.meanMicros8 = c.meanMicros8 == 0 ? us << 3 : c.meanMicros8 - (c.meanMicros8 >> 3) + us;
+}
+
+/// A name by its number in the table, or the table's size and then the name (added to it).
+void NameBits(Bits& o, Context& c, const std::string& name) {
+    auto it = std::find(c.names.begin(), c.names.end(), name);
+    Gamma(o, static_cast<uint64_t>(it - c.names.begin()));
+    if (it == c.names.end()) {
+        StrBits(o, name);
+        c.names.push_back(name);
+    }
+}
+
+/// Whole pixels as the difference from where the motion of the last two would have put it;
+/// anything else as exact floats.
+void PositionBits(Bits& o, Context& c, Vector2 p, bool whole) {
+    if (whole) {
+        // A steady motion (or none) is a single bit.
+        int64_t dx = static_cast<int64_t>(p.x) - static_cast<int64_t>(c.last.x + c.lastStep.x);
+        int64_t dy = static_cast<int64_t>(p.y) - static_cast<int64_t>(c.last.y + c.lastStep.y);
+        o.Bit(dx == 0 && dy == 0);
+        if (dx != 0 || dy != 0) {
+            Signed(o, dx);
+            Signed(o, dy);
+        }
+        c.lastStep = p - c.last;
+    } else {
+        F32Bits(o, p.x);
+        F32Bits(o, p.y);
+        c.lastStep = Vector2(0, 0);
+    }
+    c.last = p;
+}
+
+/// A pad axis is a stick's whole step of 1/32767 (as SDL gives it) told from the last value of
+/// that axis, or an exact float.
+bool PadStep(float v, int& k) {
+    k = static_cast<int>(std::lround(v * 32767.0f));
+    return static_cast<float>(k) / 32767.0f == v;
+}
+
+void InputBits(Bits& o, Context& c, const InputFrame& f) {
+    int parts = 0;
+    bool whole = (!f.mousePosition || (Whole(f.mousePosition->x) && Whole(f.mousePosition->y))) && Whole(c.last.x) &&
+                 Whole(c.last.y);
     for (auto& p : f.pointers) whole = whole && Whole(p.position.x) && Whole(p.position.y);
     if (whole && (f.mousePosition || !f.pointers.empty())) parts |= kWholePixels;
     if (!f.keys.empty()) parts |= kKeys;
@@ -210,155 +266,78 @@ void EncodeInput(Out& o, const InputFrame& f, Vector2& last) {
     if (f.device) parts |= kDevice;
     if (f.windowSize) parts |= kWindowSize;
     if (f.source) parts |= kSource;
-    o.U16(parts);
+    o.Bit(parts == c.lastParts);
+    if (parts != c.lastParts) o.Put(static_cast<uint64_t>(parts), 12);
+    c.lastParts = parts;
     if (parts & kKeys) {
-        o.Var(f.keys.size());
+        Gamma(o, f.keys.size() - 1);
         for (auto& k : f.keys) {
-            o.Str(k.name);
-            o.U8(k.down ? 1 : 0);
+            NameBits(o, c, k.name);
+            o.Bit(k.down);
         }
     }
     if (parts & kMouseButtons) {
-        o.U8(f.mouseDown);
-        o.U8(f.mouseUp);
+        o.Put(f.mouseDown, 3);
+        o.Put(f.mouseUp, 3);
     }
-    if (parts & kMousePosition) EncodePosition(o, *f.mousePosition, parts & kWholePixels, last);
+    if (parts & kMousePosition) PositionBits(o, c, *f.mousePosition, parts & kWholePixels);
     if (parts & kScroll) {
-        o.F32(f.scroll.x);
-        o.F32(f.scroll.y);
+        F32Bits(o, f.scroll.x);
+        F32Bits(o, f.scroll.y);
     }
     if (parts & kPointers) {
-        o.Var(f.pointers.size());
-        for (auto& p : f.pointers) {
-            o.U8(static_cast<uint8_t>(p.type));
-            o.Var(static_cast<uint64_t>(p.id));
-            EncodePosition(o, p.position, parts & kWholePixels, last);
+        std::vector<Context::PointerShape> shape;
+        for (auto& p : f.pointers)
+            shape.push_back({static_cast<int>(p.type), p.id, f.mousePosition && p.position == *f.mousePosition});
+        o.Bit(shape == c.lastPointers);
+        if (shape != c.lastPointers) {
+            Gamma(o, shape.size() - 1);
+            for (auto& s : shape) {
+                o.Put(static_cast<uint64_t>(s.kind), 2);
+                Gamma(o, static_cast<uint64_t>(s.id));
+                o.Bit(s.atMouse);
+            }
         }
+        for (size_t i = 0; i < shape.size(); ++i)
+            if (!shape[i].atMouse) PositionBits(o, c, f.pointers[i].position, parts & kWholePixels);
+        c.lastPointers = std::move(shape);
     }
     if (parts & kEdits) {
-        o.Var(f.edits.size());
+        Gamma(o, f.edits.size() - 1);
         for (auto& e : f.edits) {
-            o.U8(e.isText ? 1 : 0);
-            o.Str(e.text);
+            o.Bit(e.isText);
+            StrBits(o, e.text);
         }
     }
     if (parts & kPadAxes) {
-        o.Var(f.padAxes.size());
+        Gamma(o, f.padAxes.size() - 1);
         for (auto& [axis, v] : f.padAxes) {
-            o.U8(static_cast<uint8_t>(axis));
-            o.F32(v);
+            o.Put(static_cast<uint64_t>(axis), 3);
+            int k = 0;
+            bool step = PadStep(v, k);
+            o.Bit(step);
+            if (step) {
+                Signed(o, k - c.padLast[static_cast<size_t>(axis)]);
+                c.padLast[static_cast<size_t>(axis)] = k;
+            } else {
+                F32Bits(o, v);
+            }
         }
     }
     if (parts & kHeldAxes) {
-        o.Var(f.heldAxes.size());
+        Gamma(o, f.heldAxes.size() - 1);
         for (auto& h : f.heldAxes) {
-            o.Str(h.name);
-            o.U8(h.value ? 1 : 0);
-            if (h.value) o.F32(*h.value);
+            NameBits(o, c, h.name);
+            o.Bit(h.value.has_value());
+            if (h.value) F32Bits(o, *h.value);
         }
     }
-    if (parts & kDevice) o.U8(*f.device == InputDevice::Gamepad ? 1 : 0);
+    if (parts & kDevice) o.Bit(*f.device == InputDevice::Gamepad);
     if (parts & kWindowSize) {
-        o.Var(static_cast<uint64_t>(f.windowSize->first));
-        o.Var(static_cast<uint64_t>(f.windowSize->second));
+        Gamma(o, static_cast<uint64_t>(f.windowSize->first - 1));
+        Gamma(o, static_cast<uint64_t>(f.windowSize->second - 1));
     }
-    if (parts & kSource) o.U8(static_cast<uint8_t>(*f.source));
-}
-
-Vector2 DecodePosition(In& in, bool whole, Vector2& last) {
-    Vector2 p;
-    if (whole) {
-        int64_t dx = in.ZigZag(), dy = in.ZigZag();
-        if (std::llabs(dx) > 1000000 || std::llabs(dy) > 1000000) in.Fail("a pointer moved past any window");
-        p = Vector2(last.x + static_cast<float>(dx), last.y + static_cast<float>(dy));
-        if (!Whole(p.x) || !Whole(p.y)) in.Fail("a position past any window");
-    } else {
-        float x = in.F32();
-        p = Vector2(x, in.F32());
-    }
-    last = p;
-    return p;
-}
-
-InputFrame DecodeInput(In& in, Vector2& last) {
-    InputFrame f;
-    uint16_t parts = in.U16();
-    if ((parts & ~kWholePixels) == 0 || (parts & ~kAllParts)) in.Fail("unknown input parts " + std::to_string(parts));
-    const bool whole = parts & kWholePixels;
-    if (whole && !Whole(last.x)) in.Fail("whole-pixel positions after a position between pixels");
-    if (parts & kKeys) {
-        size_t n = in.Count(2, 4096, "keys");
-        for (size_t i = 0; i < n; ++i) {
-            std::string name = in.Str(64);
-            if (name.empty()) in.Fail("a key has no name");
-            f.keys.push_back({std::move(name), in.Bool()});
-        }
-    }
-    if (parts & kMouseButtons) {
-        f.mouseDown = in.U8();
-        f.mouseUp = in.U8();
-        if ((f.mouseDown | f.mouseUp) > 7) in.Fail("a mouse button past the third");
-    }
-    if (parts & kMousePosition) f.mousePosition = DecodePosition(in, whole, last);
-    if (parts & kScroll) {
-        f.scroll.x = in.F32();
-        f.scroll.y = in.F32();
-    }
-    if (parts & kPointers) {
-        size_t n = in.Count(4, 4096, "pointer events");
-        for (size_t i = 0; i < n; ++i) {
-            uint8_t type = in.U8();
-            if (type > 2) in.Fail("pointer event kind " + std::to_string(type) + " (0 down, 1 move, 2 up)");
-            uint64_t id = in.Var();
-            if (id > 1000) in.Fail("pointer " + std::to_string(id) + " is past the last finger");
-            Vector2 p = DecodePosition(in, whole, last);
-            f.pointers.push_back({static_cast<PointerEventType>(type), static_cast<int>(id), p});
-        }
-    }
-    if (parts & kEdits) {
-        size_t n = in.Count(2, 4096, "typed texts");
-        for (size_t i = 0; i < n; ++i) {
-            bool isText = in.Bool();
-            f.edits.push_back({isText, in.Str(256)});
-        }
-    }
-    if (parts & kPadAxes) {
-        size_t n = in.Count(5, 64, "pad axes");
-        for (size_t i = 0; i < n; ++i) {
-            int axis = in.U8();
-            if (axis >= 6) in.Fail("pad axis " + std::to_string(axis) + " (0 to 5)");
-            float v = in.F32();
-            if (v < -1 || v > 1) in.Fail("a pad axis at " + std::to_string(v) + " is outside -1..1");
-            f.padAxes.emplace_back(axis, v);
-        }
-    }
-    if (parts & kHeldAxes) {
-        size_t n = in.Count(2, 64, "held axes");
-        for (size_t i = 0; i < n; ++i) {
-            InputFrame::HeldAxis h;
-            h.name = in.Str(64);
-            if (in.Bool()) h.value = in.F32();
-            f.heldAxes.push_back(std::move(h));
-        }
-    }
-    if (parts & kDevice) {
-        uint8_t d = in.U8();
-        if (d > 1) in.Fail("device " + std::to_string(d) + " (0 keyboard, 1 gamepad)");
-        f.device = d ? InputDevice::Gamepad : InputDevice::Keyboard;
-    }
-    if (parts & kWindowSize) {
-        uint64_t w = in.Var();
-        uint64_t h = in.Var();
-        if (w < 1 || h < 1 || w > kMaxWindow || h > kMaxWindow)
-            in.Fail("a window of " + std::to_string(w) + "x" + std::to_string(h));
-        f.windowSize = std::pair(static_cast<int>(w), static_cast<int>(h));
-    }
-    if (parts & kSource) {
-        uint8_t v = in.U8();
-        if (v > 2) in.Fail("control kind " + std::to_string(v) + " (0 touch, 1 keyboard, 2 pad)");
-        f.source = static_cast<InputSource>(v);
-    }
-    return f;
+    if (parts & kSource) o.Put(static_cast<uint64_t>(*f.source), 2);
 }
 
 bool WholeMicros(double dt, int64_t& us) {
@@ -368,11 +347,309 @@ bool WholeMicros(double dt, int64_t& us) {
     return static_cast<double>(us) / 1e6 == dt;
 }
 
+/// One frame that is not part of a run: its time step, then its input.
+void FrameBits(Bits& o, Context& c, double dt, const InputFrame* input) {
+    int64_t us = 0;
+    const int kind = dt == c.lastDt ? 0 : WholeMicros(dt, us) ? 1 : dt == kFixedStep ? 2 : 3;
+    // A frame shaped like the one before (a window's: input and a new step in microseconds) is
+    // told by one bit; runs of frames without input on the same step are runs.
+    const bool like = kind == c.lastStepKind && (input != nullptr) == c.lastHadInput;
+    o.Bit(like);
+    if (!like) {
+        o.Bit(false);
+        o.Bit(input != nullptr);
+        static constexpr uint64_t kCodes[] = {0b0, 0b10, 0b110, 0b111};
+        static constexpr int kLengths[] = {1, 2, 3, 3};
+        o.Put(kCodes[kind], kLengths[kind]);
+    }
+    c.lastStepKind = kind;
+    c.lastHadInput = input != nullptr;
+    if (kind == 0) {
+    } else if (kind == 1) {
+        uint64_t v = ZigZagOf(us - (c.meanMicros8 >> 3));
+        int k = RiceBits(c);
+        uint64_t q = v >> k;
+        if (q < kRiceEscape) {
+            for (uint64_t i = 0; i < q; ++i) o.Bit(true);
+            o.Bit(false);
+            o.Put(v, k);
+        } else {
+            for (int i = 0; i < kRiceEscape; ++i) o.Bit(true);
+            Gamma(o, v);
+        }
+        NoteSpread(c, v);
+        NoteMicros(c, us);
+    } else if (kind == 3) {
+        uint64_t u;
+        std::memcpy(&u, &dt, 8);
+        o.Put(u, 64);
+    }
+    c.lastDt = dt;
+    if (input) InputBits(o, c, *input);
+}
+
+void RunBits(Bits& o, int64_t run) {
+    if (run == 0) return;
+    o.Put(0b01, 2);
+    Gamma(o, static_cast<uint64_t>(run - 1));
+}
+
+/// A bounds-checked reader of the frames' bits: running past the section is a truncated file.
+class BitIn {
+public:
+    explicit BitIn(In& in, std::string_view bits) : in_(in), b_(bits) {}
+    In& in() { return in_; }
+    bool Bit() {
+        if (pos_ >= b_.size() * 8) in_.Fail("the file ends early (truncated)");
+        bool v = (static_cast<uint8_t>(b_[pos_ >> 3]) >> (pos_ & 7)) & 1;
+        ++pos_;
+        return v;
+    }
+    uint64_t Get(int n) {
+        uint64_t v = 0;
+        for (int i = 0; i < n; ++i) v = (v << 1) | (Bit() ? 1 : 0);
+        return v;
+    }
+    uint64_t Gamma(uint64_t max, const char* what) {
+        int zeros = 0;
+        while (!Bit())
+            if (++zeros > 62) in_.Fail("a number is too large");
+        uint64_t v = ((1ull << zeros) | Get(zeros)) - 1;
+        if (v > max) in_.Fail(std::string(what) + " " + std::to_string(v) + " is past " + std::to_string(max));
+        return v;
+    }
+    /// A count of items that take at least `each` bits apiece, from 1.
+    size_t Count(size_t each, uint64_t max, const char* what) {
+        uint64_t n = Gamma(max, what) + 1;
+        if (n > (b_.size() * 8 - pos_) / each)
+            in_.Fail(std::string("the file ends before its ") + what + " (truncated)");
+        return static_cast<size_t>(n);
+    }
+    int64_t Signed(uint64_t max, const char* what) { return FromZigZag(Gamma(max, what)); }
+    float F32() {
+        auto u = static_cast<uint32_t>(Get(32));
+        float f;
+        std::memcpy(&f, &u, 4);
+        if (!std::isfinite(f)) in_.Fail("a number is not finite");
+        return f;
+    }
+    std::string Str(size_t max) {
+        uint64_t n = Gamma(max, "a text of bytes");
+        if (n > (b_.size() * 8 - pos_) / 8) in_.Fail("the file ends early (truncated)");
+        std::string s;
+        for (uint64_t i = 0; i < n; ++i) s.push_back(static_cast<char>(Get(8)));
+        return s;
+    }
+    /// What is left after the last frame: the zero bits that fill its byte, nothing more.
+    void End() {
+        if ((b_.size() * 8 - pos_) >= 8) in_.Fail(std::to_string(b_.size() - (pos_ + 7) / 8) + " bytes are left over");
+        while (pos_ < b_.size() * 8)
+            if (Bit()) in_.Fail("the bits after the last frame are not zero");
+    }
+
+private:
+    In& in_;
+    std::string_view b_;
+    size_t pos_ = 0;
+};
+
+constexpr size_t kMaxNames = 4096;
+
+std::string ReadName(BitIn& in, Context& c) {
+    uint64_t i = in.Gamma(c.names.size(), "name number");
+    if (i < c.names.size()) return c.names[i];
+    if (c.names.size() >= kMaxNames) in.in().Fail("more than " + std::to_string(kMaxNames) + " names");
+    std::string name = in.Str(64);
+    if (name.empty()) in.in().Fail("a key or axis has no name");
+    c.names.push_back(name);
+    return name;
+}
+
+Vector2 ReadPosition(BitIn& in, Context& c, bool whole) {
+    Vector2 p;
+    if (whole) {
+        int64_t dx = 0, dy = 0;
+        if (!in.Bit()) {
+            dx = in.Signed(4'000'000, "a pointer's move of");
+            dy = in.Signed(4'000'000, "a pointer's move of");
+            if (dx == 0 && dy == 0) in.in().Fail("a steady motion written out in full");
+        }
+        p = Vector2(c.last.x + c.lastStep.x + static_cast<float>(dx), c.last.y + c.lastStep.y + static_cast<float>(dy));
+        if (!Whole(p.x) || !Whole(p.y)) in.in().Fail("a position past any window");
+        c.lastStep = p - c.last;
+    } else {
+        float x = in.F32();
+        p = Vector2(x, in.F32());
+        c.lastStep = Vector2(0, 0);
+    }
+    c.last = p;
+    return p;
+}
+
+InputFrame ReadInput(BitIn& in, Context& c) {
+    InputFrame f;
+    int parts = c.lastParts;
+    if (!in.Bit()) {
+        parts = static_cast<int>(in.Get(12));
+    } else if (parts < 0) {
+        in.in().Fail("the same input parts as a frame before the first");
+    }
+    if ((parts & ~kWholePixels) == 0) in.in().Fail("unknown input parts " + std::to_string(parts));
+    c.lastParts = parts;
+    const bool whole = parts & kWholePixels;
+    if (whole && (!Whole(c.last.x) || !Whole(c.last.y)))
+        in.in().Fail("whole-pixel positions after a position between pixels");
+    if (parts & kKeys) {
+        size_t n = in.Count(2, 4095, "keys");
+        for (size_t i = 0; i < n; ++i) {
+            std::string name = ReadName(in, c);
+            f.keys.push_back({std::move(name), in.Bit()});
+        }
+    }
+    if (parts & kMouseButtons) {
+        f.mouseDown = static_cast<unsigned char>(in.Get(3));
+        f.mouseUp = static_cast<unsigned char>(in.Get(3));
+    }
+    if (parts & kMousePosition) f.mousePosition = ReadPosition(in, c, whole);
+    if (parts & kScroll) {
+        f.scroll.x = in.F32();
+        f.scroll.y = in.F32();
+    }
+    if (parts & kPointers) {
+        std::vector<Context::PointerShape> shape = c.lastPointers;
+        if (!in.Bit()) {
+            shape.resize(in.Count(4, 4095, "pointer events"));
+            for (auto& s : shape) {
+                s.kind = static_cast<int>(in.Get(2));
+                if (s.kind > 2) in.in().Fail("pointer event kind 3 (0 down, 1 move, 2 up)");
+                s.id = static_cast<int>(in.Gamma(1000, "pointer"));
+                s.atMouse = in.Bit();
+            }
+        } else if (shape.empty()) {
+            in.in().Fail("the same pointer events as a frame before the first");
+        }
+        for (auto& s : shape) {
+            if (s.atMouse && !f.mousePosition)
+                in.in().Fail("a pointer event at the mouse's position in a frame without one");
+            Vector2 p = s.atMouse ? *f.mousePosition : ReadPosition(in, c, whole);
+            f.pointers.push_back({static_cast<PointerEventType>(s.kind), s.id, p});
+        }
+        c.lastPointers = std::move(shape);
+    }
+    if (parts & kEdits) {
+        size_t n = in.Count(2, 4095, "typed texts");
+        for (size_t i = 0; i < n; ++i) {
+            bool isText = in.Bit();
+            f.edits.push_back({isText, in.Str(256)});
+        }
+    }
+    if (parts & kPadAxes) {
+        size_t n = in.Count(5, 63, "pad axes");
+        for (size_t i = 0; i < n; ++i) {
+            int axis = static_cast<int>(in.Get(3));
+            if (axis >= 6) in.in().Fail("pad axis " + std::to_string(axis) + " (0 to 5)");
+            float v = 0;
+            if (in.Bit()) {
+                int& last = c.padLast[static_cast<size_t>(axis)];
+                int64_t k = last + in.Signed(65534, "a pad axis step of");
+                if (k < -32767 || k > 32767) in.in().Fail("a pad axis outside -1..1");
+                last = static_cast<int>(k);
+                v = static_cast<float>(k) / 32767.0f;
+            } else {
+                v = in.F32();
+                if (v < -1 || v > 1) in.in().Fail("a pad axis at " + std::to_string(v) + " is outside -1..1");
+            }
+            f.padAxes.emplace_back(axis, v);
+        }
+    }
+    if (parts & kHeldAxes) {
+        size_t n = in.Count(2, 63, "held axes");
+        for (size_t i = 0; i < n; ++i) {
+            InputFrame::HeldAxis h;
+            h.name = ReadName(in, c);
+            if (in.Bit()) h.value = in.F32();
+            f.heldAxes.push_back(std::move(h));
+        }
+    }
+    if (parts & kDevice) f.device = in.Bit() ? InputDevice::Gamepad : InputDevice::Keyboard;
+    if (parts & kWindowSize) {
+        uint64_t w = in.Gamma(kMaxWindow - 1, "a window width of") + 1;
+        uint64_t h = in.Gamma(kMaxWindow - 1, "a window height of") + 1;
+        f.windowSize = std::pair(static_cast<int>(w), static_cast<int>(h));
+    }
+    if (parts & kSource) {
+        auto v = in.Get(2);
+        if (v > 2) in.in().Fail("control kind 3 (0 touch, 1 keyboard, 2 pad)");
+        f.source = static_cast<InputSource>(v);
+    }
+    return f;
+}
+
 void CheckStep(In& in, double dt) {
     if (!(dt > 0 && dt <= 10)) in.Fail("a time step of " + std::to_string(dt) + " s (0 to 10)");
 }
 
-constexpr const char* kSections[] = {"INFO", "PREF", "SESS", "FRAM", "SUMS", "MARK", "DONE"};
+/// The FRAM payload after its frame count.
+void ReadFrames(In& in, std::string_view bits, uint64_t total, Replay& r) {
+    BitIn b(in, bits);
+    Context c;
+    while (r.steps.size() < total) {
+        int64_t frame = static_cast<int64_t>(r.steps.size());
+        in.Place("frame " + std::to_string(frame));
+        bool hasInput = false;
+        int kind = 0;
+        if (b.Bit()) {
+            if (c.lastStepKind < 0) in.Fail("the first frame is told as like the one before it");
+            hasInput = c.lastHadInput;
+            kind = c.lastStepKind;
+        } else if (b.Bit()) {
+            uint64_t more = b.Gamma(total - r.steps.size() - 1, "a run of frames past the last frame:");
+            if (c.lastDt < 0) in.Fail("a run of frames before any time step");
+            r.steps.insert(r.steps.end(), static_cast<size_t>(more + 1), c.lastDt);
+            continue;
+        } else {
+            hasInput = b.Bit();
+            kind = !b.Bit() ? 0 : !b.Bit() ? 1 : !b.Bit() ? 2 : 3;
+        }
+        if (kind == 0 && c.lastDt < 0) in.Fail("the first frame has no time step");
+        if (kind == 0 && !hasInput) in.Fail("a frame without input on the last step, outside a run");
+        c.lastStepKind = kind;
+        c.lastHadInput = hasInput;
+        double dt = c.lastDt;
+        if (kind == 1) {
+            int k = RiceBits(c);
+            uint64_t q = 0;
+            while (q < kRiceEscape && b.Bit()) ++q;
+            uint64_t v = q < kRiceEscape ? (q << k) | b.Get(k) : b.Gamma(1ull << 40, "a time step code");
+            int64_t us = (c.meanMicros8 >> 3) + FromZigZag(v);
+            if (us < 1 || us > 10'000'000)
+                in.Fail("a time step of " + std::to_string(us) + " microseconds (up to 10 s)");
+            NoteSpread(c, v);
+            NoteMicros(c, us);
+            dt = static_cast<double>(us) / 1e6;
+        } else if (kind == 2) {
+            dt = kFixedStep;
+        } else if (kind == 3) {
+            uint64_t u = b.Get(64);
+            std::memcpy(&dt, &u, 8);
+            if (!std::isfinite(dt)) in.Fail("a number is not finite");
+        }
+        CheckStep(in, dt);
+        c.lastDt = dt;
+        r.steps.push_back(dt);
+        if (hasInput) {
+            InputFrame f = ReadInput(b, c);
+            if (f.Empty()) in.Fail("a frame with input that holds none");
+            r.inputs[frame] = std::move(f);
+        }
+    }
+    in.Place("after the last frame");
+    b.End();
+}
+
+constexpr const char* kSections[] = {"INFO", "PREF", "SESS", "FRAM", "CMDS", "SUMS", "MARK", "DONE"};
+/// A scenario command line: long enough for any text a `set` writes.
+constexpr size_t kMaxCommandLine = 1u << 16;
 
 }
 
@@ -398,58 +675,34 @@ double Replay::Duration() const {
     return t;
 }
 
-void ReplayFrameWriter::FlushRun() {
-    if (run_ == 0) return;
-    Out o;
-    if (run_ == 1) {
-        o.U8(kDtSame);
-    } else {
-        o.U8(kRun);
-        o.Var(static_cast<uint64_t>(run_ - 1));
-    }
-    bytes_ += o.b;
-    run_ = 0;
+void ReplayFrameWriter::Bits::Bit(bool b) {
+    if ((count & 7) == 0) bytes.push_back(0);
+    if (b) bytes.back() = static_cast<char>(static_cast<uint8_t>(bytes.back()) | (1u << (count & 7)));
+    ++count;
+}
+
+void ReplayFrameWriter::Bits::Put(uint64_t v, int n) {
+    for (int i = n - 1; i >= 0; --i) Bit((v >> i) & 1);
 }
 
 void ReplayFrameWriter::Add(double dt, const InputFrame* input) {
     ++frames_;
     bool hasInput = input && !input->Empty();
-    if (!hasInput && dt == lastDt_) {
+    if (!hasInput && dt == context_.lastDt) {
         ++run_;
         return;
     }
-    FlushRun();
-    Out o;
-    uint8_t tag = hasInput ? kHasInput : 0;
-    int64_t us = 0;
-    if (dt == lastDt_) {
-        tag |= kDtSame;
-        o.U8(tag);
-    } else if (dt == kFixedStep) {
-        o.U8(tag | kDtFixed);
-    } else if (WholeMicros(dt, us)) {
-        o.U8(tag | kDtMicros);
-        o.ZigZag(us - lastMicros_);
-        lastMicros_ = us;
-    } else {
-        o.U8(tag | kDtRaw);
-        o.F64(dt);
-    }
-    lastDt_ = dt;
-    if (hasInput) EncodeInput(o, *input, lastPosition_);
-    bytes_ += o.b;
+    RunBits(bits_, run_);
+    run_ = 0;
+    FrameBits(bits_, context_, dt, hasInput ? input : nullptr);
 }
 
 std::string ReplayFrameWriter::Payload() const {
     Out o;
     o.Var(static_cast<uint64_t>(frames_));
-    o.b += bytes_;
-    if (run_ == 1) {
-        o.U8(kDtSame);
-    } else if (run_ > 1) {
-        o.U8(kRun);
-        o.Var(static_cast<uint64_t>(run_ - 1));
-    }
+    Bits b = bits_;
+    RunBits(b, run_);
+    o.b += b.bytes;
     return o.b;
 }
 
@@ -488,6 +741,14 @@ std::string EncodeReplay(const Replay& r, const ReplayFrameWriter& frames) {
     o.Section("SESS", session.b);
 
     o.Section("FRAM", frames.Payload());
+
+    Out commands;
+    commands.Var(r.commands.size());
+    for (auto& c : r.commands) {
+        commands.Var(static_cast<uint64_t>(c.frame));
+        commands.Str(c.line);
+    }
+    o.Section("CMDS", commands.b);
 
     Out sums;
     sums.Var(r.checksums.size());
@@ -577,45 +838,21 @@ Replay Replay::Decode(std::string_view bytes, const std::string& file) {
         } else if (t == "FRAM") {
             uint64_t total = in.Var();
             if (total > static_cast<uint64_t>(kMaxFrames)) in.Fail("too many frames (" + std::to_string(total) + ")");
-            double lastDt = -1;
-            int64_t lastMicros = 0;
-            Vector2 lastPosition(0, 0);
-            while (r.steps.size() < total) {
-                int64_t frame = static_cast<int64_t>(r.steps.size());
-                in.Place("frame " + std::to_string(frame));
-                uint8_t tag = in.U8();
-                if (tag == kRun) {
-                    uint64_t more = in.Var();
-                    if (lastDt < 0) in.Fail("a run of frames before any time step");
-                    if (more >= total - r.steps.size()) in.Fail("a run of frames past the last frame");
-                    r.steps.insert(r.steps.end(), static_cast<size_t>(more + 1), lastDt);
-                    continue;
-                }
-                if (tag & ~(kDtMask | kHasInput)) in.Fail("unknown frame kind " + std::to_string(tag));
-                double dt = 0;
-                switch (tag & kDtMask) {
-                    case kDtSame:
-                        if (lastDt < 0) in.Fail("the first frame has no time step");
-                        dt = lastDt;
-                        break;
-                    case kDtFixed:
-                        dt = kFixedStep;
-                        break;
-                    case kDtMicros: {
-                        int64_t delta = in.ZigZag();
-                        if (delta > 10'000'000 || delta < -10'000'000) in.Fail("a time step of over 10 s");
-                        lastMicros += delta;
-                        dt = static_cast<double>(lastMicros) / 1e6;
-                        break;
-                    }
-                    default:
-                        dt = in.F64();
-                        break;
-                }
-                CheckStep(in, dt);
-                lastDt = dt;
-                r.steps.push_back(dt);
-                if (tag & kHasInput) r.inputs[frame] = DecodeInput(in, lastPosition);
+            ReadFrames(in, in.Bytes(in.left()), total, r);
+        } else if (t == "CMDS") {
+            size_t n = in.Count(2, static_cast<uint64_t>(kMaxFrames), "commands");
+            for (size_t i = 0; i < n; ++i) {
+                in.Place("command " + std::to_string(i + 1));
+                ReplayCommand c;
+                uint64_t frame = in.Var();
+                // A command comes before a frame: the last may come after the last frame.
+                if (frame > r.steps.size())
+                    in.Fail("a command before frame " + std::to_string(frame) + ", past the last frame");
+                c.frame = static_cast<int64_t>(frame);
+                if (!r.commands.empty() && c.frame < r.commands.back().frame) in.Fail("commands out of order");
+                c.line = in.Str(kMaxCommandLine);
+                if (c.line.empty()) in.Fail("an empty command");
+                r.commands.push_back(std::move(c));
             }
         } else if (t == "SUMS") {
             size_t n = in.Count(22, static_cast<uint64_t>(kMaxFrames), "checksums");

@@ -38,10 +38,17 @@ struct ReplayMark {
     int level = 0;
 };
 
+/// A change a scenario made to the game other than through input (a move, a field set, an
+/// operation called), as its command line; played again just before the frame it came before.
+struct ReplayCommand {
+    int64_t frame = 0;
+    std::string line;
+};
+
 /// One recorded run: what it started from, every frame's time step and input, and what it
 /// reached. The layout on disk is described in docs/REPLAYS.md.
 struct Replay {
-    static constexpr uint16_t kFormatVersion = 1;
+    static constexpr uint16_t kFormatVersion = 2;
 
     std::string gameVersion;
     std::string dataVersion;
@@ -58,6 +65,8 @@ struct Replay {
     std::vector<double> steps;
     /// The input of frames that had any, by frame.
     std::map<int64_t, InputFrame> inputs;
+    /// The scenario's direct changes, by frame.
+    std::vector<ReplayCommand> commands;
     std::vector<ReplayChecksum> checksums;
     std::vector<ReplayMark> marks;
     /// How the run ended ("level 1 complete"); empty while it has not.
@@ -78,6 +87,33 @@ struct Replay {
     static bool SaveBytes(const std::string& path, const std::string& bytes, std::string& error);
 };
 
+/// What each frame is coded against: the frames before it (the last time step, the running
+/// mean of window steps, the last positions and their motion, the names seen so far...), so
+/// that a frame like the one before costs a few bits. The writer and the reader keep the same.
+struct ReplayFrameContext {
+    double lastDt = -1;
+    /// Eight times the running mean of whole-microsecond steps: what the next one is told from.
+    int64_t meanMicros8 = 0;
+    /// Sixteen times the running mean of the coded step differences: how many low bits to send.
+    uint64_t spread16 = 0;
+    Vector2 last{0, 0}, lastStep{0, 0};
+    int lastParts = -1;
+    /// The last frame's shape: whether it had input, and how its step was written (0 the step
+    /// before it, 1 whole microseconds, 2 1/60 s, 3 any other; -1 before the first frame).
+    bool lastHadInput = false;
+    int lastStepKind = -1;
+    /// The last pointer part's events: kind, id, at the mouse's position.
+    struct PointerShape {
+        int kind = 0, id = 0;
+        bool atMouse = false;
+        bool operator==(const PointerShape&) const = default;
+    };
+    std::vector<PointerShape> lastPointers;
+    /// Key and axis names in the order they were first written.
+    std::vector<std::string> names;
+    std::array<int, 6> padLast{};
+};
+
 /// Encodes frames as they are played, so that a run's replay is always a concatenation away
 /// from its file (and a crash handler can write it without building anything).
 class ReplayFrameWriter {
@@ -87,14 +123,19 @@ public:
     /// The FRAM section's payload.
     std::string Payload() const;
 
+    /// Bits appended to bytes, low bit first.
+    struct Bits {
+        std::string bytes;
+        uint64_t count = 0;
+        void Bit(bool b);
+        void Put(uint64_t v, int n);
+    };
+
 private:
-    void FlushRun();
-    std::string bytes_;
+    Bits bits_;
     int64_t frames_ = 0;
     int64_t run_ = 0;
-    double lastDt_ = -1;
-    int64_t lastMicros_ = 0;
-    Vector2 lastPosition_{0, 0};
+    ReplayFrameContext context_;
 };
 
 /// `replay` with its frames section taken from `frames` (the recorder's way of writing).

@@ -304,32 +304,3 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& position, floa
     world_->contactTest(&probe, cb);
     return cb.found;
 }
-
-bool PhysicsWorld::BodySweep(Rigidbody& r, const Vector3& direction, float maxDistance, RaycastHit& hit) {
-    Flush();
-    Actor* a = r.state().actor;
-    if (!a) return false;
-    QueryFilter f;
-    f.layerMask = MaskOf(r.gameObject()->layer);
-    f.hitTriggers = false;
-    f.ignore = a;
-    f.ignoreOwner = &r;
-    const btTransform& base = a->object->getWorldTransform();
-    bool found = false;
-    auto sweepOne = [&](const btCollisionShape* s, const btTransform& t) {
-        if (!s->isConvex()) return;
-        RaycastHit h;
-        if (Sweep(*static_cast<const btConvexShape*>(s), t, direction, maxDistance, f, h) &&
-            (!found || h.distance < hit.distance)) {
-            hit = h;
-            found = true;
-        }
-    };
-    if (a->compound) {
-        for (int i = 0; i < a->compound->getNumChildShapes(); ++i)
-            sweepOne(a->compound->getChildShape(i), base * a->compound->getChildTransform(i));
-    } else {
-        sweepOne(a->object->getCollisionShape(), base);
-    }
-    return found;
-}

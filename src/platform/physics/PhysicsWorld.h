@@ -78,7 +78,6 @@ public:
     bool Sweep(const btConvexShape& shape, const btTransform& from, const Vector3& direction, float maxDistance,
                const QueryFilter& f, RaycastHit& hit);
     std::vector<Collider*> OverlapSphere(const Vector3& position, float radius, const QueryFilter& f);
-    bool BodySweep(Rigidbody& r, const Vector3& direction, float maxDistance, RaycastHit& hit);
 
     Vector3 gravity() const { return gravity_; }
     void SetGravity(const Vector3& g);

@@ -91,8 +91,6 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     }
 }
 
-void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) { AddForce(rotation() * force, mode); }
-
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force:
@@ -122,18 +120,6 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
     }
 }
 
-void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosionPosition, float radius,
-                                  float upwardsModifier, ForceMode mode) {
-    Vector3 centre = worldCenterOfMass();
-    float distance = Vec3::Distance(centre, explosionPosition);
-    if (radius > 0 && distance > radius) return;
-    float falloff = radius > 0 ? 1.0f - distance / radius : 1.0f;
-    Vector3 from = explosionPosition - Vec3::up * upwardsModifier;
-    Vector3 dir = Vec3::Normalized(centre - from);
-    if (dir == Vec3::zero) dir = Vec3::up;
-    AddForce(dir * explosionForce * falloff, mode);
-}
-
 Vector3 Rigidbody::centerOfMass() const { return state_.actor ? state_.actor->offset : Vec3::zero; }
 
 Vector3 Rigidbody::worldCenterOfMass() const { return position() + rotation() * centerOfMass(); }
@@ -153,11 +139,6 @@ void Rigidbody::WakeUp() {
 
 void Rigidbody::Sleep() {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->Sleep(*this);
-}
-
-bool Rigidbody::SweepTest(const Vector3& direction, RaycastHit& hit, float maxDistance) {
-    PhysicsWorld* w = PhysicsWorld::Current();
-    return w && w->BodySweep(*this, direction, maxDistance, hit);
 }
 
 void Rigidbody::Register(TypeRegistry& r) {

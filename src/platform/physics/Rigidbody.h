@@ -122,17 +122,11 @@ public:
     void MoveRotation(const Quaternion& q);
 
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
-    /// A force given in the body's local axes.
-    void AddRelativeForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     /// About world axes: newton-metres (Force), newton-metre-seconds (Impulse), or degrees per
     /// second squared (Acceleration) and degrees per second (VelocityChange).
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
     /// A force at a world point: it also turns the body about its centre of mass.
     void AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode = ForceMode::Force);
-    /// Pushes the body away from `explosionPosition`, fading linearly to nothing at `radius`
-    /// (radius 0: no fading); `upwardsModifier` lowers the apparent centre of the blast.
-    void AddExplosionForce(float explosionForce, const Vector3& explosionPosition, float radius,
-                           float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
 
     /// Centre of mass in the body's local space, and in world space.
     Vector3 centerOfMass() const;
@@ -143,10 +137,6 @@ public:
     bool IsSleeping() const;
     void WakeUp();
     void Sleep();
-
-    /// Sweeps the body's colliders along `direction` (static and kinematic geometry and other
-    /// bodies; never its own colliders). Colliders it already overlaps are not reported.
-    bool SweepTest(const Vector3& direction, RaycastHit& hit, float maxDistance = INFINITY);
 
     void OnActivated() override;
     void OnDeactivated() override;

@@ -51,6 +51,8 @@ Replay Sample() {
                             {PointerEventType::Move, 0, {640, 13}},
                             {PointerEventType::Up, 0, {640, 13}}};
     r.inputs[8].heldAxes = {{"Vertical", -1.0f}};
+    // A scenario's direct changes: one before a frame, one after the last frame.
+    r.commands = {{3, "teleport /EnemyRobot -12.5 0.2 0"}, {3, "set @X hp 1"}, {9, "boot"}};
     r.checksums = {{2, 1, {1, 2, 3, 4, 5}}, {8, 2, {0xFFFFFFFFu, 0, 0, 0, 7}}};
     r.marks = {{0, ReplayMark::LevelStart, 3}, {8, ReplayMark::LevelFailed, 3}};
     r.result = "level 3 failed";
@@ -110,6 +112,11 @@ TEST(ReplayFile, EverythingComesBackBitForBit) {
     ExpectSameInput(back.inputs[0], r.inputs[0]);
     ExpectSameInput(back.inputs[3], r.inputs[3]);
     ExpectSameInput(back.inputs[8], r.inputs[8]);
+    ASSERT_EQ(back.commands.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.commands[i].frame, r.commands[i].frame);
+        EXPECT_EQ(back.commands[i].line, r.commands[i].line);
+    }
     ASSERT_EQ(back.checksums.size(), 2u);
     EXPECT_EQ(back.checksums[1].parts, r.checksums[1].parts);
     EXPECT_EQ(back.checksums[1].second, 2);
@@ -150,7 +157,7 @@ TEST(ReplayFile, DamagedFilesNameWhatIsWrong) {
     };
     const std::vector<Case> cases = {
         {"not a replay", [](std::string& b) { b = "PNG\r\n..."; }, "x.sgr: header: this is not a replay file"},
-        {"a later format", [](std::string& b) { b[8] = 2; }, "replay format 2 is not the one this game reads (1)"},
+        {"a later format", [](std::string& b) { b[8] = 3; }, "replay format 3 is not the one this game reads (2)"},
         {"a section missing", [&](std::string& b) { b[at("SESS") - 8] = 'X'; },
          "section SESS: expected here, found 'XESS'"},
         {"a window of zero",
@@ -160,8 +167,19 @@ TEST(ReplayFile, DamagedFilesNameWhatIsWrong) {
          "section PREF: stored key 'coins': kind 9 (0 int, 1 float, 2 string)"},
         {"a frame count past any run", [&](std::string& b) { b.replace(at("FRAM"), 1, "\xff\xff\xff\xff\x0f"); },
          "section FRAM"},
-        {"an unknown frame kind", [&](std::string& b) { b[at("FRAM") + 1] = 0x40; },
-         "section FRAM: frame 0: unknown frame kind 64"},
+        // The first frame's bits: not like the one before, not a run, no input, the previous step.
+        {"a first frame without a step", [&](std::string& b) { b[at("FRAM") + 1] = 0; },
+         "section FRAM: frame 0: the first frame has no time step"},
+        {"bytes after the last frame",
+         [&](std::string& b) {
+             b.insert(at("CMDS") - 8, 1, '\0');
+             b[at("FRAM") - 4] = static_cast<char>(b[at("FRAM") - 4] + 1);
+         },
+         "section FRAM: after the last frame: 1 bytes are left over"},
+        {"commands out of order", [&](std::string& b) { b[at("CMDS") + 1 + 1 + 33] = 2; },
+         "section CMDS: command 2: commands out of order"},
+        {"a command past the last frame", [&](std::string& b) { b[at("CMDS") + 1] = 10; },
+         "section CMDS: command 1: a command before frame 10, past the last frame"},
         {"bytes after the end", [](std::string& b) { b += "junk"; }, "end: 4 bytes are left over"},
     };
     for (const Case& c : cases) {
@@ -192,10 +210,48 @@ TEST(ReplayFile, HostileCountsAndStepsAreRefusedBeforeAnythingIsMade) {
     Replay r;
     r.steps = {1.0 / 60, 1.0 / 60};
     std::string b = r.Encode();
-    size_t fram = b.find("FRAM") + 8;
-    // Two frames announced, then a run claiming far more than two.
-    b.replace(fram + 2, std::string::npos, std::string("\x08\xff\xff\xff\xff\xff\xff\xff\xff\x0f", 10));
-    EXPECT_THROW(Replay::Decode(b, "x"), ReplayError);
+    size_t fram = b.find("FRAM");
+    uint32_t length = static_cast<uint8_t>(b[fram + 4]);
+    // Two frames announced: one of 1/60 s (bits 000 110), then a run claiming six (01, then 5 as
+    // 00110), low bit first.
+    b.replace(fram + 4, 4 + length, std::string("\x03\0\0\0\x02\x98\x0c", 7));
+    try {
+        Replay::Decode(b, "x");
+        ADD_FAILURE() << "a run past the last frame was read";
+    } catch (const ReplayError& e) {
+        EXPECT_NE(std::string(e.what()).find("section FRAM: frame 1: a run of frames past the last frame"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+// A window's frames: every step a different whole number of microseconds (with a stall that is
+// far from the others), a drag every frame that also moves a pointer, pad sticks in SDL's steps
+// and one off them, keys pressed now and then. All of it comes back exactly.
+TEST(ReplayFile, WindowFramesComeBackExactly) {
+    Replay r;
+    uint64_t noise = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        noise = noise * 6364136223846793005ull + 1442695040888963407ull;
+        double dt = static_cast<double>(15000 + (noise >> 33) % 3000) / 1e6;
+        if (i == 700) dt = 2.5;
+        if (i == 701) dt = 0.1 / 3;
+        r.steps.push_back(dt);
+        InputFrame& f = r.inputs[i];
+        Vector2 p(static_cast<float>(100 + i % 300), static_cast<float>(50 + (i * 7) % 90));
+        f.mousePosition = p;
+        f.pointers = {{PointerEventType::Move, 0, p}};
+        if (i % 40 == 0) f.keys = {{i % 80 ? "space" : "pad a", i % 80 != 0}};
+        if (i % 3 == 0) f.padAxes = {{1, static_cast<float>(i % 200 - 100) / 32767.0f}, {4, i == 300 ? 0.3f : -1.0f}};
+        if (i == 900) f.pointers.push_back({PointerEventType::Down, 2, {10.5f, 20}});
+    }
+    Replay back = Replay::Decode(r.Encode(), "x");
+    ASSERT_EQ(back.steps, r.steps);
+    ASSERT_EQ(back.inputs.size(), r.inputs.size());
+    for (auto& [frame, f] : r.inputs) {
+        SCOPED_TRACE(frame);
+        ExpectSameInput(back.inputs[frame], f);
+    }
 }
 
 class InputReplayTest : public ::testing::Test {
