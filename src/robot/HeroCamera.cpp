@@ -166,6 +166,21 @@ void HeroCamera::KeepLensClear(const Vector3& pivot, const Quaternion& rotation)
                 place = risen;
             }
         }
+        // A ceiling over the robot and the ground under it (a nook, the wall behind): step out
+        // beside it instead, on the shoulder's side first, rather than film its inside.
+        if (DistanceTo(robot, place) < radius) {
+            const Vector3 e = robot.extents;
+            const float reach = std::max(e.x, e.z) + radius + 0.05f;
+            for (float side : {1.0f, -1.0f}) {
+                Vector3 out = robot.center + rotation * Vec3::right * (side * reach);
+                out.y = place.y;
+                const Vector3 beside = ClearPlace(place, out, radius, collisionLayers, body);
+                if (DistanceTo(robot, beside) >= radius) {
+                    place = beside;
+                    break;
+                }
+            }
+        }
     }
     // Something between the lens and the robot (a van it stands behind): rise until it shows,
     // turned down so that the robot keeps its place in the picture.
