@@ -389,13 +389,20 @@ def coordinator():
 def enemy_fire():
     """Streaks from every enemy shot and a flash of light at the gun that fired it."""
     return {"name": "EnemyFire", "layer": 2,
-            "components": [{"type": "TracerRenderer", "speed": 130, "length": 10, "width": 0.1,
-                            "headColor": "#ffd0a0", "tailColor": "#ff603000", "material": "weaponEnemyStreak"},
+            "components": [{"type": "TracerRenderer", "speed": 130, "length": 14, "width": 0.13,
+                            "widthPerMetre": 0.003, "glowWidth": 0.4, "glowColor": "#ff704060",
+                            "headColor": "#ffe0b0", "tailColor": "#ff603000", "material": "weaponEnemyStreak"},
                            {"type": "EnemyFireEffects", "tracers": "/GamePlayManager/EnemyFire:TracerRenderer",
-                            "flashLight": "/GamePlayManager/EnemyFire/Flash:Light"}],
+                            "flashLight": "/GamePlayManager/EnemyFire/Flash:Light",
+                            "muzzleFlash": "/GamePlayManager/EnemyFire/MuzzleFlash:ParticleSystem"}],
             "children": [{"name": "Flash", "components": [
                 {"component": "Light", "type": "Point", "color": "#ffc070", "intensity": 0, "range": 5,
-                 "shadows": "None"}]}]}
+                 "shadows": "None"}]},
+                {"name": "MuzzleFlash", "layer": 2, "components": [
+                    {"type": "ParticleSystem", "emission": False, "rateOverTime": 0, "simulationSpace": "World",
+                     "startLifetime": 0.06, "startSpeed": 0, "startSize": 0.6, "startRandomness": 0.3,
+                     "startColor": "#ffe8c0", "colorOverLifetime": ["#ffffffff", "#ff803000"], "shape": "Sphere",
+                     "shapeRadius": 0.01, "maxParticles": 16, "material": "weaponTracer"}]}]}
 
 
 PREFABS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "prefabs")

@@ -246,12 +246,14 @@ def level10():
                             "characters": b + "/Bystanders", "delay": 7}], children=[
         *fires,
         bystander("Trapped", (rx, ry, rz), 180, "red", "personWave"),
-        path("AmbulanceRoute", [(street[0] - 70, 0, street[2] - 1.6), (street[0] - 6, 0, street[2] - 1.6)]),
+        # The ambulance parks well west of the robot's start, not at its back: from behind the
+        # robot the player sees it and the street, not the van's flank.
+        path("AmbulanceRoute", [(street[0] - 70, 0, street[2] - 1.6), (street[0] - 14, 0, street[2] - 1.6)]),
         path("FireEngineRoute", [(street[0] + 60, 0, street[2] + 1.6), (street[0] + 8, 0, street[2] + 1.6)]),
         ambulance("ArrivingAmbulance", (street[0] - 70, 0, street[2] - 1.6), 90, path=b + "/AmbulanceRoute", speed=10),
         fire_engine("ArrivingFireEngine", (street[0] + 60, 0, street[2] + 1.6), -90, path=b + "/FireEngineRoute",
                     speed=9),
-        ambulance("Ambulance", (street[0] - 6, 0, street[2] - 1.6), 90, active=False),
+        ambulance("Ambulance", (street[0] - 14, 0, street[2] - 1.6), 90, active=False),
         fire_engine("FireEngine", (street[0] + 8, 0, street[2] + 1.6), -90, active=False),
         obj("Bystanders", active=False, children=[
             bystander("Firefighter1", (street[0] + 4, 0.15, street[2] - 5.2), 0, "fire", "personWave"),

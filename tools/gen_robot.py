@@ -570,28 +570,47 @@ def minigun():
                                        "muzzle": GUN + "/Tracer", "muzzleLight": GUN + "/MuzzleLight:Light",
                                        "sparks": GUN + "/ImpactSparks:ParticleSystem",
                                        "dust": GUN + "/ImpactDust:ParticleSystem",
+                                       "muzzleFlash": GUN + "/MuzzleFlash:ParticleSystem",
+                                       "impactFlash": GUN + "/ImpactFlash:ParticleSystem",
+                                       "impactParticles": 6, "muzzleLightIntensity": 3.5,
                                        "flashMaterial": "weaponHitFlash"}])
 
 
 def gun_effects():
-    """What the gun's fire looks like: streaks to where the rounds land, a muzzle light, and the
-    sparks and dust thrown up where they strike (placed there by WeaponEffects)."""
+    """What the gun's fire looks like: streaks to where the rounds land, a muzzle light and flash,
+    and the flash, sparks and dust thrown up where they strike (placed there by WeaponEffects)."""
     impact = {"type": "ParticleSystem", "emission": False, "rateOverTime": 0, "simulationSpace": "World",
               "shape": "Cone"}
     return [
+        # Seen from behind the robot a streak runs away from the eye: wide enough, and widening
+        # with the distance, to read as a line of fire all the way to the sight, over a glow.
         {"name": "Tracers", "layer": 2, "components": [
-            {"type": "TracerRenderer", "speed": 140, "length": 22, "width": 0.09, "headColor": "#fff6d0",
-             "tailColor": "#ffa04010", "material": "weaponStreak"}]},
+            {"type": "TracerRenderer", "speed": 140, "length": 26, "width": 0.14, "widthPerMetre": 0.0035,
+             "glowWidth": 0.5, "glowColor": "#ffb05070", "headColor": "#fffbe8", "tailColor": "#ffb04030",
+             "material": "weaponStreak"}]},
+        # Out beyond the barrels, drawn nearer the eye than the robot's own back so that the chase
+        # camera sees it; each lasts until the next streak's, so the gun blazes while it fires.
+        {"name": "MuzzleFlash", "layer": 2, "transform": {"position": [0, 0, 0.9]}, "components": [
+            {"type": "ParticleSystem", "emission": False, "rateOverTime": 0, "startLifetime": 0.07,
+             "towardEye": 3.0,
+             "startSpeed": 0.5, "startSize": 1.1, "startRandomness": 0.4, "startColor": "#fff4d0",
+             "sizeOverLifetime": [1, 1.3], "colorOverLifetime": ["#ffffffff", "#ffb04000"], "shape": "Sphere",
+             "shapeRadius": 0.02, "maxParticles": 8, "material": "weaponTracer"}]},
+        {"name": "ImpactFlash", "layer": 2, "components": [
+            {"type": "ParticleSystem", "emission": False, "rateOverTime": 0, "simulationSpace": "World",
+             "startLifetime": 0.08, "startSpeed": 0, "startSize": 0.7, "startRandomness": 0.3,
+             "startColor": "#fff0c0", "colorOverLifetime": ["#ffffffff", "#ffa03000"], "shape": "Sphere",
+             "shapeRadius": 0.01, "maxParticles": 16, "material": "weaponTracer"}]},
         {"name": "MuzzleLight", "transform": {"position": [0, 0, 0.8]},
          "components": [{"component": "Light", "type": "Point", "color": "#ffc870", "intensity": 0, "range": 6,
                          "shadows": "None"}]},
-        {"name": "ImpactSparks", "layer": 2, "components": [dict(impact, startLifetime=0.35, startSpeed=9,
-                                                                  startSize=0.16, startColor="#ffe090",
+        {"name": "ImpactSparks", "layer": 2, "components": [dict(impact, startLifetime=0.4, startSpeed=11,
+                                                                  startSize=0.24, startColor="#ffe090",
                                                                   startRandomness=0.5, gravity=1.5,
                                                                   sizeOverLifetime=[1, 0.4],
                                                                   colorOverLifetime=["#fff8d0", "#ff802000"],
                                                                   shapeAngle=40, shapeRadius=0.05,
-                                                                  maxParticles=80, material="weaponFire")]},
+                                                                  maxParticles=120, material="weaponFire")]},
         {"name": "ImpactDust", "layer": 2, "components": [dict(impact, startLifetime=0.8, startSpeed=2.5,
                                                                 startSize=0.5, startColor="#b8a890a0",
                                                                 startRandomness=0.5, gravity=0.2, drag=2,

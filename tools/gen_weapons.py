@@ -23,8 +23,9 @@ MATERIALS = {
     "weaponSmoke": {"color": "#9a9a9a", "mainTexture": "particle", "unlit": True, "blend": "Transparent"},
     "weaponTracer": {"color": "#ffe0a0", "mainTexture": "particle", "unlit": True, "blend": "Additive"},
     # Streaks are crisp lines in colours that stand out on sunlit streets, where added light washes out.
-    "weaponStreak": {"color": "#ffe070", "unlit": True, "blend": "Transparent"},
-    "weaponEnemyStreak": {"color": "#ff8050", "unlit": True, "blend": "Transparent"},
+    # Streaks add their light: they glow against a dark street and stay bright over the sky.
+    "weaponStreak": {"color": "#ffe070", "unlit": True, "blend": "Additive"},
+    "weaponEnemyStreak": {"color": "#ff8050", "unlit": True, "blend": "Additive"},
     "weaponDust": {"color": "#b8a890", "mainTexture": "particle", "unlit": True, "blend": "Transparent"},
     "weaponDebris": {"color": "#2a2420", "mainTexture": "particle", "unlit": True, "blend": "Transparent"},
     "weaponScorch": {"color": "#100c0ae0", "mainTexture": "particle", "unlit": True, "blend": "Transparent"},

@@ -81,6 +81,7 @@ void CharacterDamage::LeaveRegistry() {
 
 void CharacterDamage::Die() {
     gameObject()->tag = "Untagged";
+    EnemyDying.Raise(gameObject());
     EnemyKilled.Raise();
     AI* ai = AIComponent.get();
     if (Animation* anim = ai ? ai->AnimationComponent.get() : GetComponent<Animation>()) {

@@ -17,6 +17,8 @@ public:
     using EnemyDied = Event<>;
     /// One enemy died (animated deaths only: the ones a mission counts).
     static inline EnemyDied EnemyKilled;
+    /// Which enemy that was: raised just before EnemyKilled, for those that show the death.
+    static inline Event<GameObject*> EnemyDying;
 
     Ref<AI> AIComponent;
     float hitPoints = 100.0f;

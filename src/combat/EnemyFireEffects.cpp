@@ -4,6 +4,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/TracerRenderer.h"
 
 void EnemyFireEffects::OnEnable() {
@@ -15,6 +16,10 @@ void EnemyFireEffects::OnDisable() { NPCAttack::ShotFired.Remove(this, &EnemyFir
 
 void EnemyFireEffects::OnShot(Vector3 from, Vector3 to, bool) {
     if (TracerRenderer* t = tracers.get()) t->Fire(from, to);
+    if (ParticleSystem* f = muzzleFlash.get()) {
+        f->transform()->SetPosition(from);
+        f->Emit(1);
+    }
     if (Light* l = flashLight.get()) {
         l->transform()->SetPosition(from);
         l->intensity = lightIntensity;
@@ -31,5 +36,6 @@ void EnemyFireEffects::Register(TypeRegistry& r) {
         .Field("tracers", &EnemyFireEffects::tracers)
         .Field("flashLight", &EnemyFireEffects::flashLight)
         .Field("lightIntensity", &EnemyFireEffects::lightIntensity)
-        .Field("lightSeconds", &EnemyFireEffects::lightSeconds);
+        .Field("lightSeconds", &EnemyFireEffects::lightSeconds)
+        .Field("muzzleFlash", &EnemyFireEffects::muzzleFlash);
 }

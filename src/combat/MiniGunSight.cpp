@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "robot/HeroCamera.h"
 
 namespace {
 /// Searching, firing, scanning and locked, per palette (1 red-green safe, 2 blue-yellow safe).
@@ -48,7 +49,9 @@ void MiniGunSight::LateUpdate() {
     Canvas* canvas = gameObject()->GetComponentInParent<Canvas>();
     // An opening scene's camera films the world over the robot's: the sight has nothing to aim
     // at on that picture, so it waits until the robot's camera is the one drawn again.
-    const bool shown = gun && gun->isActiveAndEnabled() && view && Camera::WorldCamera() == view;
+    if (gun && !follow_) follow_ = gun->gameObject()->GetComponentInParent<HeroCamera>();
+    const bool framing = follow_ && follow_->FramingKill();
+    const bool shown = gun && gun->isActiveAndEnabled() && view && Camera::WorldCamera() == view && !framing;
     if (GameObject* m = marks.get(); m && m->activeSelf() != shown) m->SetActive(shown);
     if (!shown || !rect || !canvas) return;
     Vector3 v = view->WorldToViewportPoint(gun->aimPoint);

@@ -3,11 +3,13 @@
 
 #include "platform/core/Object.h"
 
+class HeroCamera;
 class MiniGun_FireScript_Handler;
 
 /// Keeps the HUD's minigun sight over the point the gun aims at: where its aiming line struck
 /// this frame, or the line's end in open sky. Its marks (the crosshairs and indicators that the
-/// gun switches) show only while the gun is mounted and the robot's camera draws the world.
+/// gun switches) show only while the gun is mounted and the robot's camera draws the world
+/// from behind the robot (not while it frames a kill).
 class MiniGunSight : public Behaviour {
 public:
     static void Register(TypeRegistry& r);
@@ -28,4 +30,5 @@ private:
     };
     std::vector<Mark> marks_;
     int palette_ = -1;
+    Ref<HeroCamera> follow_;
 };

@@ -39,15 +39,22 @@ void WeaponEffects::LateUpdate() {
     Vector3 from = muzzle ? muzzle->position() : transform()->position();
     Vector3 to = gun_->aimPoint;
     if (TracerRenderer* t = tracers.get()) t->Fire(from, to);
+    if (ParticleSystem* f = muzzleFlash.get()) f->Emit(muzzleFlashParticles);
     // Rounds that fly off into the sky land nowhere to be seen.
     Transform* struck = gun_->hit.transform();
     if (!struck || Vec3::Distance(gun_->hit.point, to) > 1e-3f) return;
-    ParticleSystem* ps = (struck->gameObject()->CompareTag("Enemy") ? sparks : dust).get();
-    if (!ps) return;
-    ps->transform()->SetPosition(to);
-    // Thrown back towards the gun, the way a ricochet leaves a surface.
-    ps->transform()->LookAt(from);
-    ps->Emit(impactParticles);
+    const bool enemy = struck->gameObject()->CompareTag("Enemy");
+    auto burst = [&](ParticleSystem* ps, int count) {
+        if (!ps || count <= 0) return;
+        ps->transform()->SetPosition(to);
+        // Thrown back towards the gun, the way a ricochet leaves a surface.
+        ps->transform()->LookAt(from);
+        ps->Emit(count);
+    };
+    burst(impactFlash.get(), 1);
+    // Steel on steel throws the most sparks; a wall or the road throws a few and its dust.
+    burst(sparks.get(), enemy ? impactParticles : impactParticles / 2);
+    if (!enemy) burst(dust.get(), impactParticles);
 }
 
 void WeaponEffects::OnBulletsFired(GameObject* enemy) {
@@ -90,6 +97,9 @@ void WeaponEffects::Register(TypeRegistry& r) {
         .Field("muzzleLightIntensity", &WeaponEffects::muzzleLightIntensity)
         .Field("sparks", &WeaponEffects::sparks)
         .Field("dust", &WeaponEffects::dust)
+        .Field("muzzleFlash", &WeaponEffects::muzzleFlash)
+        .Field("impactFlash", &WeaponEffects::impactFlash)
+        .Field("muzzleFlashParticles", &WeaponEffects::muzzleFlashParticles)
         .Field("tracerInterval", &WeaponEffects::tracerInterval)
         .Field("impactParticles", &WeaponEffects::impactParticles)
         .Field("flashMaterial", &WeaponEffects::flashMaterial)

@@ -13,8 +13,8 @@ class Renderer;
 class TracerRenderer;
 
 /// What the minigun's fire looks like, beside the gun on the same object: tracer streaks from the
-/// muzzle to where the rounds land, a flickering muzzle light, sparks where they strike an enemy
-/// and dust where they strike anything else, and the struck enemy flashing. It only watches the
+/// muzzle to where the rounds land, a flickering muzzle light and flash, a flash and sparks where
+/// they strike (dust too where they strike anything but an enemy), and the struck enemy flashing. It only watches the
 /// gun; the gun's rules do not depend on it.
 class WeaponEffects : public Behaviour {
 public:
@@ -28,6 +28,10 @@ public:
     /// Struck enemies and struck walls or ground.
     Ref<ParticleSystem> sparks;
     Ref<ParticleSystem> dust;
+    /// A bright star at the muzzle with each streak, and a short flash where each one lands.
+    Ref<ParticleSystem> muzzleFlash;
+    Ref<ParticleSystem> impactFlash;
+    int muzzleFlashParticles = 2;
     /// Seconds between streaks while firing.
     float tracerInterval = 0.06f;
     int impactParticles = 3;

@@ -110,6 +110,7 @@ void GamePlayManager::OnEnable() {
     TutorialHandler::DisableJoyStick.Add(this, &GamePlayManager::DisableJoyStick);
     TutorialHandler::LevelCompleteHandler.Add(this, &GamePlayManager::TutuorialEnd);
     NPCAttack::ConsumePlayerHealth.Add(this, &GamePlayManager::ConsumePlayerHealth);
+    CharacterDamage::EnemyDying.Add(this, &GamePlayManager::EnemyDying);
     CharacterDamage::EnemyKilled.Add(this, &GamePlayManager::EnemyKilled);
     MiniGun_FireScript_Handler::GunBulletsFired.Add(this, &GamePlayManager::GunBulletsFired);
     HomingMissile_Launcher::RocketFired.Add(this, &GamePlayManager::RocketFired);
@@ -162,6 +163,7 @@ void GamePlayManager::OnDisable() {
     TutorialHandler::DisableJoyStick.Remove(this, &GamePlayManager::DisableJoyStick);
     TutorialHandler::LevelCompleteHandler.Remove(this, &GamePlayManager::TutuorialEnd);
     NPCAttack::ConsumePlayerHealth.Remove(this, &GamePlayManager::ConsumePlayerHealth);
+    CharacterDamage::EnemyDying.Remove(this, &GamePlayManager::EnemyDying);
     CharacterDamage::EnemyKilled.Remove(this, &GamePlayManager::EnemyKilled);
     MiniGun_FireScript_Handler::GunBulletsFired.Remove(this, &GamePlayManager::GunBulletsFired);
     HomingMissile_Launcher::RocketFired.Remove(this, &GamePlayManager::RocketFired);
@@ -455,6 +457,7 @@ void GamePlayManager::EnemyKilled() {
         Debug::Log("count" + std::to_string(count));
         if (count == 0) {
             if (gpUiManager) gpUiManager->ShowLevelCompleteDialogue();
+            FrameLastKill();
         } else {
             Tell(robotBattleHandler, &RobotBattleHandler::ManageEnemies);
         }
@@ -489,10 +492,24 @@ void GamePlayManager::EnemyKilled() {
     // The slow-motion finish is a motion effect like any other: the player may turn it off.
     if (!PlayerOptions::Current().reduceMotion) Time::SetTimeScale(0.3f);
     StartRoutine(CompleteAfterSlowMotion());
+    FrameLastKill();
+}
+
+void GamePlayManager::EnemyDying(GameObject* enemy) {
+    dying_ = enemy;
+    dyingFrame_ = Time::frameCount();
+}
+
+void GamePlayManager::FrameLastKill() {
+    // Only an enemy that died this frame is the kill that ended the level (a count told by
+    // other means has nobody to show).
+    GameObject* enemy = dyingFrame_ == Time::frameCount() ? dying_.get() : nullptr;
+    if (enemy && playerCamera) playerCamera->FrameKill(enemy, static_cast<float>(kSlowMotionSeconds));
+    dying_ = nullptr;
 }
 
 Routine GamePlayManager::CompleteAfterSlowMotion() {
-    co_await Wait(1.3);
+    co_await Wait(kSlowMotionSeconds);
     LevelCompleteHandler();
 }
 

@@ -125,5 +125,12 @@ private:
     Routine ManageDeathScene();
     Routine HideParticles();
     Routine CompleteAfterSlowMotion();
+    void EnemyDying(GameObject* enemy);
+    /// Shows the kill that just ended the level, when an enemy died for it this frame.
+    void FrameLastKill();
+    /// Game seconds of the slow-motion finish, and of the last kill's shot with it.
+    static constexpr double kSlowMotionSeconds = 1.3;
+    Ref<GameObject> dying_;
+    int64_t dyingFrame_ = -1;
     RoutineHandle displayWarning_;
 };

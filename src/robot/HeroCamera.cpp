@@ -1,6 +1,7 @@
 #include "robot/HeroCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
@@ -12,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
+#include "platform/store/PlayerOptions.h"
 #include "robot/HeroCtrl.h"
 
 namespace {
@@ -63,7 +65,8 @@ void HeroCamera::LateUpdate() {
             camState = CameraState::Orbit;
         } else if (camState == CameraState::Orbit) {
             Transform* robot = hero.get();
-            const Quaternion yaw = Quat::AngleAxis(cam->eulerAngles().y, Vec3::up);
+            const float camYaw = viewDiffers_ ? Quat::EulerAngles(aim_).y : cam->eulerAngles().y;
+            const Quaternion yaw = Quat::AngleAxis(camYaw, Vec3::up);
             // One step, taken once: its share must not depend on the frame time, or where the
             // robot heads after an orbit would change with the frame rate. It is the share a
             // 60 Hz frame gives (35 x 1/60), a little over half the way.
@@ -80,6 +83,7 @@ void HeroCamera::LateUpdate() {
         Place(false);
     else if (camState == CameraState::Orbit)
         Place(true);
+    if (FramingKill()) ShowKillShot();
 }
 
 void HeroCamera::Place(bool orbit) {
@@ -90,14 +94,25 @@ void HeroCamera::Place(bool orbit) {
     finalDist = desDist;
     if (orbit)
         xAngl += LookStep("Horizontal_Touch") * xSpeed;
-    else
-        xAngl =
-            Mathf::LerpAngle(camera->eulerAngles().y, robot->eulerAngles().y, std::min(1.0f, dt * rotationDampening));
+    else {
+        // The rig turns with the view; the follow mode follows the aim, whatever the view did.
+        const float camYaw = viewDiffers_ ? Quat::EulerAngles(aim_).y : camera->eulerAngles().y;
+        xAngl = Mathf::LerpAngle(camYaw, robot->eulerAngles().y, std::min(1.0f, dt * rotationDampening));
+    }
     if (yAngl < -360) yAngl += 360;
     if (yAngl > 360) yAngl -= 360;
     yAngl = Mathf::Clamp(yAngl, static_cast<float>(minAngleY), static_cast<float>(maxAngleY));
 
-    const Quaternion rotation = Quat::Euler(yAngl, xAngl, 0);
+    // Real time, so that the view eases at the same pace in a slow-motion finish.
+    const float ease = std::min(1.0f, Time::unscaledDeltaTime() * viewEase);
+    const Rigidbody* rb = robot->gameObject()->GetComponent<Rigidbody>();
+    const bool rising = rb && !rb->isKinematic() && rb->velocity().y > climbRiseSpeed && !(hCtrl && hCtrl->grounded);
+    climbBlend += ((rising ? 1.0f : 0.0f) - climbBlend) * ease;
+    if (!rising && climbBlend < 0.001f) climbBlend = 0;
+    aim_ = Quat::Euler(yAngl, xAngl, 0);
+    const float viewPitch = ClimbPitch(yAngl, climbLookUp, climbBlend);
+    viewDiffers_ = viewPitch != yAngl;
+    const Quaternion rotation = viewDiffers_ ? Quat::Euler(viewPitch, xAngl, 0) : aim_;
     const Vector3 heroPos = robot->position() + (hCtrl ? hCtrl->visualOffset : Vec3::zero);
     const Vector3 pivot = heroPos + Vector3{0, heroHeight / 1.2f, 0};
     const Vector3 desired = pivot - rotation * Vec3::forward * desDist;
@@ -151,18 +166,137 @@ void HeroCamera::KeepLensClear(const Vector3& pivot, const Quaternion& rotation)
                 place = risen;
             }
         }
+        // A ceiling over the robot and the ground under it (a nook, the wall behind): step out
+        // beside it instead, on the shoulder's side first, rather than film its inside.
+        if (DistanceTo(robot, place) < radius) {
+            const Vector3 e = robot.extents;
+            const float reach = std::max(e.x, e.z) + radius + 0.05f;
+            for (float side : {1.0f, -1.0f}) {
+                Vector3 out = robot.center + rotation * Vec3::right * (side * reach);
+                out.y = place.y;
+                const Vector3 beside = ClearPlace(place, out, radius, collisionLayers, body);
+                if (DistanceTo(robot, beside) >= radius) {
+                    place = beside;
+                    break;
+                }
+            }
+        }
+    }
+    // Something between the lens and the robot (a van it stands behind): rise until it shows,
+    // turned down so that the robot keeps its place in the picture.
+    const Vector3 target = pivot + rotation * Vec3::right * shoulderOffset;
+    // Judged by a point low on the body: the robot's head over a car roof is not the robot seen.
+    const Vector3 low = hasBody ? robot.center - Vector3{0, robot.extents.y * 0.5f, 0} : pivot;
+    const Vector3 raised = Peek(place, low, radius, body);
+    Quaternion view = rotation;
+    if (peek > 0) {
+        // Only the pitch follows the rise: the yaw stays the aim's.
+        const Vector3 aimAt = target - raised;
+        const float pitch = -std::atan2(aimAt.y, std::hypot(aimAt.x, aimAt.z)) * Mathf::Rad2Deg;
+        view = Quat::Euler(pitch, xAngl, 0);
+        rig->SetRotation(view);
+        viewDiffers_ = true;
+        place = raised;
     }
     rig->SetPosition(place);
+    UpdateFade(place, view, shake, hasBody, robot);
+}
 
+void HeroCamera::UpdateFade(const Vector3& place, const Quaternion& rotation, const Vector3& shake, bool hasBody,
+                            const Bounds& robot) {
     float target = 1;
-    if (hasBody) {
-        const Vector3 nearCentre = place + shake + rotation * Vec3::forward * lens->nearClipPlane;
+    if (hasBody && lens_) {
+        const Vector3 nearCentre = place + shake + rotation * Vec3::forward * lens_->nearClipPlane;
         target = FadeFor(DistanceTo(robot, nearCentre), fadeNear, fadeFar);
     }
     // Real time, so that the fade keeps its pace in a slow-motion finish.
     robotAlpha += (target - robotAlpha) * std::min(1.0f, Time::unscaledDeltaTime() * fadeRate);
     if (target >= 1 && robotAlpha > 0.995f) robotAlpha = 1;
     ApplyFade(robotAlpha);
+}
+
+bool HeroCamera::Sees(const Vector3& from, const Vector3& to, float reach, const Rigidbody* body) const {
+    RaycastHit hit;
+    if (!Physics::Linecast(from, to, hit, collisionLayers, QueryTriggerInteraction::Ignore)) return true;
+    if (body && hit.rigidbody.get() == body) return true;
+    return Vec3::Distance(hit.point, to) <= reach;
+}
+
+Vector3 HeroCamera::Peek(const Vector3& place, const Vector3& target, float radius, const Rigidbody* body) {
+    const float ease = std::min(1.0f, Time::unscaledDeltaTime() * viewEase);
+    float wanted = 0;
+    // Judged from the lens's own place, not the risen one, so that the rise does not feed itself.
+    if (peekHeight > 0 && !Sees(place, target, 0.3f, body)) {
+        wanted = peekHeight;
+        for (float h = 0.5f; h < peekHeight; h += 0.5f) {
+            const Vector3 up = ClearPlace(place, place + Vec3::up * h, radius, collisionLayers, body);
+            if (Sees(up, target, 0.3f, body)) {
+                wanted = h;
+                break;
+            }
+        }
+    }
+    peek += (wanted - peek) * ease;
+    if (wanted == 0 && peek < 0.01f) peek = 0;
+    if (peek == 0) return place;
+    return ClearPlace(place, place + Vec3::up * peek, radius, collisionLayers, body);
+}
+
+float HeroCamera::ClimbPitch(float pitch, float lookUp, float blend) {
+    const float limited = std::max(pitch, -lookUp);
+    return pitch + (limited - pitch) * Mathf::Clamp01(blend);
+}
+
+void HeroCamera::FrameKill(GameObject* enemy, float seconds) {
+    if (!killShot || !enemy || !lens_ || !cam || !hero || seconds <= 0) return;
+    // A cut across the scene is motion too: the player asked for a steady view.
+    if (PlayerOptions::Current().reduceMotion) return;
+    Bounds robot;
+    const Vector3 robotAt = RobotBounds(robot) ? robot.center : hero->position() + Vec3::up * (heroHeight / 2);
+    Vector3 enemyAt = enemy->transform()->position() + Vec3::up;
+    bool any = false;
+    Bounds e;
+    for (Renderer* r : enemy->GetComponentsInChildren<Renderer>()) {
+        if (!r->mesh || !r->isActiveAndEnabled()) continue;
+        if (!any)
+            e = r->WorldBounds();
+        else
+            e.Encapsulate(r->WorldBounds());
+        any = true;
+    }
+    if (any) enemyAt = e.center;
+    const Camera& lens = *lens_;
+    const float radius = NearPlaneRadius(lens) + clearanceMargin;
+    const Rigidbody* body = hero->gameObject()->GetComponent<Rigidbody>();
+    KillShot::World world;
+    world.clearPlace = [&](const Vector3& from, const Vector3& wanted) {
+        return ClearPlace(from, wanted, radius, collisionLayers, body);
+    };
+    // A body is seen when the line ends on it: within its reach of the point aimed at.
+    world.seen = [&](const Vector3& from, const Vector3& to) { return Sees(from, to, 1.5f, body); };
+    KillShot::Lens l;
+    l.fieldOfView = lens.fieldOfView;
+    l.aspect = lens.aspect();
+    shot_ = KillShot::Choose(robotAt, enemyAt, cam->position(), l, world);
+    if (!shot_.found) return;
+    shotFrom_ = Time::time();
+    shotUntil_ = shotFrom_ + seconds;
+}
+
+bool HeroCamera::FramingKill() const { return shot_.found && Time::time() < shotUntil_; }
+
+void HeroCamera::ShowKillShot() {
+    Transform* rig = cam.get();
+    const float t = Mathf::Clamp01(static_cast<float>((Time::time() - shotFrom_) / (shotUntil_ - shotFrom_)));
+    // Along the swept line from the two to the lens: clear all the way.
+    const Vector3 place = Vec3::Lerp(shot_.position, shot_.focus, killShotPush * t * t * (3 - 2 * t));
+    rig->SetPosition(place);
+    rig->SetRotation(shot_.rotation);
+    viewDiffers_ = true;
+    Bounds robot;
+    const bool hasBody = RobotBounds(robot);
+    const Vector3 shake = lens_ && lens_->transform() != rig ? lens_->transform()->localPosition : Vec3::zero;
+    UpdateFade(place, shot_.rotation, shake, hasBody, robot);
 }
 
 bool HeroCamera::RobotBounds(Bounds& out) const {
@@ -290,6 +424,12 @@ void HeroCamera::Register(TypeRegistry& r) {
         .Field("fadeFar", &HeroCamera::fadeFar)
         .Field("fadeRate", &HeroCamera::fadeRate)
         .Field("craneRamp", &HeroCamera::craneRamp)
+        .Field("climbLookUp", &HeroCamera::climbLookUp)
+        .Field("climbRiseSpeed", &HeroCamera::climbRiseSpeed)
+        .Field("peekHeight", &HeroCamera::peekHeight)
+        .Field("viewEase", &HeroCamera::viewEase)
+        .Field("killShot", &HeroCamera::killShot)
+        .Field("killShotPush", &HeroCamera::killShotPush)
         .State("camState", &HeroCamera::camState)
         .State("hero", &HeroCamera::hero)
         .State("minAngleY", &HeroCamera::minAngleY)
@@ -300,5 +440,7 @@ void HeroCamera::Register(TypeRegistry& r) {
         .State("desDist", &HeroCamera::desDist)
         .State("finalDist", &HeroCamera::finalDist)
         .State("hCtrl", &HeroCamera::hCtrl)
-        .State("robotAlpha", &HeroCamera::robotAlpha);
+        .State("robotAlpha", &HeroCamera::robotAlpha)
+        .State("climbBlend", &HeroCamera::climbBlend)
+        .State("peek", &HeroCamera::peek);
 }

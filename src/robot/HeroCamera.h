@@ -2,6 +2,7 @@
 #include "platform/core/Object.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Bounds.h"
+#include "robot/KillShot.h"
 
 class Camera;
 class HeroCtrl;
@@ -65,6 +66,22 @@ public:
     float fadeRate = 10;
     /// How visible the robot is now, 0..1.
     float robotAlpha = 1;
+    /// While the robot rises faster than `climbRiseSpeed` (m/s), the view looks up by at most
+    /// `climbLookUp` degrees, so that the horizon stays in the picture; the aim (and the flight
+    /// it steers) keeps the pitch the player chose.
+    float climbLookUp = 12;
+    float climbRiseSpeed = 1.5f;
+    /// Most the lens rises to see the robot over something standing between them (a van).
+    float peekHeight = 3;
+    /// How fast the climbing view and the rise over an obstacle come and go, per real second.
+    float viewEase = 3;
+    /// Frames the last kill of a level; off: the chase view stays through it.
+    bool killShot = true;
+    /// Share of its distance the camera drifts towards the two through the kill's shot.
+    float killShotPush = 0.12f;
+    /// Share of the climbing view in use now, 0..1, and how high the lens peeks now.
+    float climbBlend = 0;
+    float peek = 0;
 
     void Start() override;
     /// Every frame after movement and animation: places the camera.
@@ -87,6 +104,20 @@ public:
     static float FadeFor(float distance, float nearD, float farD);
     /// Distance from a point to a box (0 inside).
     static float DistanceTo(const Bounds& b, const Vector3& p);
+    /// The view's pitch for an aim pitch while climbing: looking up by no more than `lookUp`
+    /// degrees, `blend` (0..1) of the way from the aim's own pitch.
+    static float ClimbPitch(float pitch, float lookUp, float blend);
+
+    /// Cuts to a view of the robot and `enemy` (just brought down) for `seconds` of game time,
+    /// then back; nothing when switched off, under reduced motion or with no clear view.
+    void FrameKill(GameObject* enemy, float seconds);
+    /// True while the kill's shot is on.
+    bool FramingKill() const;
+    /// True when the view last placed looks elsewhere than the player aims: then the aim, not
+    /// the lens, is what steers.
+    bool ViewDiffersFromAim() const { return viewDiffers_; }
+    /// Forward direction of the player's aim as last placed.
+    Vector3 AimForward() const { return aim_ * Vec3::forward; }
 
 private:
     void Place(bool orbit);
@@ -94,6 +125,12 @@ private:
     void KeepLensClear(const Vector3& pivot, const Quaternion& rotation);
     bool RobotBounds(Bounds& out) const;
     void ApplyFade(float alpha);
+    void UpdateFade(const Vector3& place, const Quaternion& rotation, const Vector3& shake, bool hasBody,
+                    const Bounds& robot);
+    /// Rises over an obstacle hiding the robot from `place`; returns where the lens stands.
+    Vector3 Peek(const Vector3& place, const Vector3& target, float radius, const Rigidbody* body);
+    bool Sees(const Vector3& from, const Vector3& to, float reach, const Rigidbody* body) const;
+    void ShowKillShot();
 
     Ref<Camera> lens_;
     struct Faded {
@@ -103,4 +140,8 @@ private:
     };
     std::vector<Faded> parts_;
     bool fadedNow_ = false;
+    Quaternion aim_ = Quat::identity;
+    bool viewDiffers_ = false;
+    KillShot::Pose shot_;
+    double shotFrom_ = 0, shotUntil_ = -1;
 };

@@ -88,6 +88,13 @@ void HeroCtrl::Start() {
 
 HeroCamera* HeroCtrl::FollowCamera() const { return GetComponent<HeroCamera>(); }
 
+Vector3 HeroCtrl::SteerForward() const {
+    // The view may look elsewhere than the player aims (lifted while climbing, a kill's shot):
+    // flight goes where the player aims.
+    if (HeroCamera* c = FollowCamera(); c && c->isActiveAndEnabled() && c->ViewDiffersFromAim()) return c->AimForward();
+    return cam ? cam->transform()->forward() : transform()->forward();
+}
+
 void HeroCtrl::SetFlyParticles(bool on) {
     if (HeroControllerExtension* e = extension_.get()) e->SetFlyParticles(on);
 }
@@ -261,7 +268,7 @@ void HeroCtrl::FlyStep(float dt) {
     // at the sky; they steer only the height, the stick or keys still steer the heading.
     const float lift = (Input::GetKey("action:climb") ? 1.0f : 0.0f) - (Input::GetKey("action:descend") ? 1.0f : 0.0f);
     if (h != 0 || v != 0) {
-        const Vector3 camForward = cam ? cam->transform()->forward() : transform()->forward();
+        const Vector3 camForward = SteerForward();
         const Vector3 dir = transform()->right() * h + camForward * v;
         if (grounded) {
             groundTime += dt;
@@ -361,7 +368,7 @@ void HeroCtrl::OnAnimatorMove() {
 
 void HeroCtrl::LateUpdate() {
     if (!canFly || baseState != BaseState::Fly || !rootBone) return;
-    const Vector3 camForward = cam ? cam->transform()->forward() : transform()->forward();
+    const Vector3 camForward = SteerForward();
     const float a = Vec3::Angle(camForward, transform()->up());
     float target = a < 150 ? a - 90 : 140;
     if (grounded) target = 0;

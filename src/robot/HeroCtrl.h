@@ -137,6 +137,8 @@ private:
     void SetSet(const std::shared_ptr<AnimatorController>& set);
     void SetFlyParticles(bool on);
     HeroCamera* FollowCamera() const;
+    /// Where flight steers: the player's aim, which the follow camera's view may differ from.
+    Vector3 SteerForward() const;
 
     Ref<Animator> anim_;
     Ref<CapsuleCollider> capsule_;

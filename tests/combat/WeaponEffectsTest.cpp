@@ -1,6 +1,8 @@
 #include "combat/MiniGun_FireScript_Handler.h"
 #include "combat/WeaponEffects.h"
 #include "combat/WeaponsFixture.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TracerRenderer.h"
 
@@ -85,6 +87,46 @@ TEST_F(WeaponEffectsTest, StreaksFlyOnlyWhileTheGunFiresAtItsPace) {
     Frames(30);
     tracers->Pieces(Time::time());
     EXPECT_EQ(tracers->tracerCount, 0) << "every streak has arrived";
+}
+
+TEST_F(WeaponEffectsTest, EachStreakFlashesAtTheMuzzleAndWhereItLands) {
+    ParticleSystem* parts[4];
+    const char* names[4] = {"MuzzleFlash", "ImpactFlash", "Sparks", "Dust"};
+    for (int i = 0; i < 4; ++i) parts[i] = engine.CreateObject(names[i])->AddComponent<ParticleSystem>();
+    effects->muzzleFlash = parts[0];
+    effects->impactFlash = parts[1];
+    effects->sparks = parts[2];
+    effects->dust = parts[3];
+    effects->impactParticles = 4;
+    GameObject* wall = Box("Wall", {0, 0, 30}, {10, 10, 1}, "Untagged");
+    struct Case {
+        const char* what;
+        GameObject* struck;
+        Vector3 aim;
+        size_t muzzle, flash, sparks, dust;
+    } cases[] = {
+        {"an enemy: the most sparks", enemy, {0, 0, 9.5f}, 2, 1, 4, 0},
+        {"a wall: fewer sparks and its dust", wall, {0, 0, 29.5f}, 2, 1, 2, 4},
+        {"the sky: nothing lands", nullptr, {0, 0, 40}, 2, 0, 0, 0},
+    };
+    gun->firing = true;
+    for (const Case& c : cases) {
+        for (ParticleSystem* p : parts) p->Clear();
+        gun->aimPoint = c.aim;
+        gun->hit = RaycastHit{};
+        if (c.struck) {
+            gun->hit.point = c.aim;
+            gun->hit.collider = c.struck->GetComponent<Collider>();
+        } else {
+            gun->hit.point = {0, 0, 25};  // struck short of the line's end: not where the round went
+        }
+        effects->tracerInterval = 0;
+        Frames(1);  // one streak a frame
+        EXPECT_EQ(parts[0]->particles().size(), c.muzzle) << c.what;
+        EXPECT_EQ(parts[1]->particles().size(), c.flash) << c.what;
+        EXPECT_EQ(parts[2]->particles().size(), c.sparks) << c.what;
+        EXPECT_EQ(parts[3]->particles().size(), c.dust) << c.what;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "platform/store/PlayerOptions.h"
 #include "robot/RobotFixture.h"
 
 namespace {
@@ -69,6 +70,20 @@ TEST(CameraCare, FadeByDistance) {
     EXPECT_EQ(HeroCamera::FadeFor(1, 2, 2), 0) << "an empty band is a step, not a division by zero";
 }
 
+TEST(CameraCare, ClimbPitch) {
+    struct Case {
+        float pitch, blend, expected;
+    } cases[] = {
+        {-50, 1, -12},                  // looking steeply up: held at the limit
+        {-50, 0, -50},                  // not climbing: the aim's own pitch
+        {-50, 0.5f, -31}, {-8, 1, -8},  // within the limit: untouched
+        {20, 1, 20},                    // looking down: untouched
+        {-50, 2, -12},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(HeroCamera::ClimbPitch(c.pitch, 12, c.blend), c.expected, 1e-4f) << c.pitch << " " << c.blend;
+}
+
 TEST_F(RobotTest, TheLensSweepStopsShortOfAWallAndLeavesOneItStartsAgainst) {
     GameObject* wall = GameObject::Create("Wall");
     wall->transform()->localPosition = {0, 2, -2.5f};
@@ -120,6 +135,23 @@ protected:
     }
 
     float LensClearance() const { return HeroCamera::NearPlaneRadius(*lens) - 0.01f; }
+
+    /// The lens's pitch in degrees, positive looking down.
+    float LensPitch() const {
+        const Vector3 f = lens->transform()->forward();
+        return -std::atan2(f.y, std::hypot(f.x, f.z)) * Mathf::Rad2Deg;
+    }
+
+    /// A box with a renderer standing at `at`, as an enemy would.
+    GameObject* Enemy(const Vector3& at) {
+        GameObject* e = GameObject::Create("Enemy");
+        e->transform()->localPosition = at;
+        auto* r = engine.CreateObject("Body", e->transform())->AddComponent<MeshRenderer>();
+        r->mesh = Mesh::Primitive("box");
+        r->transform()->localPosition = {0, 1, 0};
+        r->material = paint;
+        return e;
+    }
 };
 
 TEST_F(LensTest, AWallCloseBehindLiftsTheLensOverTheRobotAndFadesIt) {
@@ -158,6 +190,91 @@ TEST_F(LensTest, ShoulderOffsetMovesTheLensSidewaysOnly) {
     EXPECT_NEAR(Vec3::Distance(centred, shifted), 0.8f, 0.02f);
     EXPECT_NEAR(glm::dot(shifted - centred, lens->transform()->right()), 0.8f, 0.02f);
     EXPECT_NEAR(glm::dot(forward, lens->transform()->forward()), 1, 1e-5f) << "the view turns not";
+}
+
+TEST_F(LensTest, WhileTheRobotRisesTheViewKeepsTheHorizonAndTheAimKeepsSteering) {
+    Fly();
+    follow->yAngl = -45;
+    for (int i = 0; i < 120; ++i) {
+        body->SetVelocity({0, 6, 0});
+        Frames(1);
+    }
+    EXPECT_NEAR(LensPitch(), -follow->climbLookUp, 0.5f) << "looking up no more than the limit";
+    EXPECT_TRUE(follow->ViewDiffersFromAim());
+    const Vector3 aim = follow->AimForward();
+    EXPECT_NEAR(-std::atan2(aim.y, std::hypot(aim.x, aim.z)) * Mathf::Rad2Deg, -45, 0.5f)
+        << "the aim, which flight follows, keeps the player's pitch";
+
+    // Hovering: the view eases back to the aim.
+    for (int i = 0; i < 120; ++i) {
+        body->SetVelocity({0, 0, 0});
+        Frames(1);
+    }
+    EXPECT_NEAR(LensPitch(), -45, 0.5f);
+    EXPECT_FALSE(follow->ViewDiffersFromAim());
+}
+
+TEST_F(LensTest, AVanBetweenTheLensAndTheRobotRaisesTheLensUntilTheRobotShows) {
+    // The game's own camera: high enough that its obstacle line passes over a van's roof.
+    follow->heroHeight = 2.6f;
+    follow->desDist = 6.5f;
+    follow->yAngl = 8;
+    Frames(120);
+    const Vector3 before = lens->transform()->position();
+    // Between the two, below that line: it hides the robot's legs from the chase view.
+    GameObject* van = GameObject::Create("Van");
+    van->transform()->localPosition = {0, 1, -3};
+    van->AddComponent<BoxCollider>()->size = {6, 2, 1};
+    Frames(90);
+    const Vector3 p = lens->transform()->position();
+    EXPECT_GT(p.y, before.y + 0.4f) << "risen over the van";
+    EXPECT_GT(follow->peek, 0);
+    EXPECT_FALSE(SphereTouchesSomething(p, LensClearance()));
+    EXPECT_GT(LensPitch(), 5) << "turned down at the robot";
+    RaycastHit hit;
+    const Vector3 legs = robotObject->transform()->position() + Vector3{0, 0.7f, 0};
+    EXPECT_FALSE(Physics::Linecast(p, legs, hit, ~(1 << 8), QueryTriggerInteraction::Ignore) &&
+                 hit.rigidbody.get() != body)
+        << "the robot in view";
+
+    Object::Destroy(van);
+    Frames(120);
+    EXPECT_EQ(follow->peek, 0);
+    EXPECT_NEAR(Vec3::Distance(lens->transform()->position(), before), 0, 0.05f) << "back where it was";
+}
+
+TEST_F(LensTest, TheLastKillIsFramedForItsSecondsThenTheChaseViewComesBack) {
+    const Vector3 chase = lens->transform()->position();
+    GameObject* enemy = Enemy({6, 0, 12});
+    follow->FrameKill(enemy, 1.0f);
+    ASSERT_TRUE(follow->FramingKill());
+    Frames(1);
+    KillShot::Lens l;
+    l.fieldOfView = lens->fieldOfView;
+    l.aspect = lens->aspect();
+    const Vector3 eye = lens->transform()->position();
+    EXPECT_GT(Vec3::Distance(eye, chase), 2) << "cut away from the chase view";
+    EXPECT_TRUE(KillShot::InPicture(eye, lens->transform()->rotation(), {0, 1.2f, 0}, l, 0));
+    EXPECT_TRUE(KillShot::InPicture(eye, lens->transform()->rotation(), {6, 1, 12}, l, 0));
+    EXPECT_FALSE(SphereTouchesSomething(eye, LensClearance()));
+    EXPECT_EQ(follow->robotAlpha, 1);
+    Frames(50);  // one game second
+    EXPECT_FALSE(follow->FramingKill());
+    EXPECT_NEAR(Vec3::Distance(lens->transform()->position(), chase), 0, 0.05f) << "back behind the robot";
+}
+
+TEST_F(LensTest, NoKillShotWhenSwitchedOffOrUnderReducedMotion) {
+    GameObject* enemy = Enemy({6, 0, 12});
+    follow->killShot = false;
+    follow->FrameKill(enemy, 1.0f);
+    EXPECT_FALSE(follow->FramingKill()) << "switched off";
+    follow->killShot = true;
+    PlayerOptions::Current().reduceMotion = true;
+    follow->FrameKill(enemy, 1.0f);
+    PlayerOptions::Current().reduceMotion = false;
+    EXPECT_FALSE(follow->FramingKill()) << "the player asked for a steady view";
+    follow->FrameKill(nullptr, 1.0f);
+    EXPECT_FALSE(follow->FramingKill()) << "nobody to show";
 }
 
 }  // namespace

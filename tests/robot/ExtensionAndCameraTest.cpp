@@ -81,7 +81,8 @@ TEST_F(RobotTest, CameraPullsInAtOnceBeforeAWallAndGlidesBackOut) {
 }
 
 TEST_F(RobotTest, PitchLimitsFollowTakeOffAndLanding) {
-    auto pitch = [&] { return -std::asin(camera->transform()->forward().y) * Mathf::Rad2Deg; };
+    // The aim's pitch: while the robot rises the view itself may look up less (the climbing view).
+    auto pitch = [&] { return -std::asin(follow->AimForward().y) * Mathf::Rad2Deg; };
     Input::SetAxis("Vertical_Touch", -1);
     Frames(20);
     EXPECT_NEAR(pitch(), 60, 1e-2f) << "before any request the editor range holds";

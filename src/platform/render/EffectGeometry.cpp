@@ -39,14 +39,15 @@ void AddTrail(std::vector<SpriteVertex>& out, const std::vector<Vector3>& pos, c
 }
 
 void AddTracer(std::vector<SpriteVertex>& out, const Vector3& from, const Vector3& to, float width,
-               const Color& muzzleColour, const Color& hitColour, const Vector3& eye) {
+               const Color& muzzleColour, const Color& hitColour, const Vector3& eye, float widthPerMetre) {
     Vector3 along = to - from;
     if (Vec3::SqrMagnitude(along) < 1e-10f) return;
     // Across the streak and across the line of sight to its middle: the quad shows its face.
     Vector3 s = Vec3::Normalized(glm::cross(along, eye - (from + to) * 0.5f));
     if (Vec3::SqrMagnitude(s) == 0) return;
-    s *= width * 0.5f;
-    AddQuad(out, {from - s, {0, 0}, muzzleColour}, {from + s, {1, 0}, muzzleColour}, {to + s, {1, 1}, hitColour},
-            {to - s, {0, 1}, hitColour});
+    auto half = [&](const Vector3& p) { return std::max(width, widthPerMetre * Vec3::Distance(eye, p)) * 0.5f; };
+    const Vector3 s0 = s * half(from), s1 = s * half(to);
+    AddQuad(out, {from - s0, {0, 0}, muzzleColour}, {from + s0, {1, 0}, muzzleColour}, {to + s1, {1, 1}, hitColour},
+            {to - s1, {0, 1}, hitColour});
 }
 }

@@ -31,7 +31,8 @@ void AddTrail(std::vector<SpriteVertex>& out, const std::vector<Vector3>& points
 
 /// A streak from `from` (the muzzle) to `to` (the hit point), `width` across and turned about its
 /// own line to face `eye`; u runs across, v from 0 at the muzzle to 1 at the hit. Nothing when the
-/// ends meet or the eye is on its line.
+/// ends meet or the eye is on its line. With `widthPerMetre`, an end farther from the eye than
+/// width / widthPerMetre is that much wider, so that a far streak keeps its width on screen.
 void AddTracer(std::vector<SpriteVertex>& out, const Vector3& from, const Vector3& to, float width,
-               const Color& muzzleColour, const Color& hitColour, const Vector3& eye);
+               const Color& muzzleColour, const Color& hitColour, const Vector3& eye, float widthPerMetre = 0);
 }

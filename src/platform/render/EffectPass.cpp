@@ -18,6 +18,10 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/WorldBatches.h"
 
+namespace {
+Color Tint(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+}
+
 EffectPass::EffectPass() {
     sprite_.Define("sprite", ShaderKind::Sprite);
     glGenVertexArrays(1, &array_);
@@ -81,8 +85,20 @@ void EffectPass::Draw(Camera& cam, const Matrix4x4& viewProj, const Frustum& fru
         bool additive = mat->blend == BlendMode::Additive;
         // Added light does not care for order; blended sprites go back to front.
         if (!additive) std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
-        for (auto& [d, p] : order)
-            EffectGeometry::AddBillboard(sprites_, ps->WorldPosition(*p), right, up, ps->SizeOf(*p), ps->ColorOf(*p));
+        for (auto& [d, p] : order) {
+            Vector3 w = ps->WorldPosition(*p);
+            float size = ps->SizeOf(*p);
+            if (ps->towardEye > 0) {
+                // Nearer by as much, never past the near plane, and smaller by as much.
+                const float far = Vec3::Distance(w, camPos);
+                const float pull = std::min(ps->towardEye, far - 2 * cam.nearClipPlane);
+                if (pull > 0) {
+                    w += (camPos - w) * (pull / far);
+                    size *= (far - pull) / far;
+                }
+            }
+            EffectGeometry::AddBillboard(sprites_, w, right, up, size, ps->ColorOf(*p));
+        }
         stats.particles += static_cast<int>(order.size());
         ApplyBlend(additive ? BlendMode::Additive : BlendMode::Transparent);
         DrawSprites(mat.get(), camPos, viewProj, rs, additive, gpu, stats);
@@ -116,8 +132,13 @@ void EffectPass::Draw(Camera& cam, const Matrix4x4& viewProj, const Frustum& fru
     const double now = Time::time();
     for (TracerRenderer* tr : TracerRenderer::All()) {
         if (!((cam.cullingMask >> tr->gameObject()->layer) & 1)) continue;
-        for (const TracerRenderer::Piece& p : tr->Pieces(now))
-            EffectGeometry::AddTracer(sprites_, p.tail, p.head, tr->width, tr->tailColor, tr->headColor, camPos);
+        for (const TracerRenderer::Piece& p : tr->Pieces(now)) {
+            if (tr->glowWidth > 0)
+                EffectGeometry::AddTracer(sprites_, p.tail, p.head, tr->glowWidth, Tint(tr->tailColor, tr->glowColor),
+                                          Tint(tr->headColor, tr->glowColor), camPos, tr->widthPerMetre * 3);
+            EffectGeometry::AddTracer(sprites_, p.tail, p.head, tr->width, tr->tailColor, tr->headColor, camPos,
+                                      tr->widthPerMetre);
+        }
         auto mat = tr->material ? tr->material : AssetLoader<Material>::Load("Particle");
         bool additive = mat->blend == BlendMode::Additive;
         ApplyBlend(additive ? BlendMode::Additive : BlendMode::Transparent);

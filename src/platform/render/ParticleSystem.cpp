@@ -225,6 +225,7 @@ void ParticleSystem::Register(TypeRegistry& r) {
         .Field("maxParticles", &ParticleSystem::maxParticles)
         .Field("simulationSpace", &ParticleSystem::simulationSpace)
         .Field("material", &ParticleSystem::material)
+        .Field("towardEye", &ParticleSystem::towardEye)
         .State("isPlaying", &ParticleSystem::isPlaying)
         .State("particleCount", &ParticleSystem::particleCount)
         .Op("Play", &ParticleSystem::Play)

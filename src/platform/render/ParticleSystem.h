@@ -72,6 +72,9 @@ public:
     ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
     /// Null: the built-in additive "Particle" material.
     std::shared_ptr<Material> material;
+    /// Metres each sprite is drawn nearer the camera, at the same size on screen: a muzzle's
+    /// flash then shows past the body of whoever fires, not behind it.
+    float towardEye = 0;
 
     /// True from Play until Stop, or until a non-looping system's cycle is over and its last
     /// particle has died.

@@ -16,6 +16,11 @@ public:
     /// Metres of line a streak covers.
     float length = 7;
     float width = 0.07f;
+    /// Width added per metre from the camera, so that a far streak does not thin to nothing.
+    float widthPerMetre = 0;
+    /// A wider, fainter streak under each one (0: none), tinted by `glowColor` over the streak's.
+    float glowWidth = 0;
+    Color glowColor{1, 0.7f, 0.3f, 0.35f};
     /// At the streak's head (the end nearer the hit) and its tail.
     Color headColor{1, 0.95f, 0.75f, 1};
     Color tailColor{1, 0.6f, 0.2f, 0};

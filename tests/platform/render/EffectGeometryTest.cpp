@@ -120,3 +120,17 @@ TEST(EffectGeometry, TracerIsAStreakFromMuzzleToHitFacingTheEye) {
         EXPECT_EQ(q.c.uv.y, 1.0f);
     }
 }
+
+TEST(EffectGeometry, AFarTracerKeepsItsWidthOnScreen) {
+    // Seen from behind, a streak runs away from the eye: its far end widens with the distance,
+    // so that it covers about as much of the picture as its near end.
+    const Vector3 eye{0, 2, -6}, from{0.5f, 1.5f, 1}, to{0.5f, 2, 60};
+    std::vector<SpriteVertex> v;
+    EffectGeometry::AddTracer(v, from, to, 0.1f, {}, {}, eye, 0.004f);
+    ASSERT_EQ(v.size(), 6u);
+    Quad q = QuadAt(v, 0);
+    EXPECT_NEAR(Vec3::Distance(q.a.pos, q.b.pos), 0.1f, 1e-4f) << "near the eye the width itself";
+    EXPECT_NEAR(Vec3::Distance(q.c.pos, q.d.pos), 0.004f * Vec3::Distance(eye, to), 1e-3f);
+    ExpectNear((q.c.pos + q.d.pos) * 0.5f, to);
+    EXPECT_NEAR(glm::dot(q.d.pos - q.c.pos, to - from), 0.0f, 1e-3f);
+}
