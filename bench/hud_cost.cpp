@@ -16,7 +16,8 @@ namespace {
 DrawListCost Print(const char* what, bool batches) {
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     DrawListCost c = DrawList2D::Main().Cost(w, h);
-    std::printf("%-10s batches=%zu vertices=%zu pixels=%.0f\n", what, c.batches, c.vertices, c.pixels);
+    std::printf("%-10s batches=%zu draws=%zu vertices=%zu pixels=%.0f\n", what, c.batches, c.draws, c.vertices,
+                c.pixels);
     if (!batches) return c;
     for (const DrawBatch2D& b : DrawList2D::Main().batches()) {
         DrawList2D one;
@@ -56,7 +57,9 @@ int main(int argc, char** argv) {
     Input::TapKey("Space");
     for (int i = 0; i < 60; ++i) app.Frame();
     const DrawListCost flying = Print("flying:", batches);
-    std::printf("HUD_SUMMARY walking_batches=%zu walking_pixels=%.0f flying_batches=%zu flying_pixels=%.0f\n",
-                walking.batches, walking.pixels, flying.batches, flying.pixels);
+    std::printf(
+        "HUD_SUMMARY walking_batches=%zu walking_draws=%zu walking_pixels=%.0f flying_batches=%zu flying_draws=%zu "
+        "flying_pixels=%.0f\n",
+        walking.batches, walking.draws, walking.pixels, flying.batches, flying.draws, flying.pixels);
     return 0;
 }

@@ -8,6 +8,9 @@
 //                                        engine's own work beside the GL driver's; --phases also
 //                                        times each pass (finishing it first, which slows the frame);
 //                                        --antialias overrides the settings' render.antialias
+//   play_frame --window ... [--screenshot FILE] [--pixel-lighting]
+//                                        the last frame as a PNG; light every pixel as on a GPU
+//                                        instead of at the vertices (to compare the two pictures)
 //   play_frame --fight [--window ...]    level 1 in a fight instead: ten enemy robots that cannot die on
 //                                        the minigun's line, a rocket launched every second and a half, the
 //                                        minigun firing at whoever stands on its line, the enemies
@@ -148,6 +151,8 @@ int main(int argc, char** argv) {
     float scale = -1;
     bool shadows = true, phases = false, fight = false;
     int antialias = -1;
+    std::string screenshot;
+    bool pixelLighting = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--window"))
             o.headless = false;
@@ -163,6 +168,10 @@ int main(int argc, char** argv) {
             phases = true;
         else if (!std::strcmp(argv[i], "--fight"))
             fight = true;
+        else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc)
+            screenshot = argv[++i];
+        else if (!std::strcmp(argv[i], "--pixel-lighting"))
+            pixelLighting = true;
         else
             o.assetsDir = argv[i];
     }
@@ -180,7 +189,12 @@ int main(int argc, char** argv) {
         render->shadowsEnabled = shadows;
         render->timePhases = phases;
         if (antialias >= 0) render->antialias = antialias > 0;
+        if (pixelLighting) render->vertexLighting = 0;
     }
+    auto shoot = [&] {
+        if (render && !screenshot.empty() && render->Screenshot(screenshot))
+            std::printf("screenshot: %s\n", screenshot.c_str());
+    };
     // Through the loading panel and the level's opening scene until the mission dialog is up,
     // then close it and hand the controls over: what is measured is the game in play, with the
     // in-play HUD and the robot's own camera.
@@ -233,6 +247,7 @@ int main(int argc, char** argv) {
             std::printf("PLAY_SUMMARY level=1 fight=1 headless=1 frame_ms_med=%.3f\n", Median(times));
             return 0;
         }
+        shoot();
         split.Print("fighting:");
         if (phases) split.PrintPhases();
         std::printf(
@@ -249,6 +264,7 @@ int main(int argc, char** argv) {
     std::printf("level 3 in play, %zu objects, %zu live behaviours\n", Engine::Get().ObjectCount(),
                 Engine::Get().LiveBehaviourCount());
     if (render) {
+        shoot();
         std::printf("window 1280x720, render scale %.2f, shadows %s, %d draw calls, %d triangles\n",
                     render->renderScale, shadows ? "on" : "off", render->stats().drawCalls, render->stats().triangles);
         for (double ms : stillShadowFrames)

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <thread>
 
 #include "app/AppParts.h"
@@ -242,8 +243,10 @@ bool App::Init(std::string& error, bool* badOption) {
         StartupTrace::Mark("renderer");
         // A software rasteriser is bound by the pixels it fills: draw the world smaller there and
         // scale it up (the UI stays sharp). settings.toml's render.scale overrides the choice.
-        bool software = modules_->window->glDescription().find("llvmpipe") != std::string::npos ||
-                        modules_->window->glDescription().find("softpipe") != std::string::npos;
+        // (A browser without a GPU draws with SwiftShader.)
+        const std::string gl = modules_->window->glDescription();
+        bool software = gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+                        gl.find("SwiftShader") != std::string::npos;
         autoRenderScale_ = static_cast<float>(Settings::GetNumber("render.scale", software ? 0.5 : 1.0));
         modules_->render->renderScale = stored.renderScale > 0 ? stored.renderScale : autoRenderScale_;
         modules_->render->antialias = Settings::GetBool("render.antialias", kAntialiasByDefault);
@@ -359,8 +362,11 @@ void App::Frame() {
                 .count());
         // Offscreen runs have no player watching: they step like headless ones, so that a
         // scenario's screenshots show exactly what its headless run checks.
+        // A frame that stalled for longer (a level loading on a slow machine or in a browser tab
+        // that was held up) counts as 10 s: the simulation caps its own step far below, and a
+        // replay holds no longer step.
         if (!options_.offscreen && !player_)
-            dt = lastTicks_ ? static_cast<double>(now - lastTicks_) / 1e6 : HeadlessFrame;
+            dt = lastTicks_ ? std::min(10.0, static_cast<double>(now - lastTicks_) / 1e6) : HeadlessFrame;
         lastTicks_ = now;
         if (!viewer_) PollEvents();
     }
@@ -400,13 +406,8 @@ void App::Frame() {
 }
 
 void App::ExecInto(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     Shutdown();
-    ::execv("/proc/self/exe", argv.data());
-    std::fprintf(stderr, "skyguard: cannot start %s again: %s\n", args[0].c_str(), std::strerror(errno));
-    std::exit(1);
+    Application::Restart(std::move(args));
 }
 
 void App::PollEvents() {

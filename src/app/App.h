@@ -41,6 +41,14 @@ public:
     const std::string& dataDir() const { return dataDir_; }
     /// Plays the replay of --replay to its end; returns the exit code (1 when it diverged).
     int RunReplay();
+    /// Watching the replay of --replay one drawn frame a call, for a caller that owns the frame
+    /// loop (a browser): Begin after Boot; WatchFrame until it returns false, spending at most
+    /// about `seekSeconds` a call on reaching --replay-at; then End, which starts the game
+    /// again when the player left a replay watched from it.
+    void BeginWatching();
+    bool WatchFrame(double seekSeconds);
+    void EndWatching();
+    const ReplayPlayer* player() const { return player_.get(); }
     /// The run went wrong (a failed scenario, an abnormal end): its replay is kept where the
     /// data folder's clean-up leaves it, and the path is printed.
     void KeepReplay();
@@ -86,6 +94,8 @@ private:
     std::unique_ptr<ScenarioRunner> replayCommands_;
     void RunReplayCommands();
     bool replayScreenshotTaken_ = false;
+    bool watchSeeking_ = false;
+    double watchLast_ = 0, watchOwed_ = 0;
     void PollEvents();
     void WatchReplay();
     [[noreturn]] void RestartReplayAt(double seconds);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 #include "app/App.h"
@@ -168,75 +169,107 @@ int App::RunReplay() {
 }
 
 void App::WatchReplay() {
+    BeginWatching();
+    while (WatchFrame(std::numeric_limits<double>::infinity())) {
+    }
+    EndWatching();
+}
+
+void App::BeginWatching() {
     viewer_ = std::make_unique<ReplayViewer>();
     viewer_->SetView(options_.replayView == "free"       ? ReplayViewer::View::Free
                      : options_.replayView == "director" ? ReplayViewer::View::Director
                                                          : ReplayViewer::View::Robot);
     viewer_->SetHudShown(options_.replayHud);
+    // Where the watching starts is reached the way the run got there: frame by frame, undrawn.
+    engine_->drawFrames = false;
+    watchSeeking_ = true;
+}
+
+bool App::WatchFrame(double seekSeconds) {
+    using Clock = std::chrono::steady_clock;
     auto runFrame = [this] {
         Frame();
         viewer_->Watch();
     };
-    // Where the watching starts is reached the way the run got there: frame by frame, undrawn.
-    engine_->drawFrames = false;
-    while (options_.replayAt && Running() && !player_->Done() && Time::unscaledTime() + 1e-9 < *options_.replayAt)
-        runFrame();
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double owed = 0;
-    while (Running() && !viewer_->quitRequested() && player_->divergence().empty()) {
-        if (options_.seconds && Time::unscaledTime() + 1e-9 >= *options_.seconds) break;
-        if (options_.frames && player_->frame() >= *options_.frames) break;
-        PollEvents();
-        auto now = Clock::now();
-        double real = std::min(0.25, std::chrono::duration<double>(now - last).count());
-        last = now;
-        if (viewer_->TakeSave()) AskSaveName();
-        if (double jump = viewer_->TakeJump(); jump > 0) {
-            double target = Time::unscaledTime() + jump;
-            while (Running() && !player_->Done() && Time::unscaledTime() < target) runFrame();
-        } else if (jump < 0) {
-            // Back in time is the run again from its start, in a fresh process: the only state
-            // that is certainly the recorded one is the one it started from.
-            RestartReplayAt(std::max(0.0, Time::unscaledTime() + jump));
-        }
-        if (player_->Done()) {
-            owed = 0;
-        } else if (options_.offscreen) {
-            // No one watches an offscreen run: a recorded frame per drawn frame, so that its
-            // screenshots land on the same frames every time.
-            owed = player_->NextStep();
-        } else if (viewer_->naming()) {
-            owed = 0;  // the player is typing a name
-        } else if (viewer_->paused()) {
-            owed = viewer_->TakeStep() ? player_->NextStep() : 0;
-        } else {
-            owed += real * viewer_->speed();
-        }
-        for (int n = 0; n < 16 && !player_->Done() && owed + 1e-9 >= player_->NextStep(); ++n) {
-            owed -= player_->NextStep();
+    if (watchSeeking_) {
+        const auto until = Clock::now() + std::chrono::duration<double>(std::min(seekSeconds, 1e6));
+        while (options_.replayAt && Running() && !player_->Done() && Time::unscaledTime() + 1e-9 < *options_.replayAt) {
+            if (Clock::now() >= until) return true;
             runFrame();
         }
-        owed = std::min(owed, 0.1);
-        const bool last = (options_.seconds && Time::unscaledTime() + 1e-9 >= *options_.seconds) ||
-                          (options_.frames && player_->frame() >= *options_.frames) ||
-                          (options_.offscreen && player_->Done());
-        if (modules_->render) modules_->render->uiShown = viewer_->hudShown();
-        viewer_->BeforeDraw(options_.offscreen ? player_->NextStep() : real);
-        engine_->DrawOnly();
-        // A screenshot draws the frame again: from the view being watched, so before it is put away.
-        if (last && !options_.screenshot.empty()) {
-            std::string error;
-            if (!Screenshot(options_.screenshot, error)) std::fprintf(stderr, "skyguard: %s\n", error.c_str());
-            replayScreenshotTaken_ = true;
-        }
-        viewer_->AfterDraw();
-        if (last) break;
-        if (!options_.offscreen && player_->Done()) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        watchSeeking_ = false;
+        watchLast_ = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+        watchOwed_ = 0;
     }
+    if (!Running() || viewer_->quitRequested() || !player_->divergence().empty()) return false;
+    if (options_.seconds && Time::unscaledTime() + 1e-9 >= *options_.seconds) return false;
+    if (options_.frames && player_->frame() >= *options_.frames) return false;
+    PollEvents();
+    const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    double real = std::min(0.25, now - watchLast_);
+    watchLast_ = now;
+    double& owed = watchOwed_;
+    if (viewer_->TakeSave()) AskSaveName();
+    if (double jump = viewer_->TakeJump(); jump > 0) {
+        double target = Time::unscaledTime() + jump;
+        while (Running() && !player_->Done() && Time::unscaledTime() < target) runFrame();
+    } else if (jump < 0) {
+        // Back in time is the run again from its start, in a fresh process: the only state
+        // that is certainly the recorded one is the one it started from.
+        RestartReplayAt(std::max(0.0, Time::unscaledTime() + jump));
+    }
+    if (player_->Done()) {
+        owed = 0;
+    } else if (options_.offscreen) {
+        // No one watches an offscreen run: a recorded frame per drawn frame, so that its
+        // screenshots land on the same frames every time.
+        owed = player_->NextStep();
+    } else if (viewer_->naming()) {
+        owed = 0;  // the player is typing a name
+    } else if (viewer_->paused()) {
+        owed = viewer_->TakeStep() ? player_->NextStep() : 0;
+    } else {
+        owed += real * viewer_->speed();
+    }
+    for (int n = 0; n < 16 && !player_->Done() && owed + 1e-9 >= player_->NextStep(); ++n) {
+        owed -= player_->NextStep();
+        runFrame();
+    }
+    // A slow draw does not pile up frames to catch up on, but a long recorded frame (a level's
+    // load) must stay reachable: the time owed may grow to the next frame's step.
+    owed = std::min(owed, std::max(0.1, player_->NextStep()));
+    const bool last = (options_.seconds && Time::unscaledTime() + 1e-9 >= *options_.seconds) ||
+                      (options_.frames && player_->frame() >= *options_.frames) ||
+                      (options_.offscreen && player_->Done());
+    if (modules_->render) modules_->render->uiShown = viewer_->hudShown();
+    viewer_->BeforeDraw(options_.offscreen ? player_->NextStep() : real);
+    engine_->DrawOnly();
+    // A screenshot draws the frame again: from the view being watched, so before it is put away.
+    if (last && !options_.screenshot.empty()) {
+        std::string error;
+        if (!Screenshot(options_.screenshot, error)) std::fprintf(stderr, "skyguard: %s\n", error.c_str());
+        replayScreenshotTaken_ = true;
+    }
+    viewer_->AfterDraw();
+    if (last) return false;
+#ifndef __EMSCRIPTEN__
+    // (The browser paces its own frames.)
+    if (!options_.offscreen && player_->Done()) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+#endif
+    return true;
+}
+
+void App::EndWatching() {
     if (modules_->render) modules_->render->uiShown = true;
-    // Watched from the game's WATCH REPLAY: back to the game.
-    if (!options_.returnArgs.empty() && viewer_->quitRequested() && !options_.offscreen) {
+    // Watched from the game's WATCH REPLAY: back to the game, also when the replay went its own
+    // way (said first), rather than ending the game the player came from.
+    const std::string& diverged = player_->divergence();
+    if (!options_.returnArgs.empty() && (viewer_->quitRequested() || !diverged.empty()) && !options_.offscreen) {
+        if (!diverged.empty()) {
+            std::fprintf(stderr, "skyguard: %s: %s\n", player_->path().c_str(), diverged.c_str());
+            Debug::Log("The replay stopped: " + diverged);
+        }
         std::vector<std::string> args = {"/proc/self/exe"};
         args.insert(args.end(), options_.returnArgs.begin(), options_.returnArgs.end());
         ExecInto(args);

@@ -14,11 +14,6 @@ void SetAll(const std::vector<Ref<GameObject>>& objects, bool on) {
 }
 
 void MenuBackdrop::OnEnable() {
-#ifdef __EMSCRIPTEN__
-    // In the browser the live backdrop ends the page with a memory fault on the way into play
-    // (not yet understood): the web version keeps the flat backdrop until it is.
-    return;
-#endif
     if (!RenderModule::Current()) return;
     StartRoutine(Wake());
 }

@@ -37,15 +37,21 @@ export async function startBrowser(webDir, { quiet = false } = {}) {
     executablePath: findChromium(), headless: true, args, userDataDir: profile, protocolTimeout: LOAD_MS,
   });
 
-  // A page of the game; query is the command line ("--level&3").
-  async function open(query) {
-    const page = await browser.newPage();
+  // A page of the game; query is the command line ("--level&3"). A page `apart` has storage of
+  // its own, as another browser profile would: it runs beside the others without sharing
+  // their stored files.
+  async function open(query, { apart = false } = {}) {
+    const page = await (apart ? await browser.createBrowserContext() : browser).newPage();
     // A screen that takes touches too, as a phone's or a tablet's does.
     await page.setViewport({ width: 1280, height: 720, hasTouch: true });
     if (!quiet) {
       page.on('console', (m) => console.log('  [page] ' + m.text().slice(0, 400)));
       page.on('pageerror', (e) => console.log('  [page error] ' + e.message));
     }
+    // The page's file system, for tests that look into the data folder: window.skyguardFS.
+    await page.evaluateOnNewDocument(() => {
+      window.skyguardBeforeStart = (FS) => (window.skyguardFS = FS);
+    });
     await page.goto(base + (query ? '?' + query : ''), { waitUntil: 'load', timeout: LOAD_MS });
     return new GamePage(page);
   }
@@ -54,8 +60,8 @@ export async function startBrowser(webDir, { quiet = false } = {}) {
     server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
-  // A bare page, for what the game's own pages do not cover.
-  const newPage = () => browser.newPage();
+  // A bare page, for what the game's own pages do not cover (`apart` as for open).
+  const newPage = async ({ apart = false } = {}) => (apart ? await browser.createBrowserContext() : browser).newPage();
   return { open, close, newPage, base };
 }
 
@@ -64,8 +70,17 @@ export class GamePage {
     this.page = page;
   }
   // Runs one command of the scenario language in the page: "ok", or why not.
+  // A command that starts the program again (WATCH REPLAY) leaves the call by the runtime's
+  // "unwind" and the page goes to its new address: that is its "ok".
   command(line) {
-    return this.page.evaluate((l) => Module.ccall('skyguard_command', 'string', ['string'], [l]), line);
+    return this.page.evaluate((l) => {
+      try {
+        return Module.ccall('skyguard_command', 'string', ['string'], [l]);
+      } catch (e) {
+        if (e === 'unwind') return 'ok';
+        throw e;
+      }
+    }, line);
   }
   async must(line) {
     const answer = await this.command(line);

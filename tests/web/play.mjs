@@ -27,11 +27,13 @@ function check(name, ok, detail = '') {
 }
 
 // Stands in for the newsletter's endpoint, as tests/scenarios/newsletter_server.py does for the
-// desktop: "Late Lee" gets status 408, "Silent Sam" no answer at all, anyone else 200. Another
-// port is another origin, so it answers the browser's cross-origin checks too.
+// desktop: "Late Lee" gets status 408, "Silent Sam" no answer at all, anyone else 200; and for
+// tests/web/newsletter_answers.scn, "Moved Max" a redirect to `elsewhere`, "Empty Emma" 204 and
+// "Endless Ed" 8 KB of an answer that never ends. Another port is another origin, so it
+// answers the browser's cross-origin checks too.
 const NEWSLETTER_PATH = '/ads_mgmt/controllers/set_subscription.php';
 const NEWSLETTER_ACCEPT = 'Accept=text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8';
-async function newsletterServer() {
+async function newsletterServer(elsewhere = '') {
   const received = [];
   // A connection per request: a browser sends a request again, unasked, when a reused
   // connection answers 408 or fails, which the desktop's client never does.
@@ -55,6 +57,22 @@ async function newsletterServer() {
         setTimeout(() => req.socket.destroy(), 8000);
         return;
       }
+      const since = Date.now();
+      if (name === 'Endless Ed') {
+        res.writeHead(200, { ...cors, 'Content-Type': 'text/plain' });
+        res.write('x'.repeat(8192));
+        req.socket.on('close', () => (record.held = (Date.now() - since) / 1000));
+        setTimeout(() => req.socket.destroy(), 8000);
+        return;
+      }
+      if (name === 'Moved Max') {
+        res.writeHead(307, { ...cors, Location: elsewhere + NEWSLETTER_PATH }).end('moved');
+        return;
+      }
+      if (name === 'Empty Emma') {
+        res.writeHead(204, cors).end();
+        return;
+      }
       const status = name === 'Late Lee' ? 408 : 200;
       res.writeHead(status, { ...cors, 'Content-Type': 'text/plain' }).end(status === 200 ? 'subscribed' : 'timeout');
     });
@@ -70,7 +88,7 @@ async function newsletterServer() {
 // wrong, if anything.
 async function newsletterRun() {
   const newsletter = await newsletterServer();
-  const form = await browser.newPage();
+  const form = await browser.newPage({ apart: true });
   const formLog = [];
   form.on('console', (m) => {
     formLog.push(m.text());
@@ -101,6 +119,79 @@ async function newsletterRun() {
   return { problems, waited };
 }
 
+// tests/web/newsletter_answers.scn in a page (written into its scenario folder), against a
+// server that redirects to a second one; what went wrong, if anything.
+async function newsletterAnswersRun() {
+  const elsewhere = await newsletterServer();
+  const newsletter = await newsletterServer(elsewhere.endpoint);
+  const scenario = fs.readFileSync(new URL('./newsletter_answers.scn', import.meta.url), 'utf8');
+  const form = await browser.newPage({ apart: true });
+  form.on('console', (m) => console.log('  [page] ' + m.text().slice(0, 400)));
+  await form.evaluateOnNewDocument((endpoint, text) => {
+    window.skyguardBeforeStart = (FS) => {
+      FS.writeFile('/newsletter.toml', `[subscription]\nendpoint = "${endpoint}"\n`);
+      FS.writeFile('/scenarios/web_newsletter_answers.scn', text);
+    };
+  }, newsletter.endpoint, scenario);
+  await form.goto(browser.base + '?--script&/scenarios/web_newsletter_answers.scn&--settings&/newsletter.toml&--seed&1',
+    { waitUntil: 'load', timeout: LOAD_MS });
+  const verdict = await form.waitForFunction(() => Module.skyguardVerdict, { timeout: LOAD_MS, polling: 250 })
+    .then((h) => h.jsonValue());
+  newsletter.close();
+  elsewhere.close();
+  await form.close();
+  const problems = [];
+  if (verdict.code !== 0) problems.push(verdict.message);
+  const names = newsletter.received.map((r) => JSON.parse(r.body).name);
+  if (JSON.stringify(names) !== JSON.stringify(['Moved Max', 'Empty Emma', 'Endless Ed']))
+    problems.push('requests from ' + JSON.stringify(names));
+  if (elsewhere.received.length) problems.push('the redirect was followed');
+  // Cut off at the cap: the game hung up long before its 3 s time-out.
+  const held = newsletter.received.find((r) => JSON.parse(r.body).name === 'Endless Ed')?.held;
+  if (!(held < 2)) problems.push(`the endless answer was read for ${held} s`);
+  return { problems, held };
+}
+
+// WATCH REPLAY on a level's end panel, in a page with storage of its own (it runs beside the
+// main flow): the page starts again on the replay of the run just played, which plays; leaving
+// it (Escape) comes back to the game the player came from.
+async function replayRun() {
+  const game = await browser.open('--level&3&--seed&1', { apart: true });
+  await game.started();
+  await game.until('click button:ObjectiveDialogueHandler.OkButtonClicked', LOAD_MS);
+  // A few seconds of play for the replay to show.
+  await sleep(4000);
+  for (let i = 0; i < 5; i++) await game.must('call @GamePlayManager EnemyKilled');
+  await game.until('expect-active @GpUiManager.levelCompleteDialogue');
+  const toReplay = game.page.waitForNavigation({ waitUntil: 'load', timeout: LOAD_MS });
+  await game.until('click button:LevelEndHandler.WatchReplayClicked');
+  await toReplay;
+  await game.started();
+  const replayAddress = await game.page.evaluate(() => decodeURIComponent(location.search));
+  // Escape leads back; so would a replay that parted from its recording, by itself.
+  const back = game.page.waitForNavigation({ waitUntil: 'load', timeout: LOAD_MS });
+  // From the level's start, through its load (the curtain lifted), into play.
+  const intoPlay = await game.until('expect-active @GameManager.gpUiManager', LOAD_MS)
+    .then(() => game.until('expect-inactive @GpUiManager.realLoading', LOAD_MS))
+    .then(() => '', (e) => e.message);
+  const replayFps = await game.frameRate(2);
+  await game.page.screenshot({ path: path.join(outDir, 'replay.png') });
+  log(`screenshot ${path.join(outDir, 'replay.png')}`);
+  check('WATCH REPLAY plays the run in the page',
+    /^\?--replay&\/data\/replays\/run-[^&]*\.sgr&--replay-at&[0-9.]+&.*--replay-return&--level&3&--seed&1$/.test(replayAddress) &&
+      intoPlay === '' && replayFps > 0.5,
+    intoPlay || `${replayAddress}, ${replayFps.toFixed(1)} frames a second`);
+  await game.page.keyboard.press('Escape').catch(() => {});
+  await back;
+  await game.started();
+  const backAddress = await game.page.evaluate(() => location.search);
+  const inGame = await game.until('expect-session currentLevel 3', LOAD_MS).then(() => '', (e) => e.message);
+  check('leaving the replay comes back to the game', backAddress === '?--level&3&--seed&1' && inGame === '',
+    inGame || backAddress);
+
+  await game.page.close();
+}
+
 const browser = await startBrowser(webDir);
 let game;
 async function shot(name) {
@@ -108,6 +199,26 @@ async function shot(name) {
   await game.page.screenshot({ path: file });
   log(`screenshot ${file}`);
 }
+
+// The newsletter over the browser's HTTP: the same requests and answers as on the desktop.
+async function newsletterChecks() {
+  // A loaded machine's browser may drop the silent connection itself before the time-out
+  // (seen once): one more run tells that from a client that gives up too early every time.
+  let sent = await newsletterRun();
+  if (sent.problems.length) {
+    log('newsletter, first run: ' + sent.problems.join('; '));
+    sent = await newsletterRun();
+  }
+  check('the newsletter sends and answers as on the desktop', sent.problems.length === 0,
+    sent.problems.join('; ') || `the silent server given up after ${sent.waited} ms`);
+  const answers = await newsletterAnswersRun();
+  check('a redirect, a 204 and an answer past the cap fail as on the desktop', answers.problems.length === 0,
+    answers.problems.join('; ') || `the endless answer cut off after ${answers.held} s`);
+}
+
+// What runs beside the main flow in pages of its own; each records its checks.
+const apart = [];
+const alongside = (name, run) => apart.push(run().catch((e) => check(name, false, e.message || String(e))));
 
 try {
   // 1. A scenario file drives the page as it drives the desktop game.
@@ -133,6 +244,9 @@ try {
   await game.until('expect-active @GameManager.mainMenu');
   await game.until('expect-pref coins 1500');
   check('the main menu shows', true, `${since(asked)} after the page was asked for`);
+  // From here the main flow mostly waits on its page: the rest runs beside it.
+  alongside('WATCH REPLAY', replayRun);
+  alongside('the newsletter', newsletterChecks);
   await sleep(1500);
   await shot('main-menu');
   const before = await game.sound();
@@ -189,6 +303,52 @@ try {
   const consent = await game.command('expect-inactive @ConsentScript.dilog');
   check('stored keys survive a reload', kept === 'ok' && consent === 'ok', [kept, consent].filter((a) => a !== 'ok').join('; '));
 
+  // 5b. Copies to the browser's storage never fail on files written aside and renamed into
+  // place while they run (as the game's caches and replays are), and what was renamed last is
+  // what is kept.
+  const churn = await game.page.evaluate(async () => {
+    const FS = window.skyguardFS, failedBefore = Module.skyguardSaveFailures;
+    const pause = () => new Promise((r) => setTimeout(r, Math.random() * 6));
+    for (let i = 0; i < 60; i++) {
+      FS.writeFile('/data/churn.part', 'copy ' + i);
+      Module.skyguardSyncFiles();
+      await pause();
+      FS.rename('/data/churn.part', '/data/churn');
+      Module.skyguardSyncFiles();
+      await pause();
+    }
+    const last = await new Promise((r) => Module.skyguardSaveNow(r));
+    return { failures: Module.skyguardSaveFailures - failedBefore, last: String(last) };
+  });
+  check('copies to storage survive files renamed during them', churn.failures === 0 && churn.last === 'null',
+    `${churn.failures} failed copies`);
+  // Storage that refuses the copies: the player is told once they keep failing, and the next
+  // copy after it is back saves what changed meanwhile.
+  const problem = await game.page.evaluate(async () => {
+    window.realPut = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function () { throw new DOMException('the disk is full', 'QuotaExceededError'); };
+    for (let i = 0; i < 3; i++) {
+      window.skyguardFS.writeFile('/data/churn', 'refused ' + i);
+      await new Promise((r) => Module.skyguardSaveNow(r));
+    }
+    return Module.skyguardSaveProblem;
+  });
+  const toldPlayer = await game.until('expect-log-match Progress cannot be saved in this browser \\(QuotaExceededError.*')
+    .then(() => '', (e) => e.message);
+  const refused = await game.page.evaluate(async () => {
+    IDBObjectStore.prototype.put = window.realPut;
+    const err = await new Promise((r) => Module.skyguardSaveNow(r));
+    return { after: Module.skyguardSaveProblem, err: String(err) };
+  });
+  refused.problem = problem;
+  check('refused copies are told to the player and mended once storage is back',
+    /QuotaExceededError/.test(refused.problem) && refused.after === '' && refused.err === 'null' && toldPlayer === '',
+    toldPlayer || JSON.stringify(refused));
+  await game.page.reload({ waitUntil: 'load', timeout: LOAD_MS });
+  await game.started();
+  const keptChurn = await game.page.evaluate(() => window.skyguardFS.readFile('/data/churn', { encoding: 'utf8' }));
+  check('what storage refused is kept once it is back', keptChurn === 'refused 2', keptChurn);
+
   // 6. The canvas follows the window, in device pixels.
   await game.page.setViewport({ width: 960, height: 600, deviceScaleFactor: 2 });
   const size = await game.page
@@ -218,18 +378,9 @@ try {
   check('a browser without WebGL2 is told what is missing', told !== '', told);
   await bare.close();
 
-  // 8. The newsletter over the browser's HTTP: the same requests and answers as on the desktop.
-  // A loaded machine's browser may drop the silent connection itself before the time-out
-  // (seen once): one more run tells that from a client that gives up too early every time.
-  let sent = await newsletterRun();
-  if (sent.problems.length) {
-    log('newsletter, first run: ' + sent.problems.join('; '));
-    sent = await newsletterRun();
-  }
-  check('the newsletter sends and answers as on the desktop', sent.problems.length === 0,
-    sent.problems.join('; ') || `the silent server given up after ${sent.waited} ms`);
+  await Promise.all(apart);
 } catch (e) {
-  check('the run', false, e.message);
+  check('the run', false, e.message || String(e));
   if (game) await shot('failure').catch(() => {});
 } finally {
   await browser.close();

@@ -14,7 +14,11 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/ReplayPlayer.h"
 #include "app/ScenarioRunner.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/native/ToastPlugin.h"
 
 namespace {
 // Where the page's file system keeps what the desktop keeps in the data folder; the browser's
@@ -27,6 +31,7 @@ struct WebGame {
     std::unique_ptr<App> app;
     std::unique_ptr<ScenarioRunner> commands;
     bool started = false;
+    bool watching = false;
     long long frames = 0;
 };
 WebGame* game = nullptr;
@@ -82,17 +87,9 @@ void FollowPageSize() {
 }
 
 bool Start() {
-    std::vector<std::string> args = {"skyguard", "--assets", "/assets"};
-    bool rendering = true, scenario = false, dataDir = false;
-    for (const std::string& w : game->words) {
-        rendering = rendering && w != "--headless" && w != "--offscreen";
-        scenario = scenario || w == "--script";
-        dataDir = dataDir || w == "--data-dir";
-    }
-    if (rendering) args.push_back("--window");
-    // A scenario starts from a fresh install in a folder of its own, as on a desktop; the
-    // player's keys stay as they were.
-    if (!scenario && !dataDir) args.insert(args.end(), {"--data-dir", kDataDir});
+    // The page's own defaults are set after the address's words are read, not added to them:
+    // the words a restart carries on (Application::Restart) are then the address's alone.
+    std::vector<std::string> args = {"skyguard"};
     args.insert(args.end(), game->words.begin(), game->words.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -102,6 +99,11 @@ bool Start() {
         Stop(error, 2);
         return false;
     }
+    if (options.assetsDir.empty()) options.assetsDir = "/assets";
+    if (!options.headless && !options.offscreen) options.window = true;
+    // A scenario starts from a fresh install in a folder of its own, as on a desktop; the
+    // player's keys stay as they were.
+    if (options.script.empty() && options.dataDir.empty()) options.dataDir = kDataDir;
     if (!options.script.empty()) {
         std::string text;
         if (!ScenarioRunner::ReadFile(options.script, text, error)) {
@@ -112,6 +114,14 @@ bool Start() {
     }
     game->app = std::make_unique<App>(options);
     if (!game->app->Init(error)) {
+        // A replay watched from the game that cannot be played leads back to the game, not to a
+        // page that has stopped.
+        if (!options.replay.empty() && !options.returnArgs.empty()) {
+            std::printf("skyguard: %s\n", error.c_str());
+            std::vector<std::string> back = {"skyguard"};
+            back.insert(back.end(), options.returnArgs.begin(), options.returnArgs.end());
+            Application::Restart(back);
+        }
         Stop(error, 1);
         return false;
     }
@@ -127,8 +137,52 @@ bool Start() {
         Stop(error, 1);
         return false;
     }
+    if (!options.replay.empty() && !options.IsHeadless()) {
+        game->app->BeginWatching();
+        game->watching = true;
+    }
     std::printf("skyguard: started\n");
     return true;
+}
+
+// One drawn frame of a replay being watched. Its end goes back to the game it was watched from
+// (EndWatching does not return then), or else says how it went.
+void WatchFrame() {
+    App& app = *game->app;
+    // Reaching --replay-at runs undrawn frames: a slice of them a call keeps the page alive.
+    if (app.WatchFrame(0.05)) return;
+    app.EndWatching();
+    const std::string& diverged = app.player()->divergence();
+    Stop(diverged.empty() ? "the replay ended" : app.player()->path() + ": " + diverged, diverged.empty() ? 0 : 1);
+}
+
+// The text of a page value (Module[name]), or "" when it is unset.
+EM_JS(char*, PageText, (const char* name), {
+    var text = Module[UTF8ToString(name)] || "";
+    var n = lengthBytesUTF8(text) + 1;
+    var p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+});
+
+std::string PageString(const char* name) {
+    char* text = PageText(name);
+    std::string s(text);
+    std::free(text);
+    return s;
+}
+
+// Stored files that keep failing to reach the browser's storage are the player's to know, as
+// a desktop's unwritable progress is: once each time they start failing.
+void TellSaveProblem() {
+    static bool told = false;
+    bool failing = EM_ASM_INT({ return Module.skyguardSaveProblem ? 1 : 0; }) != 0;
+    if (failing && !told) {
+        std::string problem = PageString("skyguardSaveProblem");
+        Debug::Log(problem);
+        ToastPlugin::showToast(problem, 6.0);
+    }
+    told = failing;
 }
 
 void OneFrame(void*) {
@@ -142,7 +196,11 @@ void OneFrame(void*) {
         return;
     }
     FollowPageSize();
-    game->app->Frame();
+    TellSaveProblem();
+    if (game->watching)
+        WatchFrame();
+    else
+        game->app->Frame();
     ++game->frames;
     EM_ASM({ Module.skyguardFrames = $0; }, static_cast<double>(game->frames));
 }

@@ -9,12 +9,17 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #else
 #include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 extern char** environ;
 #endif
@@ -75,6 +80,27 @@ void Application::FilesChanged() {
     MAIN_THREAD_ASYNC_EM_ASM({
         if (Module.skyguardSyncFiles) Module.skyguardSyncFiles();
     });
+#endif
+}
+
+void Application::Restart(std::vector<std::string> args) {
+#ifdef __EMSCRIPTEN__
+    // The page reads its command line from its address (src/app/main/web.js): the same page
+    // with these words is the program started again, once the data folder it will read is in
+    // the browser's storage. Nothing more runs here meanwhile.
+    std::string words;
+    for (size_t i = 1; i < args.size(); ++i) words += args[i] + '\n';
+    EM_ASM({ Module.skyguardRestart(UTF8ToString($0)); }, words.c_str());
+    emscripten_cancel_main_loop();
+    emscripten_unwind_to_js_event_loop();
+#else
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    std::fprintf(stderr, "skyguard: cannot start %s again: %s\n", args.empty() ? "" : args[0].c_str(),
+                 std::strerror(errno));
+    std::exit(1);
 #endif
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 /// What the game asks of the application around it.
 class Application {
@@ -18,6 +19,10 @@ public:
     /// Files in the data folder were just changed: a browser copies them to its own storage
     /// (at once, or right after the copy under way); a desktop's files are already on disk.
     static void FilesChanged();
+    /// Starts the program again in place with this command line (`args[0]` the program): a
+    /// desktop replaces the process; a browser saves the data folder to its storage, then loads
+    /// the page again with the words in its address. Whatever was open must be closed first.
+    [[noreturn]] static void Restart(std::vector<std::string> args);
     /// Asks the app to stop after this frame.
     static void Quit();
     /// Runs `save` when the application quits, however it quits and whichever screen is up:

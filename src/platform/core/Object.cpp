@@ -37,11 +37,13 @@ void GameObject::SetActive(bool value) {
     Transform* p = transform_->parent_;
     bool parentActive = !p || p->gameObject_->activeInHierarchy();
     activeSelf_ = value;
-    if (!parentActive) return;
     if (value) {
-        Activate();
-    } else {
+        if (parentActive) Activate();
+    } else if (parentActive || transform_->activated_) {
         // activeSelf is already false: callbacks see the object as inactive, as they should.
+        // An ancestor being switched off right now (whose OnDisable turns this one off) has
+        // already looked at this object's flag and will pass it by: its behaviours go off here,
+        // or they would stay live in an inactive, later freed, hierarchy.
         Deactivate();
     }
 }

@@ -33,6 +33,44 @@ double ClippedArea(const Vector2 (&tri)[3], float x0, float y0, float x1, float 
 }
 }
 
+std::vector<std::vector<size_t>> DrawGroups(const std::vector<DrawBatch2D>& batches) {
+    struct Box {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+    std::vector<Box> boxes(batches.size());
+    for (size_t i = 0; i < batches.size(); ++i)
+        for (const DrawVertex2D& v : batches[i].vertices) {
+            Box& b = boxes[i];
+            b.x0 = std::min(b.x0, v.pos.x), b.y0 = std::min(b.y0, v.pos.y);
+            b.x1 = std::max(b.x1, v.pos.x), b.y1 = std::max(b.y1, v.pos.y);
+        }
+    auto sameKind = [&](size_t a, size_t b) {
+        return batches[a].texture == batches[b].texture && batches[a].alphaOnly == batches[b].alphaOnly &&
+               batches[a].scissor == batches[b].scissor;
+    };
+    std::vector<std::vector<size_t>> groups;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        if (batches[i].vertices.empty()) continue;
+        std::vector<size_t>* into = nullptr;
+        // Back through the groups: the nearest of its kind, unless something in between is under it.
+        for (size_t g = groups.size(); g-- > 0;) {
+            if (sameKind(groups[g].front(), i)) {
+                into = &groups[g];
+                break;
+            }
+            bool blocked = false;
+            for (size_t j : groups[g]) blocked = blocked || boxes[j].Meets(boxes[i]);
+            if (blocked) break;
+        }
+        if (into)
+            into->push_back(i);
+        else
+            groups.push_back({i});
+    }
+    return groups;
+}
+
 DrawList2D& DrawList2D::Main() {
     static DrawList2D list;
     return list;
@@ -62,6 +100,7 @@ void DrawList2D::AddTriangles(const std::shared_ptr<Texture>& texture, bool alph
 
 DrawListCost DrawList2D::Cost(float width, float height) const {
     DrawListCost cost;
+    cost.draws = DrawGroups(batches_).size();
     for (const DrawBatch2D& b : batches_) {
         if (b.vertices.empty()) continue;
         cost.batches++;

@@ -36,9 +36,17 @@ struct DrawBatch2D {
 /// (each clipped to its scissor and the target), every one of them blended.
 struct DrawListCost {
     size_t batches = 0;
+    /// Draw calls the renderer makes of them (DrawGroups).
+    size_t draws = 0;
     size_t vertices = 0;
     double pixels = 0;
 };
+
+/// The batches as the renderer draws them: groups of batches with the same texture, tint mode and
+/// scissor, each group one draw, in order. A batch joins an earlier group of its kind when nothing
+/// it covers meets anything drawn between (the groups after that one), so that the picture stays
+/// exactly as drawn batch by batch; empty batches are left out. Indices into `batches`.
+std::vector<std::vector<size_t>> DrawGroups(const std::vector<DrawBatch2D>& batches);
 
 /// Filled by the UI each frame (after LateUpdate), drawn by the renderer over the world.
 class DrawList2D {

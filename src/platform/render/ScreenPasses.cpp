@@ -70,14 +70,19 @@ void ScreenPasses::DrawUi(int w, int h, GpuResources& gpu, RenderStats& stats) {
     glUniform1i(ui_[Uniform::Tex], 0);
     glBindVertexArray(uiArray_);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
-    // Every batch's vertices go up in one upload before the first draw: writing into a buffer
-    // that queued draws still read makes the driver finish them or copy the buffer first.
+    // Every batch's vertices go up in one upload before the first draw, group after group (a
+    // draw each: a software rasteriser pays for every draw in every tile it touches): writing
+    // into a buffer that queued draws still read makes the driver finish them or copy it first.
+    std::vector<std::vector<size_t>> groups = DrawGroups(list);
     uiVertices_.clear();
-    for (auto& b : list) uiVertices_.insert(uiVertices_.end(), b.vertices.begin(), b.vertices.end());
+    for (const auto& g : groups)
+        for (size_t i : g) uiVertices_.insert(uiVertices_.end(), list[i].vertices.begin(), list[i].vertices.end());
     glBufferData(GL_ARRAY_BUFFER, uiVertices_.size() * sizeof(DrawVertex2D), uiVertices_.data(), GL_STREAM_DRAW);
     size_t offset = 0;
-    for (auto& b : list) {
-        if (b.vertices.empty()) continue;
+    for (const auto& g : groups) {
+        const DrawBatch2D& b = list[g.front()];
+        size_t count = 0;
+        for (size_t i : g) count += list[i].vertices.size();
         int sx = std::max(0, static_cast<int>(std::floor(b.scissor.x)));
         int sy = std::max(0, static_cast<int>(std::floor(b.scissor.y)));
         int sw = static_cast<int>(std::min<float>(b.scissor.z, static_cast<float>(w) * 2));
@@ -87,9 +92,9 @@ void ScreenPasses::DrawUi(int w, int h, GpuResources& gpu, RenderStats& stats) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, gpu.TextureFor(b.texture.get(), false));
         glUniform1i(ui_[Uniform::AlphaOnly], b.alphaOnly ? 1 : 0);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(offset), static_cast<GLsizei>(b.vertices.size()));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(offset), static_cast<GLsizei>(count));
         stats.drawCalls++;
-        offset += b.vertices.size();
+        offset += count;
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

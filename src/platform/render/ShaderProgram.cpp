@@ -73,8 +73,8 @@ bool DeclaresUniform(const std::string& source, const std::string& name) {
 
 const std::vector<Uniform>& UniformsOf(ShaderKind kind) {
     using U = Uniform;
-    // Both lit families share the vertex inputs and frame uniforms; the vertex-lit one takes no
-    // point lights (it is not used while one shines) and turns two-sided faces itself.
+    // Both lit families share the vertex inputs and frame uniforms; the vertex-lit one takes
+    // point lights only in its POINTS variant and turns two-sided faces itself.
     static const std::vector<Uniform> lit{
         U::ViewProj,       U::LightViewProj, U::UVTransform, U::NormalBias, U::CameraPos,  U::FogMode,
         U::FogParams,      U::FogColor,      U::Color,       U::Tex,        U::ShadowMap,  U::Emission,
@@ -85,6 +85,12 @@ const std::vector<Uniform>& UniformsOf(ShaderKind kind) {
         U::ViewProj, U::LightViewProj, U::UVTransform, U::NormalBias, U::CameraPos, U::FogMode,       U::FogParams,
         U::FogColor, U::Color,         U::Tex,         U::ShadowMap,  U::Emission,  U::Unlit,         U::TwoSided,
         U::Specular, U::Shininess,     U::LightDir,    U::LightColor, U::Ambient,   U::ShadowStrength};
+    static const std::vector<Uniform> vertexLitPoints = [] {
+        std::vector<Uniform> v = vertexLit;
+        v.insert(v.end(), {U::PointCount, U::PointPos0, U::PointPos1, U::PointPos2, U::PointPos3, U::PointColor0,
+                           U::PointColor1, U::PointColor2, U::PointColor3});
+        return v;
+    }();
     static const std::vector<Uniform> depth{U::ViewProj};
     static const std::vector<Uniform> sky{U::InvViewProj, U::SkyTop, U::SkyHorizon, U::SkyBottom};
     static const std::vector<Uniform> sprite{U::ViewProj, U::CameraPos, U::FogMode, U::FogParams,
@@ -96,6 +102,8 @@ const std::vector<Uniform>& UniformsOf(ShaderKind kind) {
             return lit;
         case ShaderKind::VertexLit:
             return vertexLit;
+        case ShaderKind::VertexLitPoints:
+            return vertexLitPoints;
         case ShaderKind::Depth:
             return depth;
         case ShaderKind::Sky:
@@ -130,8 +138,8 @@ ShaderProgram::~ShaderProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-void ShaderProgram::Define(const char* label, ShaderKind kind, int shadows) {
-    Define(label, ComposeShader(kind, BuildDialect(), shadows), UniformsOf(kind));
+void ShaderProgram::Define(const char* label, ShaderKind kind, int shadows, bool textured) {
+    Define(label, ComposeShader(kind, BuildDialect(), shadows, textured), UniformsOf(kind));
 }
 
 void ShaderProgram::Define(const char* label, ShaderStages stages, std::vector<Uniform> takes) {

@@ -77,7 +77,7 @@ public:
     ShaderProgram(const ShaderProgram&) = delete;
     ~ShaderProgram();
     /// One of the renderer's programs in this build's dialect.
-    void Define(const char* label, ShaderKind kind, int shadows = 0);
+    void Define(const char* label, ShaderKind kind, int shadows = 0, bool textured = true);
     void Define(const char* label, ShaderStages stages, std::vector<Uniform> takes);
     /// Compiles and links; false (with the reason in the log) when it does not build or lacks a
     /// uniform it takes. A program that failed draws nothing.

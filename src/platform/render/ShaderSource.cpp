@@ -70,6 +70,23 @@ float ShadowAt(vec3 p) {
 }
 )";
 
+// The diffuse light of the few point lights nearest the camera (muzzle flashes, blasts) at a
+// point p facing n, each fading to nothing at its range (uPointPos[i].w).
+const std::string kPointLightFunction = R"(uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
+vec3 PointLight(vec3 p, vec3 n) {
+    vec3 light = vec3(0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i].xyz - p;
+        float dist = length(d);
+        float a = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        light += uPointColor[i] * a * a * max(dot(n, d / max(dist, 1e-4)), 0.0);
+    }
+    return light;
+}
+)";
+
 const std::string kLitFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -88,12 +105,10 @@ uniform vec3 uAmbient;
 uniform float uShadowStrength;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];
-uniform vec3 uPointColor[4];
 out vec4 fragColor;
 
-)" + kShadowFunction + R"(
+)" + kShadowFunction + kPointLightFunction +
+                                 R"(
 void main() {
     vec4 base = uColor * vColor * texture(uTex, vUV);
     vec3 c;
@@ -112,12 +127,7 @@ void main() {
         // Light from the sky above outweighs light bounced from below.
         vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * ndl * lit;
         vec3 extra = uLightColor * spec * lit;
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 d = uPointPos[i].xyz - vWorld;
-            float dist = length(d);
-            float a = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-            light += uPointColor[i] * a * a * max(dot(n, d / max(dist, 1e-4)), 0.0);
-        }
+        light += PointLight(vWorld, n);
         c = base.rgb * light + extra;
     }
     c += uEmission;
@@ -127,7 +137,9 @@ void main() {
 
 // The lit shader for software rasterisers, which pay for every instruction on every pixel: sun,
 // ambient and specular light are worked out at the vertices (the city's faces are flat, so the
-// diffuse light is the same), and the pixels only read the texture and the shadow map.
+// diffuse light is the same), and the pixels only read the texture and the shadow map. Point
+// lights reach too little of a large face to be lit at its corners: the draws within a lit point
+// light's reach take the POINTS variant, which adds their light at the pixels.
 const std::string kVertexLitVertex = kMeshVertexInputs + R"(uniform vec4 uColor;
 uniform int uUnlit;
 uniform float uSpecular;
@@ -141,6 +153,11 @@ out vec4 vBase;
 out vec3 vSun;
 out vec3 vSpec;
 out vec4 vShadow;
+#if POINTS
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vAlbedo;
+#endif
 )" + kMeshVertexFunctions + R"(
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
@@ -167,6 +184,11 @@ void main() {
     }
     vec4 s = uLightViewProj * vec4(w.xyz + n * uNormalBias, 1.0);
     vShadow = vec4(s.xyz / s.w * 0.5 + 0.5, FogFactor(length(toCamera)));
+#if POINTS
+    vWorld = w.xyz;
+    vNormal = n;
+    vAlbedo = uUnlit == 1 ? vec3(0.0) : col.rgb;
+#endif
     gl_Position = clip;
 }
 )";
@@ -182,14 +204,30 @@ uniform float uShadowStrength;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 
-)" + kShadowFunction + R"(
+)" + kShadowFunction;
+
+const std::string kVertexLitFragmentMain = R"(
 void main() {
+    // A material without a texture reads none: white, which the fallback texture would give.
+#if TEXTURED
     vec4 t = texture(uTex, vUV);
+#else
+    vec4 t = vec4(1.0);
+#endif
     float lit = 1.0 - uShadowStrength * (1.0 - ShadowAt(vShadow.xyz));
     vec3 c = t.rgb * (vBase.rgb + vSun * lit) + vSpec * lit + uEmission;
+#if POINTS
+    c += t.rgb * vAlbedo * PointLight(vWorld, normalize(vNormal));
+#endif
     fragColor = vec4(mix(uFogColor, c, vShadow.w), vBase.a * t.a);
 }
 )";
+
+// What the POINTS variant's pixels take in besides.
+const std::string kVertexLitPointInputs = R"(in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vAlbedo;
+)" + kPointLightFunction;
 
 const char* const kDepthVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 4) in mat4 iModel;
@@ -200,28 +238,34 @@ void main() { gl_Position = uViewProj * iModel * vec4(aPos, 1.0); }
 const char* const kDepthFragment = R"(void main() {}
 )";
 
-const char* const kSkyVertex = R"(out vec2 vNdc;
+// The sky's colour by the height of the view ray. The ends of each pixel's ray, on the near and
+// far planes, are worked out at the three corners: over a triangle at w = 1 they vary linearly,
+// so the pixels pay only for the division and the gradient, not for two matrix products.
+const char* const kSkyVertex = R"(uniform mat4 uInvViewProj;
+out vec4 vNear;
+out vec4 vFar;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    vNear = uInvViewProj * vec4(p, -1.0, 1.0);
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     // At the far plane, so that the depth test leaves only pixels nothing else covered.
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-const char* const kSkyFragment = R"(in vec2 vNdc;
-uniform mat4 uInvViewProj;
+const char* const kSkyFragment = R"(in vec4 vNear;
+in vec4 vFar;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 out vec4 fragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     float y = dir.y;
-    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.6)) : mix(uHorizon, uBottom, pow(-y, 0.4));
-    fragColor = vec4(c, 1.0);
+    // One power for either half: a software rasteriser works out both sides of a choice.
+    bool up = y >= 0.0;
+    float t = pow(abs(y), up ? 0.6 : 0.4);
+    fragColor = vec4(mix(uHorizon, up ? uTop : uBottom, t), 1.0);
 }
 )";
 
@@ -332,14 +376,19 @@ std::string ShaderPreamble(ShaderDialect dialect) {
     return "#version 330 core\n";
 }
 
-ShaderStages ComposeShader(ShaderKind kind, ShaderDialect dialect, int shadows) {
+ShaderStages ComposeShader(ShaderKind kind, ShaderDialect dialect, int shadows, bool textured) {
     std::string head = ShaderPreamble(dialect);
-    std::string lit = head + "#define SHADOWS " + std::to_string(shadows) + "\n";
+    std::string lit =
+        head + "#define SHADOWS " + std::to_string(shadows) + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
     switch (kind) {
         case ShaderKind::Lit:
             return {head + kLitVertex, lit + kLitFragment};
         case ShaderKind::VertexLit:
-            return {head + kVertexLitVertex, lit + kVertexLitFragment};
+            return {head + "#define POINTS 0\n" + kVertexLitVertex,
+                    lit + "#define POINTS 0\n" + kVertexLitFragment + kVertexLitFragmentMain};
+        case ShaderKind::VertexLitPoints:
+            return {head + "#define POINTS 1\n" + kVertexLitVertex,
+                    lit + "#define POINTS 1\n" + kVertexLitFragment + kVertexLitPointInputs + kVertexLitFragmentMain};
         case ShaderKind::Depth:
             return {head + kDepthVertex, head + kDepthFragment};
         case ShaderKind::Sky:

@@ -29,6 +29,8 @@ enum class ShaderKind {
     Lit,
     /// The same with the sun's light worked out at the vertices (software rasterisers).
     VertexLit,
+    /// VertexLit with the point lights' light added at the pixels, for the draws they reach.
+    VertexLitPoints,
     /// Casters into a shadow map.
     Depth,
     Sky,
@@ -46,5 +48,6 @@ struct ShaderStages {
 };
 
 /// The complete sources of a program in a dialect; `shadows` (0 or 1) says whether the lit kinds
-/// read the shadow map (their SHADOWS define).
-ShaderStages ComposeShader(ShaderKind kind, ShaderDialect dialect, int shadows = 0);
+/// read the shadow map (their SHADOWS define), `textured` whether the vertex-lit kinds read the
+/// material's texture (TEXTURED; without, its colour alone, as with a white texture).
+ShaderStages ComposeShader(ShaderKind kind, ShaderDialect dialect, int shadows = 0, bool textured = true);

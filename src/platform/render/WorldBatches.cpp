@@ -26,6 +26,7 @@ void WorldBatches::Build(const std::vector<const RenderItem*>& visible, bool dep
         float dist;
         bool large;
         int shadows;
+        bool points;
     };
     std::vector<Key> keys;
     keys.reserve(visible.size());
@@ -43,7 +44,7 @@ void WorldBatches::Build(const std::vector<const RenderItem*>& visible, bool dep
             Material* mat = it->renderer->MaterialFor(s).get();
             float radius = Vec3::Magnitude(it->bounds.extents), centre = Vec3::Distance(scale.eye, it->bounds.center);
             keys.push_back({mesh, depthOnly ? nullptr : mat, s, it, std::max(0.0f, centre - radius),
-                            radius > centre * 0.5f, shadows});
+                            radius > centre * 0.5f, shadows, !depthOnly && it->nearPointLight});
         }
     }
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
@@ -51,14 +52,17 @@ void WorldBatches::Build(const std::vector<const RenderItem*>& visible, bool dep
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
         if (a.shadows != b.shadows) return a.shadows < b.shadows;
+        if (a.points != b.points) return b.points;
         return a.dist < b.dist;
     });
     instances_.clear();
     batches_.clear();
     for (const Key& k : keys) {
         if (batches_.empty() || batches_.back().mesh != k.mesh || batches_.back().material != k.material ||
-            batches_.back().subMesh != k.subMesh || batches_.back().shadows != k.shadows)
-            batches_.push_back({k.mesh, k.material, k.subMesh, instances_.size(), 0, k.dist, false, k.shadows});
+            batches_.back().subMesh != k.subMesh || batches_.back().shadows != k.shadows ||
+            batches_.back().points != k.points)
+            batches_.push_back(
+                {k.mesh, k.material, k.subMesh, instances_.size(), 0, k.dist, false, k.shadows, k.points});
         instances_.push_back(k.item->model);
         ++batches_.back().count;
         batches_.back().large = batches_.back().large || k.large;

@@ -20,6 +20,9 @@ struct RenderItem {
     int layer;
     /// Its box can take a shadow from the map this frame (set by the shadow maps).
     bool inShadowMap = true;
+    /// Its box is within a lit point light's reach, for the camera being drawn (set by the world
+    /// pass when it lights at the vertices: such draws add the point lights at the pixels).
+    bool nearPointLight = false;
 };
 
 /// Whether a lit draw reads the shadow map: the SHADOWS its shaders are compiled with.
@@ -56,6 +59,8 @@ struct RenderBatch {
     float nearest;
     bool large;
     int shadows;
+    /// Its instances are within a lit point light's reach (RenderItem::nearPointLight).
+    bool points;
 };
 
 inline double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {

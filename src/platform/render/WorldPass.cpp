@@ -27,7 +27,11 @@ WorldPass::WorldPass(GpuResources& gpu, WorldBatches& batches, const ShadowMaps&
     : gpu_(gpu), batches_(batches), shadows_(shadows) {
     for (int i = 0; i < ShadowVariants; ++i) {
         litPixel_[i].Define("lit", ShaderKind::Lit, i);
-        litVertex_[i].Define("vertex-lit", ShaderKind::VertexLit, i);
+        for (int textured : {0, 1}) {
+            litVertex_[textured][i].Define("vertex-lit", ShaderKind::VertexLit, i, textured);
+            litVertexPoints_[textured][i].Define("vertex-lit with point lights", ShaderKind::VertexLitPoints, i,
+                                                 textured);
+        }
     }
     sky_.Define("sky", ShaderKind::Sky);
     glGenVertexArrays(1, &skyArray_);
@@ -45,10 +49,13 @@ void WorldPass::Gather(RenderStats& stats) {
     }
 }
 
-// Switches to the lit program with or without the shadow map, handing it the pass's uniforms if it
-// does not hold them yet.
-void WorldPass::UseLit(int shadows) {
-    ShaderProgram* p = &litFamily_[shadows];
+// Switches to the lit program with or without the shadow map (and, lighting at the vertices, with
+// or without the point lights and the texture), handing it the pass's uniforms if it does not hold
+// them yet.
+void WorldPass::UseLit(int shadows, bool points, bool textured) {
+    ShaderProgram* p = !vertexLighting ? &litPixel_[shadows]
+                       : points        ? &litVertexPoints_[textured][shadows]
+                                       : &litVertex_[textured][shadows];
     if (p != lit_) {
         lit_ = p;
         lit_->Use();
@@ -78,10 +85,10 @@ void WorldPass::UseLit(int shadows) {
     glUniform1i((*lit_)[Uniform::PointCount], u.pointCount);
 }
 
-void WorldPass::SetMaterial(Material* m, int shadows) {
-    UseLit(shadows);
+void WorldPass::SetMaterial(Material* m, int shadows, bool points) {
     static Material fallback;
     if (!m) m = &fallback;
+    UseLit(shadows, points, m->mainTexture != nullptr);
     glUniform4f((*lit_)[Uniform::Color], m->color.r, m->color.g, m->color.b, m->color.a);
     glUniform3f((*lit_)[Uniform::Emission], m->emission.r, m->emission.g, m->emission.b);
     glUniform1i((*lit_)[Uniform::Unlit], m->unlit ? 1 : 0);
@@ -110,8 +117,6 @@ void WorldPass::StartPass(Camera& cam, const Matrix4x4& viewProj, Light* sun, co
     std::vector<Light*> points;
     for (Light* l : Light::All())
         if (l->type == LightType::Point && l->intensity > 0) points.push_back(l);
-    // Point lights reach too little of a large face to be lit at its corners.
-    litFamily_ = vertexLighting && points.empty() ? litVertex_ : litPixel_;
     u.lightDir = sun ? sun->direction() : Vector3(0, -1, 0);
     Color lc = sun ? sun->color : Color{0, 0, 0, 1};
     float li = sun ? sun->intensity : 0.0f;
@@ -139,6 +144,16 @@ void WorldPass::StartPass(Camera& cam, const Matrix4x4& viewProj, Light* sun, co
         u.pointPos[i] = {p.x, p.y, p.z, std::max(0.01f, points[i]->range)};
         u.pointColor[i] = {c.r * k, c.g * k, c.b * k};
     }
+}
+
+bool WorldPass::NearPointLight(const Bounds& b) const {
+    const PassUniforms& u = passUniforms_;
+    for (int i = 0; i < u.pointCount; ++i) {
+        Vector3 p{u.pointPos[i].x, u.pointPos[i].y, u.pointPos[i].z};
+        Vector3 nearest = glm::clamp(p, b.center - b.extents, b.center + b.extents);
+        if (Vec3::SqrMagnitude(nearest - p) < u.pointPos[i].w * u.pointPos[i].w) return true;
+    }
+    return false;
 }
 
 void WorldPass::DrawSky(const Matrix4x4& viewProj, const RenderSettings& rs) {
@@ -186,18 +201,22 @@ void WorldPass::Render(Camera& cam, int w, int h, Light* sun, const RenderSettin
             break;
     }
 
+    // The pass's lights first: the culling below marks what the point lights reach.
+    StartPass(cam, viewProj, sun, rs);
+    bool markPoints = vertexLighting && passUniforms_.pointCount > 0;
     Frustum frustum = Frustum::FromMatrix(viewProj);
     std::vector<const RenderItem*> opaque;
     std::vector<std::pair<float, const RenderItem*>> transparent;
     Vector3 camPos = cam.transform()->position(), fwd = cam.transform()->forward();
     int culled = 0;
     auto cullStart = std::chrono::steady_clock::now();
-    for (const RenderItem& it : items_) {
+    for (RenderItem& it : items_) {
         if (!((cam.cullingMask >> it.layer) & 1)) continue;
         if (!frustum.Intersects(it.bounds)) {
             ++culled;
             continue;
         }
+        it.nearPointLight = markPoints && NearPointLight(it.bounds);
         const auto& mat = it.renderer->MaterialFor(0);
         if (mat && mat->transparent()) {
             transparent.push_back({glm::dot(it.bounds.center - camPos, fwd), &it});
@@ -215,7 +234,6 @@ void WorldPass::Render(Camera& cam, int w, int h, Light* sun, const RenderSettin
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    StartPass(cam, viewProj, sun, rs);
     PassScale scale{0, !cam.orthographic, camPos};
     if (cam.orthographic)
         scale.pixelsPerMetre = h / (2 * std::max(1e-3f, cam.orthographicSize));
@@ -224,7 +242,7 @@ void WorldPass::Render(Camera& cam, int w, int h, Light* sun, const RenderSettin
     if (!opaque.empty()) {
         batches_.Build(opaque, false, scale, frameShadows_, *stats_);
         for (const RenderBatch& b : batches_.batches()) {
-            SetMaterial(b.material, b.shadows);
+            SetMaterial(b.material, b.shadows, b.points);
             batches_.Draw(b, gpu_, *stats_);
         }
     }
@@ -239,7 +257,7 @@ void WorldPass::Render(Camera& cam, int w, int h, Light* sun, const RenderSettin
         for (auto& [d, it] : transparent) {
             batches_.Build({it}, false, scale, frameShadows_, *stats_);
             for (const RenderBatch& b : batches_.batches()) {
-                SetMaterial(b.material, b.shadows);
+                SetMaterial(b.material, b.shadows, b.points);
                 ApplyBlend(b.material
                                ? (b.material->blend == BlendMode::Opaque ? BlendMode::Transparent : b.material->blend)
                                : BlendMode::Transparent);

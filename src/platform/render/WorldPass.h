@@ -27,13 +27,16 @@ public:
     /// Draws `cam` into the bound target of w x h pixels; `mainView` for the window's camera
     /// (whose figures go into the stats), else a camera drawing into a texture.
     void Render(Camera& cam, int w, int h, Light* sun, const RenderSettings& rs, bool mainView, RenderStats& stats);
-    /// Light worked out at the vertices while no point light shines (software rasterisers).
+    /// Light worked out at the vertices (software rasterisers); the point lights' at the pixels
+    /// of the draws they reach.
     bool vertexLighting = false;
 
 private:
     void StartPass(Camera& cam, const Matrix4x4& viewProj, Light* sun, const RenderSettings& rs);
-    void UseLit(int shadows);
-    void SetMaterial(Material* m, int shadows);
+    void UseLit(int shadows, bool points, bool textured);
+    void SetMaterial(Material* m, int shadows, bool points);
+    /// Whether a box is within reach of one of the pass's point lights.
+    bool NearPointLight(const Bounds& b) const;
     void DrawSky(const Matrix4x4& viewProj, const RenderSettings& rs);
 
     GpuResources& gpu_;
@@ -44,13 +47,13 @@ private:
     std::vector<RenderItem> items_;
 
     // The lit programs with and without the shadow map: per-pixel, and lit at the vertices for
-    // software rasterisers.
-    ShaderProgram litPixel_[ShadowVariants], litVertex_[ShadowVariants];
+    // software rasterisers (with the point lights at the pixels for the draws they reach), these
+    // with and without the material's texture (index 1: with), which is a read a pixel spared.
+    ShaderProgram litPixel_[ShadowVariants], litVertex_[2][ShadowVariants], litVertexPoints_[2][ShadowVariants];
     ShaderProgram sky_;
     unsigned skyArray_ = 0;
-    // The lit program in use (null after another program was), and the family of this pass.
+    // The lit program in use (null after another program was).
     ShaderProgram* lit_ = nullptr;
-    ShaderProgram* litFamily_ = litPixel_;
     // Whether this pass's draws may read a shadow map (a ShadowVariant).
     int frameShadows_ = 0;
     // What every lit program of a pass gets, set once per pass and handed to each program the

@@ -62,6 +62,55 @@ TEST_F(LifecycleTest, ActivationRunsAwakeAndOnEnableAtOnceForActiveChildrenInOrd
     EXPECT_EQ(calls, (std::vector<std::string>{"P.OnEnable", "A.OnEnable", "B.OnEnable"}));
 }
 
+/// Switches other objects on or off from its own OnDisable, as a menu's backdrop does.
+class Switcher : public Behaviour {
+public:
+    void OnDisable() override {
+        if (off) off->SetActive(false);
+        if (on) on->SetActive(true);
+    }
+    GameObject* off = nullptr;
+    GameObject* on = nullptr;
+};
+
+TEST_F(LifecycleTest, ObjectsSwitchedFromAnOnDisableWhileTheirAncestorGoesOffFollowIt) {
+    // Root > (S with the switcher, City > Chunk, Flat): the root going off runs S's OnDisable,
+    // which turns City off (already passed over by the root's own pass) and Flat on.
+    GameObject* root = GameObject::Create("Root");
+    GameObject* s = GameObject::Create("S");
+    GameObject* city = GameObject::Create("City");
+    GameObject* chunk = GameObject::Create("Chunk");
+    GameObject* flat = GameObject::Create("Flat");
+    s->transform()->SetParent(root->transform());
+    city->transform()->SetParent(root->transform());
+    chunk->transform()->SetParent(city->transform());
+    flat->transform()->SetParent(root->transform());
+    flat->SetActive(false);
+    auto* switcher = s->AddComponent<Switcher>();
+    switcher->off = city;
+    switcher->on = flat;
+    auto* chunkHooks = chunk->AddComponent<Recorder>();
+    flat->AddComponent<Recorder>();
+    const size_t liveBefore = engine.LiveBehaviourCount();
+    calls.clear();
+
+    root->SetActive(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Chunk.OnDisable"}));
+    EXPECT_FALSE(chunkHooks->isActiveAndEnabled());
+    EXPECT_EQ(engine.LiveBehaviourCount(), liveBefore - 2);  // the switcher and the chunk's
+
+    // Destroying the inactive hierarchy leaves nothing behind among the live behaviours.
+    Object::Destroy(root);
+    engine.Frame(0.02);
+    EXPECT_EQ(engine.LiveBehaviourCount(), 0u);
+    calls.clear();
+    root = GameObject::Create("Root2");
+    root->AddComponent<Recorder>()->recordUpdates = true;
+    engine.Frame(0.02);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Root2.Awake", "Root2.OnEnable", "Root2.Start", "Root2.FixedUpdate",
+                                               "Root2.Update", "Root2.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, FrameOrderAndStartBeforeFirstUpdate) {
     GameObject* go = GameObject::Create("R");
     auto* r = go->AddComponent<Recorder>();

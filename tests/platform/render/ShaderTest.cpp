@@ -6,8 +6,9 @@
 #include "platform/render/ShaderSource.h"
 
 namespace {
-const ShaderKind kAllKinds[] = {ShaderKind::Lit,    ShaderKind::VertexLit, ShaderKind::Depth,           ShaderKind::Sky,
-                                ShaderKind::Sprite, ShaderKind::ScaleUp,   ShaderKind::ScaleUpSmoothed, ShaderKind::Ui};
+const ShaderKind kAllKinds[] = {
+    ShaderKind::Lit,    ShaderKind::VertexLit, ShaderKind::VertexLitPoints, ShaderKind::Depth, ShaderKind::Sky,
+    ShaderKind::Sprite, ShaderKind::ScaleUp,   ShaderKind::ScaleUpSmoothed, ShaderKind::Ui};
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -43,13 +44,36 @@ TEST(ShaderSource, EachDialectPutsItsOwnPreambleFirstAndOnlyOnce) {
     EXPECT_EQ(ShaderPreamble(BuildDialect()), ShaderPreamble(ShaderDialect::Desktop));
 }
 
-TEST(ShaderSource, LitProgramsAreCompiledWithTheirShadowVariant) {
-    for (ShaderKind kind : {ShaderKind::Lit, ShaderKind::VertexLit})
-        for (int shadows : {0, 1}) {
-            ShaderStages s = ComposeShader(kind, ShaderDialect::Es300, shadows);
-            EXPECT_NE(s.fragment.find("#define SHADOWS " + std::to_string(shadows) + "\n"), std::string::npos);
-            EXPECT_TRUE(DeclaresUniform(s.fragment, "uShadowMap"));
+TEST(ShaderSource, LitProgramsAreCompiledWithTheirShadowAndTextureVariant) {
+    for (ShaderKind kind : {ShaderKind::Lit, ShaderKind::VertexLit, ShaderKind::VertexLitPoints})
+        for (int shadows : {0, 1})
+            for (bool textured : {false, true}) {
+                ShaderStages s = ComposeShader(kind, ShaderDialect::Es300, shadows, textured);
+                EXPECT_NE(s.fragment.find("#define SHADOWS " + std::to_string(shadows) + "\n"), std::string::npos);
+                EXPECT_NE(s.fragment.find(std::string("#define TEXTURED ") + (textured ? "1" : "0") + "\n"),
+                          std::string::npos);
+                EXPECT_TRUE(DeclaresUniform(s.fragment, "uShadowMap"));
+            }
+}
+
+TEST(ShaderSource, PointLightsAreOneFunctionThatOnlyTheProgramsTakingThemHold) {
+    // The vertex-lit program leaves point lights to its POINTS variant, which adds them at the
+    // pixels with the per-pixel program's own function.
+    struct Case {
+        ShaderKind kind;
+        bool points;
+    };
+    for (const Case& c :
+         {Case{ShaderKind::Lit, true}, Case{ShaderKind::VertexLit, false}, Case{ShaderKind::VertexLitPoints, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        ShaderStages s = ComposeShader(c.kind, ShaderDialect::Desktop, 1);
+        EXPECT_EQ(Count(s.fragment, "vec3 PointLight(vec3 p, vec3 n)"), c.points ? 1u : 0u);
+        if (c.points) {
+            EXPECT_EQ(Count(s.fragment, "PointLight("), 2u) << "the function and its one call";
         }
+        EXPECT_EQ(DeclaresUniform(s.fragment, "uPointPos[3]"), c.points);
+        EXPECT_EQ(Count(s.vertex + s.fragment, "uPointPos"), c.points ? 3u : 0u) << "the formula outside the function";
+    }
 }
 
 TEST(ShaderSource, FogIsOneFunctionEveryFoggedProgramCalls) {

@@ -399,6 +399,62 @@ TEST(DrawListCostTest, CountsBatchesVerticesAndThePixelsLeftInsideScissorAndTarg
     EXPECT_EQ(c.batches, 4u);  // the first two quads share one
     EXPECT_EQ(c.vertices, 4 * 6u + 3u);
     EXPECT_NEAR(c.pixels, 200 + 100 + 200 + 200, 1e-3);
+    EXPECT_EQ(c.draws, 3u) << "the fourth quad joins the first two past the clipped one it does not meet";
+}
+
+TEST(DrawGroupsTest, ABatchJoinsAnEarlierOfItsKindOnlyOverNothingItCovers) {
+    // Batches by texture (a, b, c; 0 for none, or the scissor marked *) and rectangle; what the
+    // renderer draws as groups of batch indices.
+    auto a = std::make_shared<Texture>(), b = std::make_shared<Texture>(), c = std::make_shared<Texture>();
+    struct Piece {
+        std::shared_ptr<Texture> tex;
+        float x0, y0, x1, y1;
+        bool clipped = false;
+        bool empty = false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Piece> pieces;
+        std::vector<std::vector<size_t>> groups;
+    };
+    const Case cases[] = {
+        {"apart: one draw a texture", {{a, 0, 0, 10, 10}, {b, 20, 0, 30, 10}, {a, 40, 0, 50, 10}}, {{0, 2}, {1}}},
+        {"over the one between: order kept",
+         {{a, 0, 0, 10, 10}, {b, 5, 5, 15, 15}, {a, 12, 12, 20, 20}},
+         {{0}, {1}, {2}}},
+        {"edges touching do not share a pixel",
+         {{a, 0, 0, 10, 10}, {b, 10, 0, 20, 10}, {a, 20, 0, 30, 10}},
+         {{0, 2}, {1}}},
+        {"past a group it does not meet, stopped by one it does",
+         {{a, 0, 0, 10, 10}, {b, 50, 50, 60, 60}, {c, 20, 20, 30, 30}, {a, 25, 25, 35, 35}},
+         {{0}, {1}, {2}, {3}}},
+        {"the nearest of its kind",
+         {{a, 0, 0, 10, 10}, {b, 20, 20, 30, 30}, {a, 25, 25, 35, 35}, {b, 40, 40, 50, 50}},
+         {{0}, {1, 3}, {2}}},
+        {"another scissor is another kind",
+         {{a, 0, 0, 10, 10}, {b, 20, 0, 30, 10}, {a, 40, 0, 50, 10, true}},
+         {{0}, {1}, {2}}},
+        {"empty batches are left out",
+         {{a, 0, 0, 10, 10}, {b, 0, 0, 10, 10, false, true}, {a, 5, 5, 15, 15}},
+         {{0, 2}}},
+        {"plain colour groups too",
+         {{nullptr, 0, 0, 10, 10}, {a, 20, 0, 30, 10}, {nullptr, 40, 0, 50, 10}},
+         {{0, 2}, {1}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<DrawBatch2D> batches;
+        for (const Piece& p : k.pieces) {
+            DrawBatch2D batch;
+            batch.texture = p.tex;
+            if (p.clipped) batch.scissor = {0, 0, 100, 100};
+            if (!p.empty)
+                for (Vector2 v : {Vector2{p.x0, p.y0}, Vector2{p.x1, p.y0}, Vector2{p.x1, p.y1}})
+                    batch.vertices.push_back({v, {}, {}});
+            batches.push_back(batch);
+        }
+        EXPECT_EQ(DrawGroups(batches), k.groups);
+    }
 }
 
 }

@@ -439,3 +439,101 @@ TEST_F(WindowScene, AntialiasSoftensEdgesOfTheScaledUpWorldOnly) {
     renderer->renderScale = 1.0f;
     EXPECT_EQ(frame(true), frame(false));
 }
+
+// A point light lights what is within its reach, whichever way the world is lit: a large ground
+// whose corners lie far outside the light's range, and a box beside it; the ground out of reach
+// keeps its light, and with the light off everything is as without it.
+TEST_F(WindowScene, PointLightsLightLargeFacesAtTheirPixelsInEitherLighting) {
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform()->localPosition = {0, 6, -10};
+    camGo->transform()->SetEulerAngles({30, 0, 0});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->fieldOfView = 60;
+    renderer->shadowsEnabled = false;
+    auto* sunGo = GameObject::Create("Sun");
+    sunGo->transform()->SetEulerAngles({50, 40, 0});
+    sunGo->AddComponent<Light>()->intensity = 0.3f;
+    // A 200 m plane of two triangles: no corner is within 100 m of the light.
+    auto* ground = GameObject::Create("Ground");
+    ground->transform()->localScale = {20, 1, 20};
+    auto* gr = ground->AddComponent<MeshRenderer>();
+    gr->mesh = AssetLoader<Mesh>::Load("plane");
+    gr->material = Material::Create("Ground", {0.5f, 0.5f, 0.5f, 1});
+    // Behind the light, its front face turned to the light and the camera.
+    Box("Box", {0, 0.5f, 2}, {1, 1, 1}, {0.5f, 0.5f, 0.5f, 1});
+    auto* flashGo = GameObject::Create("Flash");
+    flashGo->transform()->localPosition = {0, 1, 0};
+    auto* flash = flashGo->AddComponent<Light>();
+    flash->type = LightType::Point;
+    flash->range = 5;
+    flash->color = {1, 0.6f, 0.3f, 1};
+
+    auto [gx, gy] = Project(cam, {-1, 0, 0});
+    auto [bx, by] = Project(cam, {0.2f, 0.5f, 1.49f});
+    auto [fx, fy] = Project(cam, {-6, 0, 12});
+    for (int vertexLighting : {0, 1}) {
+        SCOPED_TRACE(vertexLighting);
+        renderer->vertexLighting = vertexLighting;
+        auto frame = [&](float intensity) {
+            flash->intensity = intensity;
+            engine.Frame(1.0 / 60);
+            int w = 0, h = 0;
+            std::vector<uint8_t> px = renderer->ReadPixels(w, h);
+            auto img = std::make_shared<Texture>();
+            img->width = w;
+            img->height = h;
+            img->pixels = std::move(px);
+            return img;
+        };
+        auto dark = frame(0), lit = frame(3);
+        EXPECT_GT(Around(lit, gx, gy).r, Around(dark, gx, gy).r + 60) << "the ground under the light";
+        EXPECT_GT(Around(lit, bx, by).r, Around(dark, bx, by).r + 60) << "the box behind it";
+        EXPECT_NEAR(Around(lit, fx, fy).r, Around(dark, fx, fy).r, 2) << "the ground out of its reach";
+        EXPECT_EQ(frame(0)->pixels, dark->pixels) << "nothing left of it once it is off";
+    }
+}
+
+// A material without a texture is drawn as with a white one, whichever program lights it: the
+// vertex-lit programs read no texture for it. One with a texture still shows it.
+TEST_F(WindowScene, AMaterialWithoutATextureLooksAsWithAWhiteOne) {
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform()->localPosition = {0, 2, -8};
+    camGo->transform()->SetEulerAngles({10, 0, 0});
+    camGo->AddComponent<Camera>()->fieldOfView = 50;
+    auto* sunGo = GameObject::Create("Sun");
+    sunGo->transform()->SetEulerAngles({50, 30, 0});
+    sunGo->AddComponent<Light>()->intensity = 0.9f;
+    auto* plain = Box("Plain", {-2.5f, 1, 0}, {2, 2, 2}, {0.8f, 0.4f, 0.2f, 1});
+    auto* white = Box("White", {0, 1, 0}, {2, 2, 2}, {0.8f, 0.4f, 0.2f, 1});
+    auto* checker = Box("Checker", {2.5f, 1, 0}, {2, 2, 2}, {0.8f, 0.4f, 0.2f, 1});
+    auto whiteTexture = Texture::Solid(4, 4, 255, 255, 255, 255);
+    whiteTexture->mipmaps = true;
+    white->GetComponent<MeshRenderer>()->material->mainTexture = whiteTexture;
+    checker->GetComponent<MeshRenderer>()->material->mainTexture = AssetLoader<Texture>::Load("checker");
+    ASSERT_FALSE(plain->GetComponent<MeshRenderer>()->material->mainTexture);
+    for (int vertexLighting : {0, 1}) {
+        SCOPED_TRACE(vertexLighting);
+        renderer->vertexLighting = vertexLighting;
+        engine.Frame(1.0 / 60);
+        int w = 0, h = 0;
+        std::vector<uint8_t> px = renderer->ReadPixels(w, h);
+        ASSERT_EQ(w, kW);
+        // Each box's front face, row by row across its middle, against the same place on the next.
+        int differsFromWhite = 0, differsFromChecker = 0;
+        auto cam = Camera::WorldCamera();
+        auto [px0, py0] = Project(cam, {-2.5f, 1, -1});
+        auto [px1, py1] = Project(cam, {0, 1, -1});
+        auto [px2, py2] = Project(cam, {2.5f, 1, -1});
+        for (int dy = -10; dy <= 10; ++dy)
+            for (int dx = -10; dx <= 10; ++dx)
+                for (int c = 0; c < 3; ++c) {
+                    auto at = [&](int x, int y) { return px[(static_cast<size_t>(y + dy) * kW + x + dx) * 4 + c]; };
+                    differsFromWhite += std::abs(at(px0, py0) - at(px1, py1)) > 1;
+                    differsFromChecker += std::abs(at(px0, py0) - at(px2, py2)) > 8;
+                }
+        EXPECT_EQ(differsFromWhite, 0) << "no texture and a white one look alike";
+        EXPECT_GT(differsFromChecker, 100) << "a texture shows";
+    }
+}
