@@ -20,15 +20,16 @@ namespace {
 double Db(double x) { return x > 1e-9 ? 20 * std::log10(x) : -180; }
 
 double LoudestRms(const AudioClip& c) {
+    const std::vector<float> samples = c.Samples();
     size_t window = c.sampleRate / 20, hop = c.sampleRate / 100;
     double best = 0;
-    if (c.samples.size() < window) {
-        for (float x : c.samples) best += double(x) * x;
+    if (samples.size() < window) {
+        for (float x : samples) best += double(x) * x;
         return std::sqrt(best / window);
     }
-    for (size_t s = 0; s + window <= c.samples.size(); s += hop) {
+    for (size_t s = 0; s + window <= samples.size(); s += hop) {
         double sum = 0;
-        for (size_t i = s; i < s + window; ++i) sum += double(c.samples[i]) * c.samples[i];
+        for (size_t i = s; i < s + window; ++i) sum += double(samples[i]) * samples[i];
         best = std::max(best, sum / window);
     }
     return std::sqrt(best);
@@ -59,11 +60,12 @@ void WritePicture(const AudioClip& c, const std::string& path) {
     const int width = 800, wave = 80, bins = 240, fftN = 2048;
     const int height = wave + bins;
     std::vector<unsigned char> rgb(width * height * 3, 0);
-    size_t n = c.samples.size();
+    const std::vector<float> samples = c.Samples();
+    size_t n = samples.size();
     for (int x = 0; x < width; ++x) {
         size_t a = n * x / width, b = std::max(a + 1, n * (x + 1) / width);
         float lo = 0, hi = 0;
-        for (size_t i = a; i < b && i < n; ++i) lo = std::min(lo, c.samples[i]), hi = std::max(hi, c.samples[i]);
+        for (size_t i = a; i < b && i < n; ++i) lo = std::min(lo, samples[i]), hi = std::max(hi, samples[i]);
         for (int y = 0; y < wave; ++y) {
             float v = 1.0f - 2.0f * (y + 0.5f) / wave;
             bool on = v >= lo && v <= hi;
@@ -75,7 +77,7 @@ void WritePicture(const AudioClip& c, const std::string& path) {
         for (int i = 0; i < fftN; ++i) {
             long idx = static_cast<long>(centre) - fftN / 2 + i;
             double w = 0.5 - 0.5 * std::cos(6.283185307179586 * i / (fftN - 1));
-            frame[i] = idx >= 0 && idx < static_cast<long>(n) ? c.samples[idx] * w : 0.0;
+            frame[i] = idx >= 0 && idx < static_cast<long>(n) ? samples[idx] * w : 0.0;
         }
         Fft(frame);
         for (int y = 0; y < bins; ++y) {
@@ -118,14 +120,15 @@ int main(int argc, char** argv) {
             ++failed;
             continue;
         }
+        const std::vector<float> samples = clip->Samples();
         float peak = 0;
         double step = 0;
-        for (size_t i = 0; i < clip->samples.size(); ++i) {
-            peak = std::max(peak, std::fabs(clip->samples[i]));
-            if (i) step += std::fabs(clip->samples[i] - clip->samples[i - 1]);
+        for (size_t i = 0; i < samples.size(); ++i) {
+            peak = std::max(peak, std::fabs(samples[i]));
+            if (i) step += std::fabs(samples[i] - samples[i - 1]);
         }
-        step /= std::max<size_t>(1, clip->samples.size() - 1);
-        double seam = clip->samples.empty() ? 0 : std::fabs(clip->samples.front() - clip->samples.back());
+        step /= std::max<size_t>(1, samples.size() - 1);
+        double seam = samples.empty() ? 0 : std::fabs(samples.front() - samples.back());
         std::printf("%-18s %7.2f %8.1f %8.1f %8.1f %.3f/%.3f\n", name.c_str(), clip->length(), Db(LoudestRms(*clip)),
                     Db(peak), ms, seam, step);
         if (!wavDir.empty()) clip->WriteWav(wavDir + "/" + name + ".wav");

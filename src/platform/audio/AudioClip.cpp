@@ -60,7 +60,8 @@ std::string SoundsDir() { return SceneFiles::AssetsRoot() + "/sounds"; }
 uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-constexpr char kCacheMagic[8] = {'S', 'G', 'C', 'L', 'I', 'P', '1', 0};
+// Version 2 holds 16-bit samples; a version 1 file (floats) is refused and made again.
+constexpr char kCacheMagic[8] = {'S', 'G', 'C', 'L', 'I', 'P', '2', 0};
 
 uint64_t Fnv(const void* p, size_t n, uint64_t h = 0xCBF29CE484222325ull) {
     const auto* b = static_cast<const uint8_t*>(p);
@@ -90,15 +91,15 @@ std::shared_ptr<AudioClip> ReadCached(const std::string& path, uint64_t key, con
     if (bytes.size() < sizeof h) return nullptr;
     std::memcpy(&h, bytes.data(), sizeof h);
     if (std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) != 0 || h.key != key || h.sampleRate < 1000 ||
-        h.sampleRate > 384000 || h.count != (bytes.size() - sizeof h) / sizeof(float) ||
-        (bytes.size() - sizeof h) % sizeof(float) != 0)
+        h.sampleRate > 384000 || h.count != (bytes.size() - sizeof h) / sizeof(int16_t) ||
+        (bytes.size() - sizeof h) % sizeof(int16_t) != 0)
         return nullptr;
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->sampleRate = static_cast<int>(h.sampleRate);
-    clip->samples.resize(h.count);
-    std::memcpy(clip->samples.data(), bytes.data() + sizeof h, h.count * sizeof(float));
-    if (Fnv(clip->samples.data(), h.count * sizeof(float)) != h.checksum) return nullptr;
+    clip->pcm.resize(h.count);
+    std::memcpy(clip->pcm.data(), bytes.data() + sizeof h, h.count * sizeof(int16_t));
+    if (Fnv(clip->pcm.data(), h.count * sizeof(int16_t)) != h.checksum) return nullptr;
     return clip;
 }
 
@@ -109,10 +110,10 @@ void WriteCached(const std::string& path, uint64_t key, const AudioClip& clip) {
     std::memcpy(h.magic, kCacheMagic, sizeof kCacheMagic);
     h.key = key;
     h.sampleRate = clip.sampleRate;
-    h.count = clip.samples.size();
-    h.checksum = Fnv(clip.samples.data(), clip.samples.size() * sizeof(float));
+    h.count = clip.pcm.size();
+    h.checksum = Fnv(clip.pcm.data(), clip.pcm.size() * sizeof(int16_t));
     std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
-    bytes.append(reinterpret_cast<const char*>(clip.samples.data()), clip.samples.size() * sizeof(float));
+    bytes.append(reinterpret_cast<const char*>(clip.pcm.data()), clip.pcm.size() * sizeof(int16_t));
     // A clip that cannot be cached is made again next time; nothing else depends on the file.
     std::string why;
     TextFile::WriteWhole(path, bytes, why);
@@ -162,11 +163,23 @@ std::shared_ptr<AudioClip> LoadUncached(const std::string& name, std::string& er
 }
 }
 
+void AudioClip::SetSamples(const std::vector<float>& samples) {
+    pcm.resize(samples.size());
+    pcm.shrink_to_fit();
+    for (size_t i = 0; i < samples.size(); ++i) pcm[i] = ToPcm(samples[i]);
+}
+
+std::vector<float> AudioClip::Samples() const {
+    std::vector<float> out(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i) out[i] = FromPcm(pcm[i]);
+    return out;
+}
+
 std::shared_ptr<AudioClip> AudioClip::Silence(const std::string& name, double seconds, int sampleRate) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->sampleRate = sampleRate;
-    clip->samples.assign(static_cast<size_t>(std::max(0.0, seconds) * sampleRate + 0.5), 0.0f);
+    clip->pcm.assign(static_cast<size_t>(std::max(0.0, seconds) * sampleRate + 0.5), 0);
     return clip;
 }
 
@@ -216,7 +229,7 @@ std::shared_ptr<AudioClip> AudioClip::ReadWav(const std::string& path, std::stri
     auto clip = std::make_shared<AudioClip>();
     clip->name = fs::path(path).stem().string();
     clip->sampleRate = rate;
-    clip->samples.resize(frames);
+    clip->pcm.resize(frames);
     for (size_t f = 0; f < frames; ++f) {
         double sum = 0;
         for (int c = 0; c < channels; ++c) {
@@ -229,7 +242,8 @@ std::shared_ptr<AudioClip> AudioClip::ReadWav(const std::string& path, std::stri
             } else if (bits == 8) {
                 v = (p[0] - 128) / 128.0;
             } else if (bits == 16) {
-                v = static_cast<int16_t>(U16(p)) / 32768.0;
+                // The scale the game writes with, so that a file it wrote reads back unchanged.
+                v = static_cast<int16_t>(U16(p)) / 32767.0;
             } else if (bits == 24) {
                 int32_t x = (p[0] << 8) | (p[1] << 16) | (p[2] << 24);
                 v = x / 2147483648.0;
@@ -238,7 +252,7 @@ std::shared_ptr<AudioClip> AudioClip::ReadWav(const std::string& path, std::stri
             }
             sum += v;
         }
-        clip->samples[f] = static_cast<float>(sum / channels);
+        clip->pcm[f] = ToPcm(static_cast<float>(sum / channels));
     }
     return clip;
 }
@@ -254,7 +268,7 @@ bool AudioClip::WriteWav(const std::string& path) const {
         unsigned char b[2] = {uint8_t(v), uint8_t(v >> 8)};
         out.write(reinterpret_cast<char*>(b), 2);
     };
-    uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
+    uint32_t bytes = static_cast<uint32_t>(pcm.size() * 2);
     out.write("RIFF", 4);
     u32(36 + bytes);
     out.write("WAVEfmt ", 8);
@@ -267,7 +281,7 @@ bool AudioClip::WriteWav(const std::string& path) const {
     u16(16);
     out.write("data", 4);
     u32(bytes);
-    for (float s : samples) u16(static_cast<uint16_t>(static_cast<int16_t>(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
+    for (int16_t s : pcm) u16(static_cast<uint16_t>(s));
     return static_cast<bool>(out);
 }
 
@@ -303,7 +317,7 @@ bool Keep(Library& lib, const std::string& name, std::shared_ptr<AudioClip> made
         if (it == lib.clips.end()) {
             lib.clips.emplace(name, std::move(made));
         } else if (!it->second->ready()) {
-            it->second->samples = std::move(made->samples);
+            it->second->pcm = std::move(made->pcm);
             it->second->sampleRate = made->sampleRate;
             ClipLibraryAccess::MarkReady(*it->second);
         }

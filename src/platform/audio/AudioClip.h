@@ -1,13 +1,16 @@
 #pragma once
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-/// A sound in memory: mono float samples in -1..1 at one sample rate. Clips are shared and never
-/// change once made; backends upload them on first play. A clip a scene names may still be on
-/// its way (LoadLater): its samples and rate are read only after Wait(), which backends and
-/// length() call.
+/// A sound in memory: mono 16-bit samples at one sample rate. Sixteen bits are what output
+/// devices play, at half the memory of float samples for every sound the game keeps loaded.
+/// Clips are shared and never change once made; backends upload them on first play. A clip a
+/// scene names may still be on its way (LoadLater): its samples and rate are read only after
+/// Wait(), which backends and length() call.
 class AudioClip {
 public:
     AudioClip() = default;
@@ -15,13 +18,26 @@ public:
     AudioClip& operator=(const AudioClip&) = delete;
 
     std::string name;
-    std::vector<float> samples;
+    /// Full scale is +-32767: -32768 is never made, so a sound and its negation sit alike.
+    std::vector<int16_t> pcm;
     int sampleRate = 44100;
+
+    /// A float sample in -1..1 as stored: clamped, then rounded to the nearest step (no number
+    /// is silence).
+    static int16_t ToPcm(float x) {
+        if (std::isnan(x)) return 0;
+        return static_cast<int16_t>(std::lrint((x < -1.0f ? -1.0f : x > 1.0f ? 1.0f : x) * 32767.0f));
+    }
+    static float FromPcm(int16_t x) { return x / 32767.0f; }
+    /// Replaces the samples with `samples` (floats in -1..1, louder ones clipped).
+    void SetSamples(const std::vector<float>& samples);
+    /// The samples as floats in -1..1 (a copy: for measuring a sound, not for playing it).
+    std::vector<float> Samples() const;
 
     /// Seconds.
     double length() const {
         Wait();
-        return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0;
+        return sampleRate > 0 ? static_cast<double>(pcm.size()) / sampleRate : 0.0;
     }
     /// True once the samples are in; clips built in code are ready from the start.
     bool ready() const { return ready_.load(std::memory_order_acquire); }

@@ -112,7 +112,6 @@ bool OpenALAudioBackend::Init(void* devicePtr, bool loopback, int sampleRate, st
     }
     const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
     deviceName_ = name ? name : "";
-    floatFormat_ = alIsExtensionPresent("AL_EXT_FLOAT32");
     spatializeControl_ = alIsExtensionPresent("AL_SOFT_source_spatialize");
     alDistanceModel(AL_NONE);
     alGetError();
@@ -152,17 +151,12 @@ unsigned OpenALAudioBackend::BufferFor(const std::shared_ptr<AudioClip>& clip) {
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR) return 0;
-    // AL refuses empty buffers; one silent sample stands in.
-    static const float silence = 0.0f;
-    const float* data = clip->samples.empty() ? &silence : clip->samples.data();
-    size_t n = std::max<size_t>(1, clip->samples.size());
-    if (floatFormat_) {
-        alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, data, static_cast<ALsizei>(n * sizeof(float)), clip->sampleRate);
-    } else {
-        std::vector<int16_t> pcm(n);
-        for (size_t i = 0; i < n; ++i) pcm[i] = static_cast<int16_t>(std::clamp(data[i], -1.0f, 1.0f) * 32767.0f);
-        alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(n * 2), clip->sampleRate);
-    }
+    // AL refuses empty buffers; one silent sample stands in. Sixteen-bit buffers: the library keeps
+    // its own copy of every clip played, at half the size float samples would take.
+    static const int16_t silence = 0;
+    const int16_t* data = clip->pcm.empty() ? &silence : clip->pcm.data();
+    size_t n = std::max<size_t>(1, clip->pcm.size());
+    alBufferData(buffer, AL_FORMAT_MONO16, data, static_cast<ALsizei>(n * sizeof(int16_t)), clip->sampleRate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
         return 0;

@@ -52,7 +52,6 @@ private:
     void* device_ = nullptr;
     void* context_ = nullptr;
     bool loopback_ = false;
-    bool floatFormat_ = false;
     bool spatializeControl_ = false;
     bool disconnectReported_ = false;
     std::string deviceName_;

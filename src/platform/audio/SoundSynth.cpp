@@ -773,13 +773,12 @@ std::shared_ptr<AudioClip> Build(const DataNode& root, const std::string& name) 
         for (size_t i = 0; i < fade; ++i) buf[buf.size() - 1 - i] *= static_cast<float>(i) / fade;
     }
 
-    // The buffer grew voice by voice and was cut back to the sound's length: without this the
-    // clip would keep up to twice its samples' memory for as long as it is loaded.
-    buf.shrink_to_fit();
+    // The float buffer that grew voice by voice goes with this call; the clip keeps 16-bit
+    // samples, exactly as long as the sound.
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->sampleRate = sr;
-    clip->samples = std::move(buf);
+    clip->SetSamples(buf);
     return clip;
 }
 }

@@ -18,8 +18,9 @@ std::shared_ptr<AudioClip> Tone(const char* name, double hz, double seconds, flo
     clip->sampleRate = kRate;
     // Whole cycles, so that the loop point is seamless.
     size_t n = static_cast<size_t>(std::round(std::round(seconds * hz) * kRate / hz));
-    for (size_t i = 0; i < n; ++i)
-        clip->samples.push_back(amplitude * static_cast<float>(std::sin(6.283185307 * hz * i / kRate)));
+    std::vector<float> samples(n);
+    for (size_t i = 0; i < n; ++i) samples[i] = amplitude * static_cast<float>(std::sin(6.283185307 * hz * i / kRate));
+    clip->SetSamples(samples);
     return clip;
 }
 

@@ -25,16 +25,18 @@ std::shared_ptr<AudioClip> Synth(const std::string& recipe) {
 /// Sign changes per second between two times: twice the frequency of a plain tone.
 double Crossings(const AudioClip& c, double from, double to) {
     size_t a = static_cast<size_t>(from * c.sampleRate), b = static_cast<size_t>(to * c.sampleRate);
+    const std::vector<float> s = c.Samples();
     int n = 0;
-    for (size_t i = a + 1; i < b && i < c.samples.size(); ++i)
-        if ((c.samples[i - 1] < 0) != (c.samples[i] < 0)) ++n;
+    for (size_t i = a + 1; i < b && i < s.size(); ++i)
+        if ((s[i - 1] < 0) != (s[i] < 0)) ++n;
     return n / (to - from);
 }
 
 double Rms(const AudioClip& c, double from, double to) {
-    size_t a = static_cast<size_t>(from * c.sampleRate), b = std::min(c.samples.size(), size_t(to * c.sampleRate));
+    const std::vector<float> s = c.Samples();
+    size_t a = static_cast<size_t>(from * c.sampleRate), b = std::min(s.size(), size_t(to * c.sampleRate));
     double sum = 0;
-    for (size_t i = a; i < b; ++i) sum += double(c.samples[i]) * c.samples[i];
+    for (size_t i = a; i < b; ++i) sum += double(s[i]) * s[i];
     return b > a ? std::sqrt(sum / (b - a)) : 0;
 }
 
@@ -47,7 +49,7 @@ double LoudestDb(const AudioClip& c) {
 
 float Peak(const AudioClip& c) {
     float p = 0;
-    for (float x : c.samples) p = std::max(p, std::fabs(x));
+    for (float x : c.Samples()) p = std::max(p, std::fabs(x));
     return p;
 }
 }
@@ -172,13 +174,13 @@ TEST(SoundSynth, NotesFollowTheTempoAndLoopsWrapTheirTails) {
     auto loop = Synth(R"({"loop": true, "tempo": 120, "bars": 1,
         "instruments": {"bell": {"layers": [{"wave": "sine", "decay": 2.0, "sustain": 0, "release": 1.0}]}},
         "tracks": [{"instrument": "bell", "notes": "r:3 A4:1"}]})");
-    EXPECT_EQ(loop->samples.size(), 88200u);
+    EXPECT_EQ(loop->pcm.size(), 88200u);
     EXPECT_GT(Rms(*loop, 0.0, 0.1), 0.1 * Rms(*loop, 1.5, 1.6));
     EXPECT_NEAR(Crossings(*loop, 0.0, 0.1), 880, 30);
 
     // A bed meets itself at the loop point: the step across the seam is an ordinary step.
     auto bed = Synth(R"({"loop": true, "length": 0.75, "layers": [{"wave": "sine", "freq": 441}]})");
-    const auto& s = bed->samples;
+    const auto s = bed->Samples();
     size_t n = s.size();
     double predicted = 2 * s[n - 1] - s[n - 2];
     EXPECT_LT(std::fabs(s[0] - predicted), 0.01);
@@ -187,7 +189,7 @@ TEST(SoundSynth, NotesFollowTheTempoAndLoopsWrapTheirTails) {
 TEST(SoundSynth, TheSameRecipeGivesTheSameSamples) {
     const char* recipe = R"({"seed": 4, "layers": [{"wave": "noise", "decay": 0.2, "sustain": 0,
         "repeat": {"count": 5, "interval": 0.05, "timeJitter": 0.8, "pitchJitter": 0.3}}]})";
-    EXPECT_EQ(Synth(recipe)->samples, Synth(recipe)->samples);
+    EXPECT_EQ(Synth(recipe)->pcm, Synth(recipe)->pcm);
 }
 
 TEST(SoundSynth, EverySoundTheGameNamesIsShippedAndSoundsRight) {
@@ -220,7 +222,7 @@ TEST(SoundSynth, EverySoundTheGameNamesIsShippedAndSoundsRight) {
         EXPECT_LE(clip->length(), 20.0) << name;
     }
     for (const std::string& name : loops) {
-        const auto& s = AudioClip::Load(name)->samples;
+        const auto s = AudioClip::Load(name)->Samples();
         double step = 0;
         for (size_t i = 1; i < s.size(); ++i) step = std::max(step, double(std::fabs(s[i] - s[i - 1])));
         EXPECT_LE(std::fabs(s.front() - s.back()), step) << name << ": a click at the loop point";
@@ -279,8 +281,8 @@ TEST(AudioClipFiles, WavFilesOfEveryCommonEncodingReadAsMono) {
         auto clip = AudioClip::ReadWav(c.file, error);
         ASSERT_NE(clip, nullptr) << c.file << ": " << error;
         EXPECT_EQ(clip->sampleRate, 22050);
-        EXPECT_EQ(clip->samples.size(), c.frames) << c.file;
-        EXPECT_NEAR(clip->samples[0], c.first, 1e-3) << c.file;
+        EXPECT_EQ(clip->pcm.size(), c.frames) << c.file;
+        EXPECT_NEAR(clip->Samples()[0], c.first, 1e-3) << c.file;
     }
 
     auto tone = Synth(R"({"layers": [{"wave": "sine", "freq": 500, "duration": 0.2}]})");
@@ -289,13 +291,29 @@ TEST(AudioClipFiles, WavFilesOfEveryCommonEncodingReadAsMono) {
     std::string error;
     auto back = AudioClip::ReadWav(path, error);
     ASSERT_NE(back, nullptr) << error;
-    ASSERT_EQ(back->samples.size(), tone->samples.size());
-    for (size_t i = 0; i < tone->samples.size(); i += 97) EXPECT_NEAR(back->samples[i], tone->samples[i], 1e-4);
+    // Sample for sample: the file holds what the clip holds.
+    EXPECT_EQ(back->pcm, tone->pcm);
 
     std::ofstream(dir / "junk.wav") << "not a wave file at all";
     EXPECT_EQ(AudioClip::ReadWav((dir / "junk.wav").string(), error), nullptr);
     EXPECT_EQ(error, "not a RIFF WAVE file");
     std::filesystem::remove_all(dir);
+}
+
+TEST(AudioClipSamples, FloatsAreStoredRoundedAndClippedNeverWrapped) {
+    struct Case {
+        float in;
+        int16_t out;
+    };
+    const Case cases[] = {
+        {0.0f, 0},       {1.0f, 32767}, {-1.0f, -32767}, {1.5f, 32767},  {-7.0f, -32767},    {0.25f, 8192},
+        {-0.25f, -8192}, {1.4e-5f, 0},  {1.6e-5f, 1},    {-1.6e-5f, -1}, {std::nanf(""), 0}, {1e30f, 32767},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AudioClip::ToPcm(c.in), c.out) << c.in;
+    AudioClip clip;
+    clip.SetSamples({0.5f, -0.5f, 2.0f});
+    EXPECT_EQ(clip.pcm, (std::vector<int16_t>{16384, -16384, 32767}));
+    EXPECT_EQ(clip.Samples()[2], 1.0f);
 }
 
 TEST(AudioClipCache, AClipIsSynthesisedOnceAndADamagedOrStaleFileIsMadeAgain) {
@@ -314,13 +332,13 @@ TEST(AudioClipCache, AClipIsSynthesisedOnceAndADamagedOrStaleFileIsMadeAgain) {
     auto first = AudioClip::Load("tone");
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(fs::exists(file));
-    const std::vector<float> samples = first->samples;
+    const std::vector<int16_t> samples = first->pcm;
     auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
     auto reload = [&] {
         AudioClip::ClearCache();
         auto clip = AudioClip::Load("tone");
         EXPECT_NE(clip, nullptr);
-        return clip ? clip->samples : std::vector<float>{};
+        return clip ? clip->pcm : std::vector<int16_t>{};
     };
 
     // A whole, current file is read back as it is.
@@ -357,7 +375,7 @@ TEST(AudioClipCache, AClipIsSynthesisedOnceAndADamagedOrStaleFileIsMadeAgain) {
     AudioClip::PreloadInBackground({"tone"});
     auto changed = AudioClip::Load("tone");
     ASSERT_NE(changed, nullptr);
-    EXPECT_NE(changed->samples, samples);
+    EXPECT_NE(changed->pcm, samples);
     EXPECT_NE(bytes(), whole);
 
     AudioClip::ClearCache();
@@ -396,7 +414,7 @@ TEST(AudioClipCache, AClipAScenePointsAtIsMadeWhenPlayedOrByTheWorkerAndABrokenO
     AudioClip::PreloadInBackground({"hum"});
     EXPECT_EQ(AudioClip::Load("hum"), hum);
     EXPECT_TRUE(hum->ready());
-    EXPECT_FALSE(hum->samples.empty());
+    EXPECT_FALSE(hum->pcm.empty());
 
     // A recipe that cannot be made: silent, reported once with its file, never waited on again.
     auto broken = AudioClip::LoadLater("broken");
