@@ -1,6 +1,7 @@
 #include "platform/render/EffectGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace EffectGeometry {
 namespace {
@@ -16,6 +17,42 @@ void AddBillboard(std::vector<SpriteVertex>& out, const Vector3& c, const Vector
     Vector3 r = right * (size * 0.5f), u = up * (size * 0.5f);
     AddQuad(out, {c - r - u, {0, 0}, col}, {c + r - u, {1, 0}, col}, {c + r + u, {1, 1}, col},
             {c - r + u, {0, 1}, col});
+}
+
+void AddDisc(std::vector<SpriteVertex>& out, const Vector3& c, const Vector3& right, const Vector3& up, float size,
+             float reach, const Color& col) {
+    if (reach >= 1) {
+        AddBillboard(out, c, right, up, size, col);
+        return;
+    }
+    // An octagon whose sides touch the disc: its corners lie at reach / cos(22.5 deg) on the
+    // diagonals between the square's axes, still inside the square for any reach below 1.
+    constexpr float kTan = 0.41421356f;
+    const float h = size * 0.5f;
+    SpriteVertex ring[8];
+    for (int i = 0; i < 8; ++i) {
+        // Corners at 22.5 + 45 i degrees: (reach, reach tan 22.5) turned by quarter turns and mirrored.
+        static constexpr float kX[8] = {1, kTan, -kTan, -1, -1, -kTan, kTan, 1};
+        static constexpr float kY[8] = {kTan, 1, 1, kTan, -kTan, -1, -1, -kTan};
+        float x = kX[i] * reach, y = kY[i] * reach;
+        ring[i] = {c + right * (x * h) + up * (y * h), {0.5f + 0.5f * x, 0.5f + 0.5f * y}, col};
+    }
+    // A fan from the first corner.
+    for (int i = 1; i + 1 < 8; ++i) out.insert(out.end(), {ring[0], ring[i], ring[i + 1]});
+}
+
+float SeenReach(const uint8_t* rgba, int width, int height, uint8_t seenAlpha) {
+    if (width <= 0 || height <= 0) return 0;
+    float best = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] < seenAlpha) continue;
+            float dx = (x + 0.5f) / width * 2 - 1, dy = (y + 0.5f) / height * 2 - 1;
+            best = std::max(best, dx * dx + dy * dy);
+        }
+    if (best < 0) return 0;
+    // Filtering reaches half a texel further each way.
+    return std::sqrt(best) + std::sqrt(1.0f / (width * width) + 1.0f / (height * height));
 }
 
 void AddTrail(std::vector<SpriteVertex>& out, const std::vector<Vector3>& pos, const std::vector<float>& age,

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Mathf.h"
@@ -16,6 +17,17 @@ namespace EffectGeometry {
 /// A square of side `size` around `centre` in the plane of the camera's `right` and `up`.
 void AddBillboard(std::vector<SpriteVertex>& out, const Vector3& centre, const Vector3& right, const Vector3& up,
                   float size, const Color& colour);
+
+/// The same square as AddBillboard, uv for uv, drawn as the octagon around the disc of radius
+/// `reach` (a share of the half side, at most 1) outside which its texture is clear: six triangles
+/// that leave out the corners' empty pixels. Nothing is left out at a reach of 1 or more.
+void AddDisc(std::vector<SpriteVertex>& out, const Vector3& centre, const Vector3& right, const Vector3& up, float size,
+             float reach, const Color& colour);
+
+/// How far from the centre of an RGBA image (as a share of its half side, corner to corner is
+/// about 1.41) a texel is still seen: alpha at or above `seenAlpha`, with half a texel's diagonal
+/// to spare for filtering. 0 for an image that is clear throughout.
+float SeenReach(const uint8_t* rgba, int width, int height, uint8_t seenAlpha);
 
 /// What a trail looks like along its length: width and colour at its newest point (age 0) and
 /// its oldest (age 1).

@@ -19,6 +19,10 @@
 #include "platform/render/WorldBatches.h"
 
 namespace {
+// Below this many pixels across, the octagon's four more triangles cost more than the corners'
+// pixels they leave out.
+constexpr float kOctagonPixels = 24;
+
 Color Tint(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }
 
@@ -42,15 +46,29 @@ EffectPass::~EffectPass() {
     glDeleteVertexArrays(1, &array_);
 }
 
+float EffectPass::ReachOf(const std::shared_ptr<Texture>& t) {
+    // Nothing to read of an image that lives only on the GPU: all of the square is drawn.
+    if (!t || t->pixels.empty()) return 1;
+    Reach& r = reach_[t.get()];
+    // The same address may be a new texture once the old one is gone.
+    if (r.texture.lock() != t || r.version != t->version) {
+        r.texture = t;
+        r.version = t->version;
+        // Texels fainter than this add under one level in 255 even at full colour and alpha.
+        r.reach = EffectGeometry::SeenReach(t->pixels.data(), t->width, t->height, 3);
+    }
+    return r.reach;
+}
+
 void EffectPass::DrawSprites(Material* m, const Vector3& camPos, const Matrix4x4& viewProj, const RenderSettings& rs,
-                             bool additive, GpuResources& gpu, RenderStats& stats) {
+                             GpuResources& gpu, RenderStats& stats) {
     if (sprites_.empty()) return;
+    ApplyBlend(m && m->blend == BlendMode::Additive ? BlendMode::Additive : BlendMode::Transparent);
     sprite_.Use();
     glUniformMatrix4fv(sprite_[Uniform::ViewProj], 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(sprite_[Uniform::CameraPos], camPos.x, camPos.y, camPos.z);
     glUniform1i(sprite_[Uniform::FogMode], FogModeOf(rs));
     glUniform4f(sprite_[Uniform::FogParams], rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance, 0);
-    glUniform1i(sprite_[Uniform::Additive], additive ? 1 : 0);
     Color c = m ? m->color : Color{};
     glUniform4f(sprite_[Uniform::Color], c.r, c.g, c.b, c.a);
     glUniform1i(sprite_[Uniform::Tex], 0);
@@ -68,6 +86,14 @@ void EffectPass::DrawSprites(Material* m, const Vector3& camPos, const Matrix4x4
 void EffectPass::Draw(Camera& cam, const Matrix4x4& viewProj, const Frustum& frustum, const RenderSettings& rs,
                       GpuResources& gpu, RenderStats& stats) {
     Transform* ct = cam.transform();
+    // Pixels a metre spans one metre ahead (through an orthographic camera, at any distance): a
+    // small sprite is cheaper as its square, a large one as the octagon around what shows.
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float pixelsPerMetre =
+        cam.orthographic
+            ? viewport[3] / (2 * std::max(1e-3f, cam.orthographicSize))
+            : viewport[3] * 0.5f / std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
     Vector3 camPos = ct->position(), right = ct->right(), up = ct->up(), fwd = ct->forward();
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -75,6 +101,8 @@ void EffectPass::Draw(Camera& cam, const Matrix4x4& viewProj, const Frustum& fru
     for (ParticleSystem* ps : ParticleSystem::All()) {
         if (ps->particles().empty() || !((cam.cullingMask >> ps->gameObject()->layer) & 1)) continue;
         auto mat = ps->material ? ps->material : AssetLoader<Material>::Load("Particle");
+        // Most of a soft disc's square is clear: only the octagon around what shows is drawn.
+        const float reach = ReachOf(mat->mainTexture);
         std::vector<std::pair<float, const Particle*>> order;
         order.reserve(ps->particles().size());
         for (const Particle& p : ps->particles()) {
@@ -82,9 +110,9 @@ void EffectPass::Draw(Camera& cam, const Matrix4x4& viewProj, const Frustum& fru
             if (!frustum.Intersects({w, Vector3(ps->SizeOf(p))})) continue;
             order.push_back({glm::dot(w - camPos, fwd), &p});
         }
-        bool additive = mat->blend == BlendMode::Additive;
         // Added light does not care for order; blended sprites go back to front.
-        if (!additive) std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        if (mat->blend != BlendMode::Additive)
+            std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
         for (auto& [d, p] : order) {
             Vector3 w = ps->WorldPosition(*p);
             float size = ps->SizeOf(*p);
@@ -97,11 +125,12 @@ void EffectPass::Draw(Camera& cam, const Matrix4x4& viewProj, const Frustum& fru
                     size *= (far - pull) / far;
                 }
             }
-            EffectGeometry::AddBillboard(sprites_, w, right, up, size, ps->ColorOf(*p));
+            const float across = size * pixelsPerMetre / (cam.orthographic ? 1 : std::max(d, 1e-3f));
+            EffectGeometry::AddDisc(sprites_, w, right, up, size, across >= kOctagonPixels ? reach : 1,
+                                    ps->ColorOf(*p));
         }
         stats.particles += static_cast<int>(order.size());
-        ApplyBlend(additive ? BlendMode::Additive : BlendMode::Transparent);
-        DrawSprites(mat.get(), camPos, viewProj, rs, additive, gpu, stats);
+        DrawSprites(mat.get(), camPos, viewProj, rs, gpu, stats);
     }
     std::vector<Vector3> pos;
     std::vector<float> age;
@@ -125,9 +154,7 @@ void EffectPass::Draw(Camera& cam, const Matrix4x4& viewProj, const Frustum& fru
         EffectGeometry::AddTrail(sprites_, pos, age, {tr->startWidth, tr->endWidth, tr->startColor, tr->endColor},
                                  camPos);
         auto mat = tr->material ? tr->material : AssetLoader<Material>::Load("Trail");
-        bool additive = mat->blend == BlendMode::Additive;
-        ApplyBlend(additive ? BlendMode::Additive : BlendMode::Transparent);
-        DrawSprites(mat.get(), camPos, viewProj, rs, additive, gpu, stats);
+        DrawSprites(mat.get(), camPos, viewProj, rs, gpu, stats);
     }
     const double now = Time::time();
     for (TracerRenderer* tr : TracerRenderer::All()) {
@@ -140,9 +167,7 @@ void EffectPass::Draw(Camera& cam, const Matrix4x4& viewProj, const Frustum& fru
                                       tr->widthPerMetre);
         }
         auto mat = tr->material ? tr->material : AssetLoader<Material>::Load("Particle");
-        bool additive = mat->blend == BlendMode::Additive;
-        ApplyBlend(additive ? BlendMode::Additive : BlendMode::Transparent);
-        DrawSprites(mat.get(), camPos, viewProj, rs, additive, gpu, stats);
+        DrawSprites(mat.get(), camPos, viewProj, rs, gpu, stats);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

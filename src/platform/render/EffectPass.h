@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/EffectGeometry.h"
@@ -9,6 +11,7 @@ class Frustum;
 class GpuResources;
 class Material;
 class RenderSettings;
+class Texture;
 struct RenderStats;
 
 /// Particles and trails, after the world's meshes: their camera-facing geometry from
@@ -26,7 +29,16 @@ public:
 private:
     // Draws what is in sprites_ with a material's colour and texture, and empties it.
     void DrawSprites(Material* m, const Vector3& camPos, const Matrix4x4& viewProj, const RenderSettings& rs,
-                     bool additive, GpuResources& gpu, RenderStats& stats);
+                     GpuResources& gpu, RenderStats& stats);
+    // How far out from a sprite's centre its texture shows (EffectGeometry::SeenReach), kept
+    // for each texture until its pixels change.
+    float ReachOf(const std::shared_ptr<Texture>& t);
+    struct Reach {
+        std::weak_ptr<Texture> texture;
+        uint32_t version = 0;
+        float reach = 1;
+    };
+    std::unordered_map<const Texture*, Reach> reach_;
     ShaderProgram sprite_;
     unsigned array_ = 0, buffer_ = 0;
     std::vector<SpriteVertex> sprites_;

@@ -93,8 +93,7 @@ const std::vector<Uniform>& UniformsOf(ShaderKind kind) {
     }();
     static const std::vector<Uniform> depth{U::ViewProj};
     static const std::vector<Uniform> sky{U::InvViewProj, U::SkyTop, U::SkyHorizon, U::SkyBottom};
-    static const std::vector<Uniform> sprite{U::ViewProj, U::CameraPos, U::FogMode, U::FogParams,
-                                             U::Additive, U::Color,     U::Tex};
+    static const std::vector<Uniform> sprite{U::ViewProj, U::CameraPos, U::FogMode, U::FogParams, U::Color, U::Tex};
     static const std::vector<Uniform> scaleUp{U::Tex};
     static const std::vector<Uniform> ui{U::Screen, U::Tex, U::AlphaOnly};
     switch (kind) {

@@ -269,41 +269,35 @@ void main() {
 }
 )";
 
-// Particles and trails: world positions, already facing the camera.
-const char* const kSpriteVertex = R"(layout(location = 0) in vec3 aPos;
+// Particles and trails: world positions, already facing the camera. Their pixels are the
+// fight's main cost (big blended sprites many layers deep), so the material's colour and the fog
+// are worked out at the corners and a pixel only reads the texture: a sprite is small beside the
+// fog's distances, and a long streak's fog changes smoothly along it.
+const std::string kSpriteVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
-out vec2 vUV;
-out vec4 vColor;
-out vec3 vWorld;
-void main() {
-    vUV = aUV;
-    vColor = aColor;
-    vWorld = aPos;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const std::string kSpriteFragment = R"(in vec2 vUV;
-in vec4 vColor;
-in vec3 vWorld;
-uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform vec3 uCameraPos;
 uniform int uFogMode;
 uniform vec4 uFogParams;
-uniform int uAdditive;
-out vec4 fragColor;
+out vec2 vUV;
+out vec4 vColor;
 )" + kFogFunction + R"(
 void main() {
-    vec4 c = vColor * uColor * texture(uTex, vUV);
-    if (uFogMode > 0) {
-        // Glows fade into fog by dimming; blended sprites by thinning out.
-        c.a *= FogFactor(length(uCameraPos - vWorld));
-    }
-    fragColor = c;
+    vUV = aUV;
+    vColor = aColor * uColor;
+    // Glows fade into fog by dimming; blended sprites by thinning out.
+    if (uFogMode > 0) vColor.a *= FogFactor(length(uCameraPos - aPos));
+    gl_Position = uViewProj * vec4(aPos, 1.0);
 }
+)";
+
+const char* const kSpriteFragment = R"(in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTex, vUV); }
 )";
 
 // The world's image scaled up to the window: one triangle over the whole target.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/EffectGeometry.h"
+#include "platform/render/Texture.h"
 
 namespace {
 // The two triangles of quad i: corners a b c, a c d.
@@ -133,4 +134,96 @@ TEST(EffectGeometry, AFarTracerKeepsItsWidthOnScreen) {
     EXPECT_NEAR(Vec3::Distance(q.c.pos, q.d.pos), 0.004f * Vec3::Distance(eye, to), 1e-3f);
     ExpectNear((q.c.pos + q.d.pos) * 0.5f, to);
     EXPECT_NEAR(glm::dot(q.d.pos - q.c.pos, to - from), 0.0f, 1e-3f);
+}
+
+namespace {
+// Whether p lies in one of the triangles of v (all in the plane z = const), edges included.
+bool Covered(const std::vector<SpriteVertex>& v, Vector2 p) {
+    auto cross = [](Vector2 a, Vector2 b, Vector2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        Vector2 a{v[i].pos.x, v[i].pos.y}, b{v[i + 1].pos.x, v[i + 1].pos.y}, c{v[i + 2].pos.x, v[i + 2].pos.y};
+        float d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
+        bool neg = d1 < -1e-5f || d2 < -1e-5f || d3<-1e-5f, pos = d1> 1e-5f || d2 > 1e-5f || d3 > 1e-5f;
+        if (!(neg && pos)) return true;
+    }
+    return false;
+}
+}
+
+TEST(EffectGeometry, DiscCoversItsReachInsideTheSquareWithTheSquaresUV) {
+    // Centred at (1, 2, 3), 4 across: the square runs 2 each way; the disc of reach 0.8 is 1.6 across.
+    const Vector3 centre{1, 2, 3};
+    const Color tint{0.5f, 0.5f, 1, 0.7f};
+    std::vector<SpriteVertex> v;
+    EffectGeometry::AddDisc(v, centre, Vec3::right, Vec3::up, 4.0f, 0.8f, tint);
+    ASSERT_EQ(v.size(), 18u) << "an octagon in six triangles";
+    for (const SpriteVertex& s : v) {
+        Vector3 off = s.pos - centre;
+        EXPECT_NEAR(off.z, 0.0f, 1e-6f);
+        EXPECT_LE(std::fabs(off.x), 2.0f + 1e-5f);
+        EXPECT_LE(std::fabs(off.y), 2.0f + 1e-5f);
+        // The texture lies as on the square: (0, 0) at its left-bottom corner, (1, 1) at its right-top.
+        EXPECT_NEAR(s.uv.x, 0.5f + off.x / 4.0f, 1e-5f);
+        EXPECT_NEAR(s.uv.y, 0.5f + off.y / 4.0f, 1e-5f);
+        EXPECT_EQ(s.color, tint);
+    }
+    for (int i = 0; i < 64; ++i) {
+        float a = i * 2 * Mathf::PI / 64;
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Covered(v, {1 + 1.6f * std::cos(a), 2 + 1.6f * std::sin(a)})) << "on the disc's rim";
+        EXPECT_FALSE(Covered(v, {1 + 1.95f * std::cos(a), 2 + 1.95f * std::sin(a)})) << "near the square's edge";
+    }
+    EXPECT_FALSE(Covered(v, {2.9f, 3.9f})) << "the square's corner";
+}
+
+TEST(EffectGeometry, DiscReachingTheSquaresEdgeIsTheSquare) {
+    for (float reach : {1.0f, 1.4f}) {
+        std::vector<SpriteVertex> disc, square;
+        EffectGeometry::AddDisc(disc, {1, 2, 3}, Vec3::right, Vec3::up, 2.0f, reach, {});
+        EffectGeometry::AddBillboard(square, {1, 2, 3}, Vec3::right, Vec3::up, 2.0f, {});
+        ASSERT_EQ(disc.size(), square.size());
+        for (size_t i = 0; i < disc.size(); ++i) {
+            EXPECT_EQ(disc[i].pos, square[i].pos);
+            EXPECT_EQ(disc[i].uv, square[i].uv);
+        }
+    }
+}
+
+TEST(EffectGeometry, SeenReachIsHowFarOutTheImageShows) {
+    // 4 x 4 texels; one half-texel's diagonal (sqrt(2) / 4) is added for filtering.
+    auto image = [](std::initializer_list<std::pair<int, int>> seen) {
+        std::vector<uint8_t> px(4 * 4 * 4, 255);
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = 2;
+        for (auto [x, y] : seen) px[(static_cast<size_t>(y) * 4 + x) * 4 + 3] = 3;
+        return px;
+    };
+    const float slack = std::sqrt(2.0f) / 4;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> pixels;
+        float reach;
+    };
+    for (const Case& c : {Case{"clear throughout", image({}), 0.0f},
+                          Case{"the middle four", image({{1, 1}, {2, 1}, {1, 2}, {2, 2}}), std::sqrt(0.125f) + slack},
+                          Case{"one corner texel", image({{3, 0}}), std::sqrt(1.125f) + slack},
+                          Case{"a side's middle", image({{0, 1}}), std::sqrt(0.625f) + slack}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(EffectGeometry::SeenReach(c.pixels.data(), 4, 4, 3), c.reach, 1e-5f);
+    }
+}
+
+TEST(EffectGeometry, TheBuiltInParticlesOctagonLeavesOutOnlyFaintTexels) {
+    auto t = AssetLoader<Texture>::Load("particle");
+    ASSERT_TRUE(t);
+    float reach = EffectGeometry::SeenReach(t->pixels.data(), t->width, t->height, 3);
+    EXPECT_LT(reach, 0.95f) << "the soft disc's square has clear corners worth leaving out";
+    std::vector<SpriteVertex> v;
+    EffectGeometry::AddDisc(v, {0, 0, 0}, Vec3::right, Vec3::up, 2.0f, reach, {});
+    int seenOutside = 0;
+    for (int y = 0; y < t->height; ++y)
+        for (int x = 0; x < t->width; ++x)
+            if (t->pixels[(static_cast<size_t>(y) * t->width + x) * 4 + 3] >= 3 &&
+                !Covered(v, {(x + 0.5f) / t->width * 2 - 1, (y + 0.5f) / t->height * 2 - 1}))
+                ++seenOutside;
+    EXPECT_EQ(seenOutside, 0);
 }
