@@ -144,10 +144,12 @@ def explosion():
                       startSize=7.5, startColor="#fff8e0", sizeOverLifetime=[0.6, 1.3], shape="Sphere",
                       colorOverLifetime=["#ffffff", "#ffd08000"], shapeRadius=0.2, maxParticles=8,
                       material="weaponFire"),
-            particles("Fireball", (0, 0, 0), (-90, 0, 0), **once, bursts=[[0, 50]], startLifetime=0.9, startSpeed=8,
+            # Big sprites many layers deep are what a blast costs to draw: fewer of them, each a
+            # little denser, fill the same ball.
+            particles("Fireball", (0, 0, 0), (-90, 0, 0), **once, bursts=[[0, 26]], startLifetime=0.9, startSpeed=8,
                       startSize=4, startColor="#ffb050", startRandomness=0.4, sizeOverLifetime=[0.5, 1.6, 2.4],
-                      colorOverLifetime=["#fff4c0", "#ff8020c0", "#60201000"], drag=4, shape="Sphere",
-                      shapeRadius=0.8, maxParticles=60, material="weaponFire"),
+                      colorOverLifetime=["#fff4c0", "#ff8020e8", "#60201000"], drag=4, shape="Sphere",
+                      shapeRadius=0.8, maxParticles=32, material="weaponFire"),
             particles("Sparks", (0, 0, 0), (-90, 0, 0), **once, bursts=[[0, 60]], startLifetime=1.1, startSpeed=20,
                       startSize=0.22, startColor="#ffe080", startRandomness=0.5, gravity=1.2,
                       sizeOverLifetime=[1, 0.5], colorOverLifetime=["#fff8d0", "#ff903000"], drag=1,
@@ -156,11 +158,13 @@ def explosion():
                       startSpeed=13, startSize=0.35, startColor="#302820", startRandomness=0.5, gravity=1.6,
                       sizeOverLifetime=[1, 0.8], colorOverLifetime=["#3a3028", "#20181000"], drag=0.4,
                       shapeAngle=55, shapeRadius=0.4, maxParticles=30, material="weaponDebris"),
+            # The same for the smoke, which lingers three seconds: half the puffs, thicker, and
+            # gone a little sooner once they are thin and wide.
             particles("Smoke", (0, 0.6, 0), (-90, 0, 0), looping=False, duration=0.8, rateOverTime=0,
-                      bursts=[[0.05, 20], [0.3, 10], [0.6, 8]], startLifetime=3.6, startSpeed=2.2, startSize=4,
-                      startColor="#505050c0", startRandomness=0.4, sizeOverLifetime=[0.7, 1.7, 2.8],
-                      colorOverLifetime=["#6a6a6ad0", "#40404090", "#30303000"], drag=1.2, shapeAngle=40,
-                      shapeRadius=1.0, maxParticles=44, material="weaponSmoke"),
+                      bursts=[[0.05, 10], [0.3, 6], [0.6, 4]], startLifetime=3.0, startSpeed=2.2, startSize=4,
+                      startColor="#505050d8", startRandomness=0.4, sizeOverLifetime=[0.7, 1.7, 2.6],
+                      colorOverLifetime=["#6a6a6ae8", "#404040b0", "#30303000"], drag=1.2, shapeAngle=40,
+                      shapeRadius=1.0, maxParticles=24, material="weaponSmoke"),
         ],
     }
 
