@@ -98,10 +98,10 @@ def missile():
                       startSize=0.7, startColor="#ffc070", startRandomness=0.3, sizeOverLifetime=[1, 0.4],
                       colorOverLifetime=["#fff0c0", "#ff702000"], shapeAngle=6, shapeRadius=0.08,
                       maxParticles=40, material="weaponFire"),
-            particles("Smoke", (0, 0, -0.9), (0, 180, 0), rateOverTime=40, startLifetime=1.5, startSpeed=0.6,
-                      startSize=0.7, startColor="#c8c8c8b0", startRandomness=0.4, sizeOverLifetime=[0.6, 1.8, 3.0],
-                      colorOverLifetime=["#e0e0e0c0", "#a0a0a070", "#80808000"], drag=1.5, shapeAngle=12,
-                      shapeRadius=0.1, maxParticles=90, material="weaponSmoke"),
+            particles("Smoke", (0, 0, -0.9), (0, 180, 0), rateOverTime=26, startLifetime=1.5, startSpeed=0.6,
+                      startSize=0.7, startColor="#c8c8c8c0", startRandomness=0.4, sizeOverLifetime=[0.6, 1.8, 3.0],
+                      colorOverLifetime=["#e0e0e0d0", "#a0a0a088", "#80808000"], drag=1.5, shapeAngle=12,
+                      shapeRadius=0.1, maxParticles=60, material="weaponSmoke"),
         ],
     }
 
@@ -118,10 +118,12 @@ def launch_flash():
                       startSize=0.9, startColor="#ffd080", startRandomness=0.3, sizeOverLifetime=[0.6, 1.4],
                       colorOverLifetime=["#fff4d0", "#ff802000"], shapeAngle=25, shapeRadius=0.1,
                       maxParticles=20, material="weaponFire"),
-            particles("Puff", (0, 0, -0.2), (0, 180, 0), **once, bursts=[[0, 12]], startLifetime=1.4, startSpeed=2.5,
-                      startSize=0.9, startColor="#d0d0d0b0", startRandomness=0.4, sizeOverLifetime=[0.6, 1.8, 2.6],
-                      colorOverLifetime=["#e8e8e8c0", "#b0b0b060", "#90909000"], drag=2.5, shapeAngle=40,
-                      shapeRadius=0.2, maxParticles=20, material="weaponSmoke"),
+            # Thrown back towards the chase camera, so each sprite covers much of the picture:
+            # a few dense ones rather than many thin ones.
+            particles("Puff", (0, 0, -0.2), (0, 180, 0), **once, bursts=[[0, 6]], startLifetime=1.4, startSpeed=2.5,
+                      startSize=0.9, startColor="#d0d0d0c8", startRandomness=0.4, sizeOverLifetime=[0.6, 1.8, 2.6],
+                      colorOverLifetime=["#e8e8e8d8", "#b0b0b080", "#90909000"], drag=2.5, shapeAngle=40,
+                      shapeRadius=0.2, maxParticles=10, material="weaponSmoke"),
         ],
     }
 
