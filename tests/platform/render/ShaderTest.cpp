@@ -84,7 +84,7 @@ TEST(ShaderSource, FogIsOneFunctionEveryFoggedProgramCalls) {
         bool vertex;
     };
     for (const Case& c :
-         {Case{ShaderKind::Lit, true}, Case{ShaderKind::VertexLit, true}, Case{ShaderKind::Sprite, false}}) {
+         {Case{ShaderKind::Lit, true}, Case{ShaderKind::VertexLit, true}, Case{ShaderKind::Sprite, true}}) {
         ShaderStages s = ComposeShader(c.kind, ShaderDialect::Desktop);
         const std::string& stage = c.vertex ? s.vertex : s.fragment;
         EXPECT_EQ(Count(stage, "float FogFactor(float d)"), 1u);
