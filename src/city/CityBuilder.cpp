@@ -342,17 +342,19 @@ void CityBuilder::BuildBuilding(const CityBuilding& b, CityMesh& m) {
     // A small setback from the lot edge leaves a gap between neighbours.
     const float inset = 0.3f;
     Vector3 lo(b.x0 + inset, 0, b.z0 + inset), hi(b.x1 - inset, b.height, b.z1 - inset);
-    m.collide = true;
-    m.Box(lo, hi, facade, CityLook::Props, wall, CityLook::RoofGrey, CityLook::FacadeTile(facade));
-    m.collide = false;
-    Color roof = Shade(CityLook::RoofGrey, 0.8f + 0.2f * ((h >> 4) % 3) / 2.0f);
-    m.Flat(CityLook::Props, lo.x + 0.6f, lo.z + 0.6f, hi.x - 0.6f, hi.z - 0.6f, hi.y + 0.02f, roof);
+    // What stands on the roof goes first, then the roof, then the box whose top rims it: drawn in
+    // that order, the box's top is not shaded under the roof nor the roof under the plant.
     // Roof plant in a corner keeps the middle of the roof free for landing.
     if ((h >> 12) % 2 == 0 && hi.x - lo.x > 6 && hi.z - lo.z > 6) {
         float sx = 1.5f + (h >> 14) % 3, sz = 1.5f + (h >> 16) % 2;
         m.Box({hi.x - 1 - sx, hi.y, hi.z - 1 - sz}, {hi.x - 1, hi.y + 1.6f, hi.z - 1}, CityLook::Props, CityLook::Props,
               {0.62f, 0.63f, 0.65f, 1}, {0.55f, 0.56f, 0.58f, 1});
     }
+    Color roof = Shade(CityLook::RoofGrey, 0.8f + 0.2f * ((h >> 4) % 3) / 2.0f);
+    m.Flat(CityLook::Props, lo.x + 0.6f, lo.z + 0.6f, hi.x - 0.6f, hi.z - 0.6f, hi.y + 0.02f, roof);
+    m.collide = true;
+    m.Box(lo, hi, facade, CityLook::Props, wall, CityLook::RoofGrey, CityLook::FacadeTile(facade));
+    m.collide = false;
 }
 
 void CityBuilder::BuildProps(std::vector<CityMesh>& solids) {
