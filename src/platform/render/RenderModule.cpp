@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GpuResources.h"
 #include "platform/render/Light.h"
+#include "platform/render/ProgramWarmUp.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/ScreenPasses.h"
@@ -129,9 +131,17 @@ RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), wi
     std::string name = GlRendererName();
     softwareGl_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
                   name.find("swrast") != std::string::npos || name.find("SwiftShader") != std::string::npos;
+    // The world's programs go through the driver on a second core while the game loads, so that
+    // the first frame in play finds them compiled. Settings read later may change the family;
+    // the first frame then compiles its own, as without the warm-up. Offscreen runs (tests,
+    // screenshots) keep their cores; SKYGUARD_NO_WARM_UP (the start benchmark's --warm-up off)
+    // leaves it out too.
+    if (!window.options().offscreen && !std::getenv("SKYGUARD_NO_WARM_UP"))
+        warmUp_ = ProgramWarmUp::Start({name, vertexLighting < 0 ? softwareGl_ : vertexLighting > 0, shadowsEnabled});
 }
 
 RenderModule::~RenderModule() {
+    warmUp_.reset();
     impl_.reset();
     if (current == this) current = nullptr;
 }
@@ -183,7 +193,17 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
         mark = now;
     };
     d.world.Gather(stats_);
-    d.world.vertexLighting = vertexLighting < 0 ? softwareGl_ : vertexLighting > 0;
+    if (warmUp_ && !warmUpLogged_ && !d.world.items().empty()) {
+        // The first frame with a world does not wait for the warm-up: what it has not reached
+        // yet is compiled here, as without it. The log says which way it went.
+        warmUpLogged_ = true;
+        std::string note = warmUp_->note();
+        double readyMs = warmUp_->readyMs();
+        Debug::LogQuietly(!note.empty() ? note
+                          : readyMs > 0 ? "Shader warm-up: through " + std::to_string(std::lround(readyMs)) +
+                                              " ms after the renderer started, before the first frame with a world"
+                                        : std::string("Shader warm-up: still going at the first frame with a world"));
+    }
     Light* sun = Light::Sun();
     const RenderSettings& rs = RenderSettings::Current();
     Camera* worldCam = Camera::WorldCamera();

@@ -102,5 +102,7 @@ private:
     RenderStats stats_;
     bool ok_ = false;
     bool softwareGl_ = false;
+    std::unique_ptr<class ProgramWarmUp> warmUp_;
+    bool warmUpLogged_ = false;
     bool drawn_ = false;
 };
