@@ -158,6 +158,11 @@ std::string ProgramWarmUp::note() {
     return note_;
 }
 
+std::string ProgramWarmUp::renderer() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return renderer_;
+}
+
 void ProgramWarmUp::Wait(double maxMs) {
     std::unique_lock<std::mutex> lock(mutex_);
     doneSignal_.wait_for(lock, std::chrono::duration<double, std::milli>(maxMs), [this] { return done_; });
@@ -182,12 +187,18 @@ void ProgramWarmUp::Run() {
         SetNote("Shader warm-up: no context without a window; the first frames compile their programs");
         return;
     }
-    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (!name || plan_.renderer != name) {
-        SetNote(std::string("Shader warm-up: the windowless context draws with ") + (name ? name : "?") +
+    const char* named = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = named ? named : "";
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        renderer_ = name;
+    }
+    if (name.empty() || (!plan_.renderer.empty() && plan_.renderer != name)) {
+        SetNote("Shader warm-up: the windowless context draws with " + (name.empty() ? std::string("?") : name) +
                 ", not the window's " + plan_.renderer + "; skipped");
         return;
     }
+    const bool vertexLit = plan_.vertexLighting < 0 ? SoftwareRenderer(name) : plan_.vertexLighting > 0;
 
     // The images the passes draw into: the world's (colour texture, 24-bit depth) and the
     // shadow map's (16-bit depth that the lit programs compare against).
@@ -271,7 +282,7 @@ void ProgramWarmUp::Run() {
         return p != 0;
     };
     const ShaderDialect dialect = BuildDialect();
-    const ShaderKind lit = plan_.vertexLit ? ShaderKind::VertexLit : ShaderKind::Lit;
+    const ShaderKind lit = vertexLit ? ShaderKind::VertexLit : ShaderKind::Lit;
     const int firstShadows = plan_.shadows ? 1 : 0;
 
     // The opaque draws of one lit program, untextured ones with the world's white.

@@ -8,11 +8,13 @@
 
 /// What the world pass will draw with: the warm-up goes through the same programs.
 struct WarmUpPlan {
-    /// The driver's name for the window's GPU: a warm-up whose own context gets another driver
-    /// would fill the wrong cache, and stops.
+    /// The driver's name for the window's GPU, when the window is up already: a warm-up whose own
+    /// context gets another driver would fill the wrong cache, and stops. Empty: any (the warm-up
+    /// starts before the window and the renderer checks what it drew with).
     std::string renderer;
-    /// Light at the vertices (software rasterisers) or at the pixels.
-    bool vertexLit = true;
+    /// Light at the vertices (1), at the pixels (0) or -1: at the vertices on a software
+    /// rasteriser, as RenderModule::vertexLighting.
+    int vertexLighting = -1;
     bool shadows = true;
 };
 
@@ -39,6 +41,8 @@ public:
     double readyMs() const { return readyMs_; }
     /// Why it did nothing (empty while it runs or when it ran).
     std::string note();
+    /// The driver its context drew with (empty until it has one).
+    std::string renderer();
 
 private:
     explicit ProgramWarmUp(WarmUpPlan plan);
@@ -51,7 +55,7 @@ private:
     std::mutex mutex_;
     std::condition_variable doneSignal_;
     bool done_ = false;
-    std::string note_;
+    std::string note_, renderer_;
     std::atomic<bool> stop_{false}, finished_{false};
     std::atomic<double> readyMs_{0};
 };

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -13,7 +12,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GpuResources.h"
 #include "platform/render/Light.h"
-#include "platform/render/ProgramWarmUp.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/ScreenPasses.h"
@@ -119,7 +117,8 @@ struct RenderModule::Impl {
 
 RenderModule* RenderModule::Current() { return current; }
 
-RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
+RenderModule::RenderModule(Window& window, std::unique_ptr<ProgramWarmUp> warmUp)
+    : impl_(std::make_unique<Impl>()), window_(window), warmUp_(std::move(warmUp)) {
     msaaSamples = window.options().msaaSamples;
     // Every frame draws the UI: a driver that cannot build that program cannot show the game.
     ok_ = impl_->screen.BuildUi();
@@ -129,15 +128,7 @@ RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), wi
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     std::string name = GlRendererName();
-    softwareGl_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                  name.find("swrast") != std::string::npos || name.find("SwiftShader") != std::string::npos;
-    // The world's programs go through the driver on a second core while the game loads, so that
-    // the first frame in play finds them compiled. Settings read later may change the family;
-    // the first frame then compiles its own, as without the warm-up. Offscreen runs (tests,
-    // screenshots) keep their cores; SKYGUARD_NO_WARM_UP (the start benchmark's --warm-up off)
-    // leaves it out too.
-    if (!window.options().offscreen && !std::getenv("SKYGUARD_NO_WARM_UP"))
-        warmUp_ = ProgramWarmUp::Start({name, vertexLighting < 0 ? softwareGl_ : vertexLighting > 0, shadowsEnabled});
+    softwareGl_ = SoftwareRenderer(name);
 }
 
 RenderModule::~RenderModule() {
@@ -197,11 +188,13 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
         // The first frame with a world does not wait for the warm-up: what it has not reached
         // yet is compiled here, as without it. The log says which way it went.
         warmUpLogged_ = true;
-        std::string note = warmUp_->note();
+        std::string note = warmUp_->note(), drewWith = warmUp_->renderer();
         double readyMs = warmUp_->readyMs();
+        if (note.empty() && !drewWith.empty() && drewWith != GlRendererName())
+            note = "Shader warm-up: drew with " + drewWith + ", not the window's " + GlRendererName() + ": no help";
         Debug::LogQuietly(!note.empty() ? note
-                          : readyMs > 0 ? "Shader warm-up: through " + std::to_string(std::lround(readyMs)) +
-                                              " ms after the renderer started, before the first frame with a world"
+                          : readyMs > 0 ? "Shader warm-up: through after " + std::to_string(std::lround(readyMs)) +
+                                              " ms, before the first frame with a world"
                                         : std::string("Shader warm-up: still going at the first frame with a world"));
     }
     Light* sun = Light::Sun();

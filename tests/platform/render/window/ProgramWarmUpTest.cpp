@@ -23,8 +23,8 @@ std::array<int, 4> ClearedPixel(float r, float g, float b) {
 
 struct WarmUpCase {
     const char* what;
-    bool sameDriver;  // the plan names the window's driver
-    bool stopAtOnce;  // the game closes before the warm-up is through
+    const char* plannedDriver;  // nullptr: the window's; "": any (started before the window)
+    bool stopAtOnce;            // the game closes before the warm-up is through
 };
 
 class ProgramWarmUpRuns : public ::testing::TestWithParam<WarmUpCase> {};
@@ -40,7 +40,8 @@ TEST_P(ProgramWarmUpRuns, EndsAndLeavesTheWindowsContextAlone) {
     auto window = Window::Create(o, &error);
     ASSERT_TRUE(window) << error;
     const std::string driver = GlRendererName();
-    WarmUpPlan plan{c.sameDriver ? driver : "a GPU of another make", true, true};
+    WarmUpPlan plan{c.plannedDriver ? c.plannedDriver : driver, -1, true};
+    const bool sameDriver = plan.renderer.empty() || plan.renderer == driver;
     auto warmUp = ProgramWarmUp::Start(plan);
     if (!warmUp) GTEST_SKIP() << "no warm-up on this machine (one core or no driver cache)";
     if (c.stopAtOnce) {
@@ -50,9 +51,11 @@ TEST_P(ProgramWarmUpRuns, EndsAndLeavesTheWindowsContextAlone) {
         ASSERT_TRUE(warmUp->finished());
         std::string note = warmUp->note();
         if (note.find("no context without a window") != std::string::npos) GTEST_SKIP() << note;
-        if (c.sameDriver) {
+        if (sameDriver) {
             EXPECT_EQ(note, "");
             EXPECT_GT(warmUp->readyMs(), 0.0);
+            // What the renderer checks when the warm-up started before the window.
+            EXPECT_EQ(warmUp->renderer(), driver);
         } else {
             // It must not fill another driver's cache, and says which two it saw.
             EXPECT_NE(note.find(driver), std::string::npos) << note;
@@ -66,8 +69,9 @@ TEST_P(ProgramWarmUpRuns, EndsAndLeavesTheWindowsContextAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramWarmUpRuns,
-                         ::testing::Values(WarmUpCase{"window_driver", true, false},
-                                           WarmUpCase{"other_driver", false, false},
-                                           WarmUpCase{"stopped_at_once", true, true}),
+                         ::testing::Values(WarmUpCase{"window_driver", nullptr, false},
+                                           WarmUpCase{"any_driver", "", false},
+                                           WarmUpCase{"other_driver", "a GPU of another make", false},
+                                           WarmUpCase{"stopped_at_once", nullptr, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 }
