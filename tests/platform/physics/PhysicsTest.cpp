@@ -171,6 +171,104 @@ TEST_F(PhysicsTest, RaycastAllReturnsEveryColliderOnceNearestFirst) {
     EXPECT_EQ(hits[0].rigidbody.get(), nullptr);
 }
 
+TEST_F(PhysicsTest, RaysFollowCollidersThatAppearVanishAndMoveBetweenCasts) {
+    // A block grid of upright boxes, as a city is built, with kinematic walkers and falling
+    // crates among them. Between batches of rays boxes are destroyed, added and pushed (which
+    // makes them kinematic), walkers move and crates fall; every ray must find the nearest of
+    // the upright boxes where they stand now, and never one that has gone. The crates take
+    // part in the world but not in the rays (their layer is masked out), as they tumble.
+    std::mt19937 rng(11);
+    auto u = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    int made = 0;
+    auto block = [&](const Vector3& at) {
+        Vector3 size{u(2, 6), u(2, 12), u(2, 6)};
+        return Box("Block" + std::to_string(made++), {at.x, size.y * 0.5f, at.z}, size);
+    };
+    std::vector<GameObject*> upright;
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) upright.push_back(block({i * 8.0f - 44, 0, j * 8.0f - 44}));
+    std::vector<GameObject*> walkers;
+    for (int k = 0; k < 10; ++k) {
+        walkers.push_back(Box("Walker" + std::to_string(k), {u(-40, 40), 1, u(-40, 40)}, {1.5f, 2, 1.5f}));
+        Body(walkers.back())->SetIsKinematic(true);
+    }
+    for (int k = 0; k < 10; ++k)
+        Body(Box("Crate" + std::to_string(k), {u(-40, 40), u(14, 20), u(-40, 40)}, {1, 1, 1}, 3));
+    const int mask = Physics::AllLayers & ~(1 << 3);
+    std::vector<std::string> gone;
+    std::vector<Vector3> targets;
+
+    // Distance along the unit direction at which the segment enters an upright box from outside.
+    auto enter = [](const Vector3& o, const Vector3& d, float len, GameObject* go) -> float {
+        Vector3 c = go->transform()->localPosition, h = go->GetComponent<BoxCollider>()->size * 0.5f;
+        float t0 = 0, t1 = len;
+        for (int i = 0; i < 3; ++i) {
+            if (d[i] == 0) {
+                if (std::fabs(o[i] - c[i]) > h[i]) return INFINITY;
+                continue;
+            }
+            float a = (c[i] - h[i] - o[i]) / d[i], b = (c[i] + h[i] - o[i]) / d[i];
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
+        }
+        bool inside = glm::all(glm::lessThan(glm::abs(o - c), h));
+        return t0 <= t1 && !inside ? t0 : INFINITY;
+    };
+
+    int hits = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Random rays, and one aimed at each place that changed since the last batch.
+        for (int k = 0; k < 80; ++k) targets.push_back({u(-48, 48), u(0.5f, 14), u(-48, 48)});
+        for (size_t r = 0; r < targets.size(); ++r) {
+            Vector3 from{u(-48, 48), u(0.5f, 14), u(-48, 48)};
+            Vector3 to = targets[r] + (targets[r] - from) * 0.2f;
+            float len = Vec3::Distance(from, to);
+            Vector3 dir = (to - from) / len;
+            GameObject* nearest = nullptr;
+            float best = INFINITY;
+            for (auto* list : {&upright, &walkers})
+                for (GameObject* go : *list)
+                    if (float t = enter(from, dir, len, go); t < best) {
+                        best = t;
+                        nearest = go;
+                    }
+            RaycastHit hit;
+            bool found = Physics::Raycast(from, dir, hit, len, mask);
+            ASSERT_EQ(found, nearest != nullptr) << "ray " << r;
+            if (!found) continue;
+            ++hits;
+            EXPECT_EQ(hit.gameObject()->name, nearest->name) << "ray " << r;
+            EXPECT_NEAR(hit.distance, best, 1e-3f) << "ray " << r;
+            EXPECT_EQ(std::count(gone.begin(), gone.end(), hit.gameObject()->name), 0) << "ray " << r;
+        }
+        targets.clear();
+        auto aimAt = [&](GameObject* go) { targets.push_back(go->transform()->localPosition); };
+        for (int k = 0; k < 6; ++k) {
+            size_t i = static_cast<size_t>(rng() % upright.size());
+            aimAt(upright[i]);
+            gone.push_back(upright[i]->name);
+            Object::Destroy(upright[i]);
+            upright.erase(upright.begin() + static_cast<long>(i));
+        }
+        for (int k = 0; k < 6; ++k) {
+            upright.push_back(block({u(-46, 46), 0, u(-46, 46)}));
+            aimAt(upright.back());
+        }
+        for (int k = 0; k < 3; ++k) {
+            GameObject* pushed = upright[rng() % upright.size()];
+            pushed->transform()->localPosition.x += u(-3, 3);
+            aimAt(pushed);
+        }
+        for (GameObject* w : walkers) {
+            w->transform()->localPosition += Vector3(u(-4, 4), 0, u(-4, 4));
+            aimAt(w);
+        }
+        Step(3);
+    }
+    EXPECT_GT(hits, 400);
+}
+
 TEST_F(PhysicsTest, MovedBoxEntersStaysAndLeavesATriggerOnce) {
     for (bool kinematic : {true, false}) {
         SCOPED_TRACE(kinematic ? "kinematic body" : "collider without a body");
