@@ -8,7 +8,7 @@ namespace physics_detail {
 
 namespace {
 constexpr uint32_t kLeafItems = 1;
-constexpr int kBins = 12;
+constexpr int kBins = 32;
 /// Past this depth the split is by count, so that no tree gets deeper than the walk's stack.
 constexpr int kMaxSahDepth = 40;
 
