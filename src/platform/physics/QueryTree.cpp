@@ -7,7 +7,6 @@
 namespace physics_detail {
 
 namespace {
-constexpr uint32_t kLeafItems = 1;
 constexpr int kBins = 32;
 /// Past this depth the split is by count, so that no tree gets deeper than the walk's stack.
 constexpr int kMaxSahDepth = 40;
@@ -27,13 +26,17 @@ struct Bounds {
     bool Empty() const { return lo.x() > hi.x(); }
 };
 
-void Store(QueryTree::Node& n, const Bounds& b) {
-    for (int i = 0; i < 3; ++i) {
-        n.lo[i] = b.lo[i];
-        n.hi[i] = b.hi[i];
+/// Bounds no ray can meet: a point further than any segment reaches, whatever its direction.
+const btVector3 kNowhere(1e30f, 1e30f, 1e30f);
+}  // namespace
+
+void QueryTree::SetChild(Node& n, uint32_t k, int32_t child, const btVector3& lo, const btVector3& hi) {
+    n.child[k] = child;
+    for (int a = 0; a < 3; ++a) {
+        n.lo[a][k] = lo[a];
+        n.hi[a][k] = hi[a];
     }
 }
-}  // namespace
 
 void QueryTree::ReadBounds(Item& it) const {
     // The broadphase bounds Bullet keeps for the object, with its contact margin: what its own
@@ -90,23 +93,68 @@ void QueryTree::Build() {
     refits_ = 0;
     moved_ = false;
     if (items_.empty()) return;
-    nodes_.reserve(2 * items_.size());
-    nodes_.resize(1);
-    BuildNode(0, 0, static_cast<uint32_t>(items_.size()), 0);
+    splits_.clear();
+    splits_.reserve(2 * items_.size());
+    splits_.resize(1);
+    BuildSplit(0, 0, static_cast<uint32_t>(items_.size()), 0);
     for (size_t i = 0; i < items_.size(); ++i) items_[i].actor->queryItem = static_cast<int>(i);
+    if (splits_[0].leaf) {
+        // One item: a root node with one child.
+        nodes_.resize(1);
+        Node& root = nodes_[0];
+        for (uint32_t k = 0; k < 4; ++k) SetChild(root, k, 0, kNowhere, kNowhere);
+        SetChild(root, 0, ~int32_t(0), splits_[0].lo, splits_[0].hi);
+        root.count = 1;
+    } else {
+        Fold(0);
+    }
+    splits_.clear();
 }
 
-void QueryTree::BuildNode(uint32_t self, uint32_t first, uint32_t count, int depth) {
+int32_t QueryTree::Fold(uint32_t split) {
+    // The inner split's two children, then the largest inner one opened in turn, up to four.
+    uint32_t slots[4] = {splits_[split].index, splits_[split].index + 1, 0, 0};
+    uint32_t used = 2;
+    while (used < 4) {
+        int widest = -1;
+        float area = -1;
+        for (uint32_t k = 0; k < used; ++k) {
+            const Split& s = splits_[slots[k]];
+            if (!s.leaf && HalfArea(s.lo, s.hi) > area) {
+                area = HalfArea(s.lo, s.hi);
+                widest = static_cast<int>(k);
+            }
+        }
+        if (widest < 0) break;
+        uint32_t first = splits_[slots[widest]].index;
+        slots[widest] = first;
+        slots[used++] = first + 1;
+    }
+    int32_t self = static_cast<int32_t>(nodes_.size());
+    nodes_.emplace_back();
+    for (uint32_t k = 0; k < 4; ++k) SetChild(nodes_[static_cast<size_t>(self)], k, 0, kNowhere, kNowhere);
+    nodes_[static_cast<size_t>(self)].count = used;
+    for (uint32_t k = 0; k < used; ++k) {
+        const Split s = splits_[slots[k]];
+        // Children are made after their parent: a refit from the back meets them first.
+        int32_t child = s.leaf ? ~static_cast<int32_t>(s.index) : Fold(slots[k]);
+        SetChild(nodes_[static_cast<size_t>(self)], k, child, s.lo, s.hi);
+    }
+    return self;
+}
+
+void QueryTree::BuildSplit(uint32_t self, uint32_t first, uint32_t count, int depth) {
     Bounds box, centres;
     for (uint32_t i = first; i < first + count; ++i) {
         box.Grow(items_[i].lo, items_[i].hi);
         btVector3 c = (items_[i].lo + items_[i].hi) * 0.5f;
         centres.Grow(c, c);
     }
-    Store(nodes_[self], box);
-    if (count <= kLeafItems) {
-        nodes_[self].index = first;
-        nodes_[self].count = count;
+    splits_[self].lo = box.lo;
+    splits_[self].hi = box.hi;
+    if (count <= 1) {
+        splits_[self].index = first;
+        splits_[self].leaf = true;
         return;
     }
 
@@ -168,12 +216,12 @@ void QueryTree::BuildNode(uint32_t self, uint32_t first, uint32_t count, int dep
                          [&](const Item& x, const Item& y) { return x.lo[ax] + x.hi[ax] < y.lo[ax] + y.hi[ax]; });
     }
     // Both children are placed before either is filled in, so that they sit side by side.
-    uint32_t left = static_cast<uint32_t>(nodes_.size());
-    nodes_.resize(nodes_.size() + 2);
-    nodes_[self].index = left;
-    nodes_[self].count = 0;
-    BuildNode(left, first, mid - first, depth + 1);
-    BuildNode(left + 1, mid, first + count - mid, depth + 1);
+    uint32_t left = static_cast<uint32_t>(splits_.size());
+    splits_.resize(splits_.size() + 2);
+    splits_[self].index = left;
+    splits_[self].leaf = false;
+    BuildSplit(left, first, mid - first, depth + 1);
+    BuildSplit(left + 1, mid, first + count - mid, depth + 1);
 }
 
 void QueryTree::Refit() {
@@ -184,17 +232,24 @@ void QueryTree::Refit() {
     // Children come after their parent, so one pass from the back sees children first.
     for (size_t n = nodes_.size(); n-- > 0;) {
         Node& node = nodes_[n];
-        Bounds b;
-        if (node.count) {
-            for (uint32_t k = node.index; k < node.index + node.count; ++k)
-                if (items_[k].actor) b.Grow(items_[k].lo, items_[k].hi);
-        } else {
-            for (uint32_t c : {node.index, node.index + 1})
-                b.Grow(btVector3(nodes_[c].lo[0], nodes_[c].lo[1], nodes_[c].lo[2]),
-                       btVector3(nodes_[c].hi[0], nodes_[c].hi[1], nodes_[c].hi[2]));
+        for (uint32_t k = 0; k < node.count; ++k) {
+            int32_t c = node.child[k];
+            Bounds b;
+            if (c < 0) {
+                const Item& it = items_[~static_cast<uint32_t>(c)];
+                if (it.actor) b.Grow(it.lo, it.hi);
+            } else {
+                const Node& sub = nodes_[static_cast<size_t>(c)];
+                for (uint32_t j = 0; j < sub.count; ++j)
+                    if (sub.lo[0][j] <= sub.hi[0][j] && sub.lo[0][j] < kNowhere.x())
+                        b.Grow(btVector3(sub.lo[0][j], sub.lo[1][j], sub.lo[2][j]),
+                               btVector3(sub.hi[0][j], sub.hi[1][j], sub.hi[2][j]));
+            }
+            if (b.Empty())
+                SetChild(node, k, c, kNowhere, kNowhere);
+            else
+                SetChild(node, k, c, b.lo, b.hi);
         }
-        if (b.Empty()) b.Grow(btVector3(0, 0, 0), btVector3(0, 0, 0));
-        Store(node, b);
     }
 }
 

@@ -24,12 +24,12 @@ public:
         bool axisBox = false;
         btVector3 centre{0, 0, 0}, half{0, 0, 0};
     };
+    /// A node of up to four children, their bounds laid out axis by axis so that a ray tests
+    /// all four in one go. A child is a node (index >= 0) or an item (~index).
     struct Node {
-        float lo[3];
-        /// Leaf: first item; inner node: first of its two children, which sit side by side.
-        uint32_t index;
-        float hi[3];
-        /// Items of a leaf; 0 for an inner node.
+        float lo[3][4];
+        float hi[3][4];
+        int32_t child[4];
         uint32_t count;
     };
 
@@ -62,9 +62,18 @@ private:
         size_t live = items_.size() - dead_;
         return loose_.size() > 8 + live / 8 || dead_ > 8 + live / 4 || (refits_ >= kRefitsPerBuild && !nodes_.empty());
     }
+    /// The binary tree a build starts from, before its levels are folded into nodes of four.
+    struct Split {
+        btVector3 lo, hi;
+        /// Leaf: the item; inner: the first of two children side by side.
+        uint32_t index;
+        bool leaf;
+    };
     void Build();
     void Refit();
-    void BuildNode(uint32_t self, uint32_t first, uint32_t count, int depth);
+    void BuildSplit(uint32_t self, uint32_t first, uint32_t count, int depth);
+    int32_t Fold(uint32_t split);
+    void SetChild(Node& n, uint32_t k, int32_t child, const btVector3& lo, const btVector3& hi);
     void ReadBounds(Item& it) const;
 
     /// A refitted tree slowly loses its shape as objects wander; build it anew now and then.
@@ -72,23 +81,13 @@ private:
 
     std::vector<Item> items_;
     std::vector<Node> nodes_;
+    std::vector<Split> splits_;
     /// Items added since the last build, not in the tree yet.
     std::vector<uint32_t> loose_;
     size_t dead_ = 0;
     int refits_ = 0;
     bool moved_ = false;
 };
-
-/// Entry parameter of the segment into a box, or a value above `limit` if it misses it or
-/// enters it beyond `limit`. Written out per axis: this is the innermost step of every ray.
-inline float EnterBounds(const float* lo, const float* hi, const float* o, const float* inv, float limit) {
-    float ax = (lo[0] - o[0]) * inv[0], bx = (hi[0] - o[0]) * inv[0];
-    float ay = (lo[1] - o[1]) * inv[1], by = (hi[1] - o[1]) * inv[1];
-    float az = (lo[2] - o[2]) * inv[2], bz = (hi[2] - o[2]) * inv[2];
-    float t0 = std::max(std::max(std::min(ax, bx), std::min(ay, by)), std::max(std::min(az, bz), 0.0f));
-    float t1 = std::min(std::min(std::max(ax, bx), std::max(ay, by)), std::min(std::max(az, bz), limit));
-    return t0 <= t1 ? t0 : BT_LARGE_FLOAT;
-}
 
 template <class Limit, class Visit>
 void QueryTree::Walk(const btVector3& from, const btVector3& inv, Limit&& limit, Visit&& visit) const {
@@ -98,34 +97,41 @@ void QueryTree::Walk(const btVector3& from, const btVector3& inv, Limit&& limit,
     const float o[3] = {from.x(), from.y(), from.z()};
     const float iv[3] = {inv.x(), inv.y(), inv.z()};
     struct Entry {
-        uint32_t node;
+        int32_t child;
         float t;
     };
-    // Builds keep the depth under 64, and a near-first walk holds at most one entry per level.
-    Entry stack[64];
+    // Trees are under 64 levels deep, and each level leaves at most three entries behind.
+    Entry stack[3 * 64 + 4];
     int n = 0;
-    float t = EnterBounds(nodes_[0].lo, nodes_[0].hi, o, iv, limit());
-    if (t <= 1.0f) stack[n++] = {0, t};
+    stack[n++] = {0, 0.0f};
     while (n > 0) {
         Entry e = stack[--n];
-        if (e.t > limit()) continue;
-        const Node& node = nodes_[e.node];
-        if (node.count) {
-            for (uint32_t k = node.index; k < node.index + node.count; ++k)
-                if (items_[k].actor) visit(k);
+        float lim = limit();
+        if (e.t > lim) continue;
+        if (e.child < 0) {
+            uint32_t i = ~static_cast<uint32_t>(e.child);
+            if (items_[i].actor) visit(i);
             continue;
         }
-        float lim = limit();
-        uint32_t a = node.index, b = node.index + 1;
-        float ta = EnterBounds(nodes_[a].lo, nodes_[a].hi, o, iv, lim);
-        float tb = EnterBounds(nodes_[b].lo, nodes_[b].hi, o, iv, lim);
-        if (ta > tb) {
-            std::swap(a, b);
-            std::swap(ta, tb);
+        const Node& node = nodes_[static_cast<size_t>(e.child)];
+        float t0[4] = {0, 0, 0, 0}, t1[4] = {lim, lim, lim, lim};
+        for (int a = 0; a < 3; ++a)
+            for (int k = 0; k < 4; ++k) {
+                float p = (node.lo[a][k] - o[a]) * iv[a], q = (node.hi[a][k] - o[a]) * iv[a];
+                t0[k] = std::max(t0[k], std::min(p, q));
+                t1[k] = std::min(t1[k], std::max(p, q));
+            }
+        // Children met, farthest first, so that the nearest is opened next.
+        Entry met[4];
+        int m = 0;
+        for (uint32_t k = 0; k < node.count; ++k) {
+            if (!(t0[k] <= t1[k])) continue;
+            Entry x{node.child[k], t0[k]};
+            int j = m++;
+            for (; j > 0 && met[j - 1].t < x.t; --j) met[j] = met[j - 1];
+            met[j] = x;
         }
-        // Nearer child on top, so it is opened first.
-        if (tb <= lim) stack[n++] = {b, tb};
-        if (ta <= lim) stack[n++] = {a, ta};
+        for (int j = 0; j < m; ++j) stack[n++] = met[j];
     }
 }
 

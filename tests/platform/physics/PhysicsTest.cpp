@@ -269,6 +269,32 @@ TEST_F(PhysicsTest, RaysFollowCollidersThatAppearVanishAndMoveBetweenCasts) {
     EXPECT_GT(hits, 400);
 }
 
+TEST_F(PhysicsTest, RaysFindTheNearestOfBoxesStackedInOnePlaceOrStrungInARow) {
+    // Forty copies of one box (no way to split them by place) and a row of a hundred cubes
+    // 3 m apart, the far ones behind the near ones along the row.
+    for (int i = 0; i < 40; ++i) Box("Copy" + std::to_string(i), {0, 20, 0}, {2, 2, 2});
+    for (int i = 0; i < 100; ++i) Box("Row" + std::to_string(i), {3.0f * i, 0, 0}, {1, 1, 1});
+    struct Case {
+        Vector3 from, dir;
+        const char* expected;  // a prefix of the name, or null for a miss
+        float distance;
+    } cases[] = {
+        {{-5, 0, 0}, {1, 0, 0}, "Row0", 4.5f},    {{305, 0, 0}, {-1, 0, 0}, "Row99", 7.5f},
+        {{150, 0, 5}, {0, 0, -1}, "Row50", 4.5f}, {{-5, 0.6f, 0}, {1, 0, 0}, nullptr, 0},
+        {{0, 40, 0}, {0, -1, 0}, "Copy", 19.0f},  {{10, 20, 10}, {-1, 0, -1}, "Copy", std::sqrt(2.0f) * 9.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected ? c.expected : "miss");
+        RaycastHit hit;
+        bool found = Physics::Raycast(c.from, c.dir, hit, 1000.0f);
+        ASSERT_EQ(found, c.expected != nullptr);
+        if (!found) continue;
+        EXPECT_EQ(hit.gameObject()->name.rfind(c.expected, 0), 0u) << hit.gameObject()->name;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    }
+    EXPECT_EQ(Physics::RaycastAll({-5, 0, 0}, {1, 0, 0}, 1000.0f).size(), 100u);
+}
+
 TEST_F(PhysicsTest, MovedBoxEntersStaysAndLeavesATriggerOnce) {
     for (bool kinematic : {true, false}) {
         SCOPED_TRACE(kinematic ? "kinematic body" : "collider without a body");
