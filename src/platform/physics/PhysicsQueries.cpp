@@ -99,6 +99,59 @@ bool SegmentEntersBox(const btVector3& o, const btVector3& d, const btVector3& h
     return axis >= 0 && enter >= 0 && enter <= 1;
 }
 
+/// Entry parameter (0..1) of the segment o + t * d into the sphere of radius r round the origin,
+/// with the outward normal there. Starting inside is not a hit.
+bool SegmentEntersSphere(const btVector3& o, const btVector3& d, float r, float& enter, btVector3& normal) {
+    float a = d.dot(d), b = o.dot(d), c = o.dot(o) - r * r;
+    if (c < 0 || !(a > 0)) return false;
+    float disc = b * b - a * c;
+    if (disc < 0) return false;
+    float t = (-b - std::sqrt(disc)) / a;
+    if (t < 0 || t > 1) return false;
+    enter = t;
+    normal = (o + d * t) / r;
+    return true;
+}
+
+/// The same for a capsule round the origin: radius r about the segment from -halfHeight to
+/// +halfHeight on `axis`. Its surface is met first either on the side or on one of the end
+/// spheres, whichever comes first; a start inside is not a hit.
+bool SegmentEntersCapsule(const btVector3& o, const btVector3& d, float r, float halfHeight, int axis, float& enter,
+                          btVector3& normal) {
+    btVector3 nearest(0, 0, 0);
+    nearest[axis] = std::clamp(o[axis], -halfHeight, halfHeight);
+    if ((o - nearest).length2() < r * r) return false;
+    bool found = false;
+    btVector3 oc = o, dc = d;
+    oc[axis] = 0;
+    dc[axis] = 0;
+    float a = dc.dot(dc), b = oc.dot(dc), c = oc.dot(oc) - r * r;
+    if (a > 0) {
+        float disc = b * b - a * c;
+        if (disc >= 0) {
+            float t = (-b - std::sqrt(disc)) / a;
+            float along = o[axis] + d[axis] * t;
+            if (t >= 0 && t <= 1 && along >= -halfHeight && along <= halfHeight) {
+                enter = t;
+                normal = (oc + dc * t) / r;
+                found = true;
+            }
+        }
+    }
+    for (float end : {-halfHeight, halfHeight}) {
+        btVector3 centre(0, 0, 0);
+        centre[axis] = end;
+        float t;
+        btVector3 n;
+        if (SegmentEntersSphere(o - centre, d, r, t, n) && (!found || t < enter)) {
+            enter = t;
+            normal = n;
+            found = true;
+        }
+    }
+    return found;
+}
+
 /// Tests the segment against the objects the query trees hand out. Boxes, most of a city, get
 /// an exact slab test; every other shape goes through Bullet's own per-object ray test.
 struct RayWalk {
@@ -129,21 +182,33 @@ struct RayWalk {
         if (!Accepts(result.filter, a)) return;
         btCollisionObject* obj = a->object.get();
         const btCollisionShape* shape = obj->getCollisionShape();
-        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+        int type = shape->getShapeType();
+        if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) {
             btCollisionWorld::rayTestSingle(from, to, obj, shape, obj->getWorldTransform(), result);
             return;
         }
+        // Boxes, spheres and capsules are met exactly: Bullet's general convex ray test iterates
+        // towards the surface, slowly and only to a tolerance.
         const btTransform& t = obj->getWorldTransform();
         btVector3 o = t.invXform(from.getOrigin());
         btVector3 d = t.invXform(to.getOrigin()) - o;
         float enter;
-        int axis;
-        if (!SegmentEntersBox(o, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), enter, axis))
-            return;
+        btVector3 n(0, 0, 0);
+        if (type == BOX_SHAPE_PROXYTYPE) {
+            int axis;
+            if (!SegmentEntersBox(o, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), enter, axis))
+                return;
+            n[axis] = d[axis] > 0 ? -1 : 1;
+        } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+            if (!SegmentEntersSphere(o, d, static_cast<const btSphereShape*>(shape)->getRadius(), enter, n)) return;
+        } else {
+            const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+            if (!SegmentEntersCapsule(o, d, capsule->getRadius(), capsule->getHalfHeight(), capsule->getUpAxis(), enter,
+                                      n))
+                return;
+        }
         Collider* c = ResolvePart(a, -1);
         if (!AcceptsCollider(result.filter, c)) return;
-        btVector3 n(0, 0, 0);
-        n[axis] = d[axis] > 0 ? -1 : 1;
         result.Record(c, enter, Glm(t.getBasis() * n), -1);
     }
 };

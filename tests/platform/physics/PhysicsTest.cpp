@@ -1,3 +1,4 @@
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -293,6 +294,116 @@ TEST_F(PhysicsTest, RaysFindTheNearestOfBoxesStackedInOnePlaceOrStrungInARow) {
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
     }
     EXPECT_EQ(Physics::RaycastAll({-5, 0, 0}, {1, 0, 0}, 1000.0f).size(), 100u);
+}
+
+TEST_F(PhysicsTest, RaysMeetSpheresAndCapsulesWhereBulletsOwnRayTestDoes) {
+    // Each shape as the game places it (scaled, turned), with its world size worked out by hand.
+    // Bullet's general convex ray test on a shape of that size is the reference; it stops
+    // iterating within about a centimetre of the surface, so it is matched to that, more loosely
+    // where a ray grazes the shape, and rays are kept clear of that band where hit and miss part.
+    // Where the distance is plain from the layout, it must be exact.
+    struct Shape {
+        const char* name;
+        Vector3 at, euler, scale;
+        float radius, height;
+        int direction;  // -1: sphere
+        float worldRadius, worldHalf;
+        Vector3 worldAxis;
+    } shapes[] = {
+        {"Ball", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 1.0f, 0, -1, 1.0f, 0, {0, 1, 0}},
+        {"Squashed", {10, 0, 0}, {0, 0, 0}, {1, 3, 2}, 0.5f, 0, -1, 1.5f, 0, {0, 1, 0}},
+        {"Upright", {0, 0, 10}, {0, 0, 0}, {1, 1, 1}, 0.5f, 3.0f, 1, 0.5f, 1.0f, {0, 1, 0}},
+        // radius 0.4 * 1, cylinder 2 * 2 - 0.8 = 3.2 along its own x, turned 30 degrees about z
+        {"Leaning",
+         {10, 0, 10},
+         {0, 0, 30},
+         {2, 1, 1},
+         0.4f,
+         2.0f,
+         0,
+         0.4f,
+         1.6f,
+         {std::cos(Mathf::PI / 6), std::sin(Mathf::PI / 6), 0}},
+        // radius 0.3 * max(2, 1), cylinder 4 * 1 - 1.2 = 2.8 along z
+        {"Lying", {-10, 0, 0}, {0, 0, 0}, {2, 1, 1}, 0.3f, 4.0f, 2, 0.6f, 1.4f, {0, 0, 1}},
+    };
+    for (const Shape& sh : shapes) {
+        GameObject* go = GameObject::Create(sh.name);
+        go->transform()->localPosition = sh.at;
+        go->transform()->localRotation = Quat::Euler(sh.euler.x, sh.euler.y, sh.euler.z);
+        go->transform()->localScale = sh.scale;
+        if (sh.direction < 0) {
+            go->AddComponent<SphereCollider>()->radius = sh.radius;
+        } else {
+            auto* c = go->AddComponent<CapsuleCollider>();
+            c->radius = sh.radius;
+            c->height = sh.height;
+            c->direction = sh.direction;
+        }
+    }
+    for (const Shape& sh : shapes) {
+        SCOPED_TRACE(sh.name);
+        float r = sh.worldRadius, h = sh.worldHalf;
+        Vector3 u = sh.worldAxis;
+        Vector3 v = Vec3::Normalized(glm::cross(u, Vector3(0.3f, 0.2f, 1.0f)));
+        Vector3 w = glm::cross(u, v);
+        std::unique_ptr<btConvexShape> shape;
+        if (sh.direction < 0)
+            shape = std::make_unique<btSphereShape>(r);
+        else
+            shape = std::make_unique<btCapsuleShape>(r, 2 * h);
+        // btCapsuleShape stands along y: turn y onto the capsule's axis.
+        Quaternion turn = Quat::FromToRotation(Vec3::up, u);
+        btTransform pose(btQuaternion(turn.x, turn.y, turn.z, turn.w), btVector3(sh.at.x, sh.at.y, sh.at.z));
+        btCollisionObject object;
+        object.setCollisionShape(shape.get());
+        object.setWorldTransform(pose);
+
+        Vector3 c = sh.at;
+        const float kLoose = 0.01f, kGrazing = 0.08f;
+        float offCentre = 3 + r - std::sqrt(0.75f) * r;
+        struct Ray {
+            const char* what;
+            Vector3 from, to;
+            float tolerance;
+            float exact;  // the distance to expect, or -1
+        } rays[] = {
+            {"side on", c + v * (r + 3), c - v * (r + 3), kLoose, 3.0f},
+            {"end on", c + u * (h + r + 3), c, kLoose, 3.0f},
+            {"end sphere from the side", c + v * (r + 3) + u * (h + 0.5f * r), c - v * (r + 3) + u * (h + 0.5f * r),
+             kLoose, offCentre},
+            {"along the axis, off centre", c + u * (h + r + 3) + v * (0.5f * r), c + v * (0.5f * r), kLoose, offCentre},
+            {"grazing", c + v * (r + 3) + w * (0.98f * r), c - v * (r + 3) + w * (0.98f * r), kGrazing,
+             3 + r - std::sqrt(1 - 0.98f * 0.98f) * r},
+            {"passing by", c + v * (r + 3) + w * (1.03f * r), c - v * (r + 3) + w * (1.03f * r), kLoose, -1},
+            {"from inside", c, c + v * 10.0f, kLoose, -1},
+            {"stopping short", c + v * (r + 3), c + v * (r + 0.5f), kLoose, -1},
+            {"slanting in", c + (u + v + w) * 5.0f, c, kLoose, -1},
+        };
+        for (const Ray& ray : rays) {
+            SCOPED_TRACE(ray.what);
+            btCollisionWorld::ClosestRayResultCallback ref(btVector3(ray.from.x, ray.from.y, ray.from.z),
+                                                           btVector3(ray.to.x, ray.to.y, ray.to.z));
+            btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+            a.setOrigin(ref.m_rayFromWorld);
+            b.setOrigin(ref.m_rayToWorld);
+            btCollisionWorld::rayTestSingle(a, b, &object, shape.get(), pose, ref);
+
+            float len = Vec3::Distance(ray.from, ray.to);
+            RaycastHit hit;
+            bool found = Physics::Raycast(ray.from, ray.to - ray.from, hit, len);
+            ASSERT_EQ(found, ref.hasHit());
+            if (!found) continue;
+            EXPECT_EQ(hit.gameObject()->name, sh.name);
+            EXPECT_NEAR(hit.distance, ref.m_closestHitFraction * len, ray.tolerance);
+            if (ray.exact >= 0) {
+                EXPECT_NEAR(hit.distance, ray.exact, 1e-4f);
+            }
+            Vector3 n{ref.m_hitNormalWorld.x(), ref.m_hitNormalWorld.y(), ref.m_hitNormalWorld.z()};
+            EXPECT_GT(glm::dot(hit.normal, Vec3::Normalized(n)), ray.tolerance == kLoose ? 0.995f : 0.95f);
+            EXPECT_NEAR(Vec3::Magnitude(hit.point - ray.from), hit.distance, 1e-4f);
+        }
+    }
 }
 
 TEST_F(PhysicsTest, MovedBoxEntersStaysAndLeavesATriggerOnce) {
