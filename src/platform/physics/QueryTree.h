@@ -121,17 +121,15 @@ void QueryTree::Walk(const btVector3& from, const btVector3& inv, Limit&& limit,
                 t0[k] = std::max(t0[k], std::min(p, q));
                 t1[k] = std::min(t1[k], std::max(p, q));
             }
-        // Children met, farthest first, so that the nearest is opened next.
-        Entry met[4];
-        int m = 0;
+        // Children met go on the stack farthest first, so that the nearest is opened next.
+        const int base = n;
         for (uint32_t k = 0; k < node.count; ++k) {
             if (!(t0[k] <= t1[k])) continue;
             Entry x{node.child[k], t0[k]};
-            int j = m++;
-            for (; j > 0 && met[j - 1].t < x.t; --j) met[j] = met[j - 1];
-            met[j] = x;
+            int j = n++;
+            for (; j > base && stack[j - 1].t < x.t; --j) stack[j] = stack[j - 1];
+            stack[j] = x;
         }
-        for (int j = 0; j < m; ++j) stack[n++] = met[j];
     }
 }
 
