@@ -99,11 +99,16 @@ bool SegmentEntersBox(const btVector3& o, const btVector3& d, const btVector3& h
     return axis >= 0 && enter >= 0 && enter <= 1;
 }
 
+/// A ray that starts on a round surface or within this of it starts in contact, not a hit, as
+/// Bullet's convex ray test had it: lines cast from a body's own surface (the camera's from the
+/// robot's head) must not stop at that body.
+constexpr float kStartContact = 0.01f;
+
 /// Entry parameter (0..1) of the segment o + t * d into the sphere of radius r round the origin,
-/// with the outward normal there. Starting inside is not a hit.
+/// with the outward normal there. Starting inside or in contact is not a hit.
 bool SegmentEntersSphere(const btVector3& o, const btVector3& d, float r, float& enter, btVector3& normal) {
     float a = d.dot(d), b = o.dot(d), c = o.dot(o) - r * r;
-    if (c < 0 || !(a > 0)) return false;
+    if (o.length2() < (r + kStartContact) * (r + kStartContact) || !(a > 0)) return false;
     float disc = b * b - a * c;
     if (disc < 0) return false;
     float t = (-b - std::sqrt(disc)) / a;
@@ -115,12 +120,12 @@ bool SegmentEntersSphere(const btVector3& o, const btVector3& d, float r, float&
 
 /// The same for a capsule round the origin: radius r about the segment from -halfHeight to
 /// +halfHeight on `axis`. Its surface is met first either on the side or on one of the end
-/// spheres, whichever comes first; a start inside is not a hit.
+/// spheres, whichever comes first; a start inside or in contact is not a hit.
 bool SegmentEntersCapsule(const btVector3& o, const btVector3& d, float r, float halfHeight, int axis, float& enter,
                           btVector3& normal) {
     btVector3 nearest(0, 0, 0);
     nearest[axis] = std::clamp(o[axis], -halfHeight, halfHeight);
-    if ((o - nearest).length2() < r * r) return false;
+    if ((o - nearest).length2() < (r + kStartContact) * (r + kStartContact)) return false;
     bool found = false;
     btVector3 oc = o, dc = d;
     oc[axis] = 0;

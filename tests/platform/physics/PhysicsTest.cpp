@@ -377,6 +377,9 @@ TEST_F(PhysicsTest, RaysMeetSpheresAndCapsulesWhereBulletsOwnRayTestDoes) {
              3 + r - std::sqrt(1 - 0.98f * 0.98f) * r},
             {"passing by", c + v * (r + 3) + w * (1.03f * r), c - v * (r + 3) + w * (1.03f * r), kLoose, -1},
             {"from inside", c, c + v * 10.0f, kLoose, -1},
+            // The camera's line starts on the robot's own capsule: that is contact, not a hit.
+            {"from the surface, inwards", c + v * r, c - v * (r + 3), kLoose, -1},
+            {"from two centimetres out", c + v * (r + 0.02f), c - v * (r + 3), kLoose, 0.02f},
             {"stopping short", c + v * (r + 3), c + v * (r + 0.5f), kLoose, -1},
             {"slanting in", c + (u + v + w) * 5.0f, c, kLoose, -1},
         };
