@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -103,7 +104,7 @@ std::shared_ptr<AudioClip> ReadCached(const std::string& path, uint64_t key, con
     return clip;
 }
 
-void WriteCached(const std::string& path, uint64_t key, const AudioClip& clip) {
+bool WriteCached(const std::string& path, uint64_t key, const AudioClip& clip) {
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     CacheHeader h{};
@@ -116,8 +117,12 @@ void WriteCached(const std::string& path, uint64_t key, const AudioClip& clip) {
     bytes.append(reinterpret_cast<const char*>(clip.pcm.data()), clip.pcm.size() * sizeof(int16_t));
     // A clip that cannot be cached is made again next time; nothing else depends on the file.
     std::string why;
-    TextFile::WriteWhole(path, bytes, why);
+    return TextFile::WriteWhole(path, bytes, why);
 }
+
+// Clips at least this long (music, the openings' loops) play from their cached file instead of
+// memory: they are most of the game's sound and only a few of them ever play at once.
+constexpr double kStreamSeconds = 4.0;
 
 // Finds and builds a clip without touching the library; `error` names the file when it fails.
 // Recipes go through the cache folder when there is one.
@@ -138,14 +143,17 @@ std::shared_ptr<AudioClip> LoadUncached(const std::string& name, std::string& er
         }
         uint64_t key = RecipeKey(text);
         std::string cached = cacheFolder.empty() ? "" : cacheFolder + "/" + name + ".clip";
-        if (!cached.empty())
-            if (auto clip = ReadCached(cached, key, name)) return clip;
-        auto clip = SoundSynth::Synthesize(text, name, why, recipe);
+        auto clip = cached.empty() ? nullptr : ReadCached(cached, key, name);
+        bool inCache = clip != nullptr;
         if (!clip) {
-            error = "A sound recipe cannot be used: " + why;
-            return nullptr;
+            clip = SoundSynth::Synthesize(text, name, why, recipe);
+            if (!clip) {
+                error = "A sound recipe cannot be used: " + why;
+                return nullptr;
+            }
+            if (!cached.empty()) inCache = WriteCached(cached, key, *clip);
         }
-        if (!cached.empty()) WriteCached(cached, key, *clip);
+        if (inCache && clip->length() >= kStreamSeconds) clip->StreamFrom(cached, sizeof(CacheHeader));
         return clip;
     }
     std::string wav = sounds + "/" + name + ".wav";
@@ -170,9 +178,79 @@ void AudioClip::SetSamples(const std::vector<float>& samples) {
 }
 
 std::vector<float> AudioClip::Samples() const {
-    std::vector<float> out(pcm.size());
+    std::vector<float> out(frames());
+    if (streamed()) {
+        // A reader of its own: it holds the clip it reads only for this call.
+        std::shared_ptr<const AudioClip> self(std::shared_ptr<const AudioClip>{}, this);
+        Reader reader(self);
+        std::vector<int16_t> piece(16384);
+        for (size_t at = 0; at < out.size();) {
+            size_t n = reader.Read(at, piece.data(), piece.size());
+            if (!n) break;
+            for (size_t i = 0; i < n; ++i) out[at + i] = FromPcm(piece[i]);
+            at += n;
+        }
+        return out;
+    }
     for (size_t i = 0; i < pcm.size(); ++i) out[i] = FromPcm(pcm[i]);
     return out;
+}
+
+void AudioClip::StreamFrom(const std::string& path, uint64_t offset) {
+    streamFrames_ = pcm.size();
+    streamOffset_ = offset;
+    streamPath_ = path;
+    std::vector<int16_t>().swap(pcm);
+}
+
+AudioClip::Reader::Reader(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) {}
+
+AudioClip::Reader::~Reader() {
+    if (file_) std::fclose(static_cast<FILE*>(file_));
+}
+
+size_t AudioClip::Reader::Read(size_t first, int16_t* out, size_t n) {
+    if (!clip_ || !error_.empty()) return 0;
+    size_t total = clip_->frames();
+    if (first >= total) return 0;
+    n = std::min(n, total - first);
+    if (!clip_->streamed()) {
+        std::copy_n(clip_->pcm.data() + first, n, out);
+        return n;
+    }
+    const std::string& path = clip_->streamPath_;
+    if (!file_) {
+        // Refused at once when the file no longer holds the whole clip (removed, cut short, or a
+        // folder in its place): a gap in the middle of the music would be worse than silence.
+        std::error_code ec;
+        auto size = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
+        if (ec || size < clip_->streamOffset_ + total * sizeof(int16_t)) {
+            error_ =
+                "The sound file " + path + " of the clip \"" + clip_->name + "\" is missing or shorter than the clip";
+            return 0;
+        }
+        file_ = std::fopen(path.c_str(), "rb");
+        if (!file_) {
+            error_ = "The sound file " + path + " of the clip \"" + clip_->name + "\" cannot be opened";
+            return 0;
+        }
+    }
+    auto* f = static_cast<FILE*>(file_);
+    unsigned char bytes[8192];
+    size_t done = 0;
+    if (std::fseek(f, static_cast<long>(clip_->streamOffset_ + first * sizeof(int16_t)), SEEK_SET) == 0) {
+        while (done < n) {
+            size_t want = std::min(n - done, sizeof bytes / 2);
+            size_t got = std::fread(bytes, 2, want, f);
+            // Little-endian on disk whatever the machine.
+            for (size_t i = 0; i < got; ++i)
+                out[done + i] = static_cast<int16_t>(static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+            done += got;
+            if (got < want) break;
+        }
+    }
+    if (done < n) error_ = "The sound file " + path + " of the clip \"" + clip_->name + "\" cannot be read";
+    return done;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Silence(const std::string& name, double seconds, int sampleRate) {
@@ -293,6 +371,14 @@ struct ClipLibraryAccess {
         return clip;
     }
     static void MarkReady(const AudioClip& clip) { clip.ready_.store(true, std::memory_order_release); }
+    // What another clip of the same name was made into: its samples, or the file they stream from.
+    static void Adopt(AudioClip& into, AudioClip& made) {
+        into.pcm = std::move(made.pcm);
+        into.sampleRate = made.sampleRate;
+        into.streamPath_ = std::move(made.streamPath_);
+        into.streamOffset_ = made.streamOffset_;
+        into.streamFrames_ = made.streamFrames_;
+    }
 };
 
 namespace {
@@ -317,8 +403,7 @@ bool Keep(Library& lib, const std::string& name, std::shared_ptr<AudioClip> made
         if (it == lib.clips.end()) {
             lib.clips.emplace(name, std::move(made));
         } else if (!it->second->ready()) {
-            it->second->pcm = std::move(made->pcm);
-            it->second->sampleRate = made->sampleRate;
+            ClipLibraryAccess::Adopt(*it->second, *made);
             ClipLibraryAccess::MarkReady(*it->second);
         }
         return false;

@@ -10,7 +10,8 @@
 /// devices play, at half the memory of float samples for every sound the game keeps loaded.
 /// Clips are shared and never change once made; backends upload them on first play. A clip a
 /// scene names may still be on its way (LoadLater): its samples and rate are read only after
-/// Wait(), which backends and length() call.
+/// Wait(), which backends and length() call. A long clip may leave its samples in a file
+/// (StreamFrom): `pcm` is empty then, and players read it a piece at a time through a Reader.
 class AudioClip {
 public:
     AudioClip() = default;
@@ -34,11 +35,40 @@ public:
     /// The samples as floats in -1..1 (a copy: for measuring a sound, not for playing it).
     std::vector<float> Samples() const;
 
-    /// Seconds.
-    double length() const {
+    /// Samples, in memory or in the file it streams from.
+    size_t frames() const {
         Wait();
-        return sampleRate > 0 ? static_cast<double>(pcm.size()) / sampleRate : 0.0;
+        return streamed() ? streamFrames_ : pcm.size();
     }
+    /// Seconds.
+    double length() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0.0; }
+
+    /// Leaves the samples in `path`, where they stand as 16-bit little-endian mono from byte
+    /// `offset` on (a WAV file the game wrote, a cached clip): the memory they took is freed and
+    /// players read them from the file as they go. The file must hold them as they are now.
+    void StreamFrom(const std::string& path, uint64_t offset);
+    bool streamed() const { return !streamPath_.empty(); }
+    /// The file a streamed clip reads (empty otherwise).
+    const std::string& streamPath() const { return streamPath_; }
+
+    /// Reads a clip's samples from any point, with or without wrapping at the end: what one voice
+    /// of a streamed clip holds (an open file), or a view of the samples in memory.
+    class Reader {
+    public:
+        explicit Reader(std::shared_ptr<const AudioClip> clip);
+        ~Reader();
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+        /// Copies up to `n` samples from sample `first` on into `out`; fewer at the clip's end or
+        /// when the file fails (then error() names it, and every later read gives nothing).
+        size_t Read(size_t first, int16_t* out, size_t n);
+        const std::string& error() const { return error_; }
+
+    private:
+        std::shared_ptr<const AudioClip> clip_;
+        void* file_ = nullptr;  // FILE*, opened on the first read
+        std::string error_;
+    };
     /// True once the samples are in; clips built in code are ready from the start.
     bool ready() const { return ready_.load(std::memory_order_acquire); }
     /// Blocks until the samples are in, making them on this thread when no other thread is. A
@@ -88,6 +118,9 @@ public:
 private:
     void Finish() const;
     mutable std::atomic<bool> ready_{true};
+    std::string streamPath_;
+    uint64_t streamOffset_ = 0;
+    size_t streamFrames_ = 0;
     friend struct ClipLibraryAccess;
 };
 

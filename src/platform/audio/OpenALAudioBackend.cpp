@@ -17,6 +17,10 @@ namespace {
 // OpenAL Soft mixes up to 256 mono sources by default; stay well below so that a flood of
 // one-shots cannot starve the music.
 constexpr size_t kMaxSources = 96;
+// A streamed voice keeps this many buffers of this many samples queued: 1.5 s ahead at 44.1 kHz,
+// more than the longest frame a level's loading takes.
+constexpr int kStreamBuffers = 4;
+constexpr size_t kStreamPiece = 16384;
 
 // AL rejects a pitch of 0; a stopped clock is approximated by a crawl.
 float AlPitch(float pitch) { return std::clamp(pitch, 0.001f, 16.0f); }
@@ -121,11 +125,7 @@ bool OpenALAudioBackend::Init(void* devicePtr, bool loopback, int sampleRate, st
 OpenALAudioBackend::~OpenALAudioBackend() {
     if (!context_) return;
     alcMakeContextCurrent(Ctx(context_));
-    for (auto& [id, v] : voices_) {
-        alSourceStop(v.source);
-        alSourcei(v.source, AL_BUFFER, 0);
-        freeSources_.push_back(v.source);
-    }
+    for (auto& [id, v] : voices_) Free(v);
     voices_.clear();
     for (unsigned s : freeSources_) alDeleteSources(1, &s);
     for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.buffer);
@@ -184,31 +184,118 @@ unsigned OpenALAudioBackend::TakeSource() {
     return s;
 }
 
+void OpenALAudioBackend::Free(VoiceState& v) {
+    alSourceStop(v.source);
+    alSourcei(v.source, AL_BUFFER, 0);
+    freeSources_.push_back(v.source);
+    if (v.stream) alDeleteBuffers(static_cast<ALsizei>(v.stream->all.size()), v.stream->all.data());
+}
+
 void OpenALAudioBackend::Release(Voice voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
-    alSourceStop(it->second.source);
-    alSourcei(it->second.source, AL_BUFFER, 0);
-    freeSources_.push_back(it->second.source);
+    Free(it->second);
     voices_.erase(it);
+}
+
+bool OpenALAudioBackend::Fill(VoiceState& v) {
+    Stream& s = *v.stream;
+    if (s.idle.empty()) return true;
+    size_t total = v.clip->frames();
+    std::vector<int16_t> piece(kStreamPiece);
+    while (!s.idle.empty()) {
+        size_t n = 0;
+        size_t first = s.next;
+        // A loop's end runs on into its start within the same buffer: no seam the device can hear.
+        while (n < kStreamPiece) {
+            if (s.next >= total) {
+                if (!s.loop || total == 0) break;
+                s.next = 0;
+            }
+            size_t got = s.reader.Read(s.next, piece.data() + n, kStreamPiece - n);
+            if (!got) break;
+            n += got;
+            s.next += got;
+        }
+        if (!s.reader.error().empty() && !s.reported) {
+            s.reported = true;
+            Debug::Log(s.reader.error() + "; it stops there");
+        }
+        if (!n) break;
+        unsigned buffer = s.idle.back();
+        alBufferData(buffer, AL_FORMAT_MONO16, piece.data(), static_cast<ALsizei>(n * sizeof(int16_t)),
+                     v.clip->sampleRate);
+        if (alGetError() != AL_NO_ERROR) break;
+        s.idle.pop_back();
+        alSourceQueueBuffers(v.source, 1, &buffer);
+        s.queued.push_back({first, buffer});
+        if (!s.reader.error().empty()) break;
+    }
+    return !s.queued.empty();
+}
+
+void OpenALAudioBackend::Pump(VoiceState& v) {
+    Stream& s = *v.stream;
+    ALint processed = 0;
+    alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && !s.queued.empty(); --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(v.source, 1, &buffer);
+        s.queued.pop_front();
+        s.idle.push_back(buffer);
+    }
+    bool more = Fill(v);
+    ALint state = AL_STOPPED;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    if (more && !s.paused && (state == AL_STOPPED || state == AL_INITIAL)) alSourcePlay(v.source);
 }
 
 AudioBackend::Voice OpenALAudioBackend::Start(const std::shared_ptr<AudioClip>& clip, float gain, float pitch,
                                               bool loop, double offset) {
     if (!clip || !context_) return 0;
-    unsigned buffer = BufferFor(clip);
-    if (!buffer) return 0;
-    unsigned source = TakeSource();
-    if (!source) return 0;
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcef(source, AL_GAIN, AlGain(gain));
-    alSourcef(source, AL_PITCH, AlPitch(pitch));
-    alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    if (offset > 0) alSourcef(source, AL_SEC_OFFSET, static_cast<float>(std::min(offset, clip->length())));
-    alSourcePlay(source);
+    clip->Wait();
+    VoiceState v{0, clip, nullptr};
+    unsigned buffer = 0;
+    if (clip->streamed()) {
+        v.stream = std::make_unique<Stream>(clip);
+        v.stream->all.resize(kStreamBuffers);
+        alGenBuffers(kStreamBuffers, v.stream->all.data());
+        if (alGetError() != AL_NO_ERROR) return 0;
+        v.stream->idle = v.stream->all;
+        v.stream->loop = loop;
+        v.stream->next = std::min(clip->frames(), static_cast<size_t>(std::max(0.0, offset) * clip->sampleRate));
+    } else {
+        buffer = BufferFor(clip);
+        if (!buffer) return 0;
+    }
+    v.source = TakeSource();
+    if (!v.source) {
+        if (v.stream) alDeleteBuffers(kStreamBuffers, v.stream->all.data());
+        return 0;
+    }
+    alSourcef(v.source, AL_GAIN, AlGain(gain));
+    alSourcef(v.source, AL_PITCH, AlPitch(pitch));
+    if (v.stream) {
+        alSourcei(v.source, AL_LOOPING, AL_FALSE);
+        // A start part-way in is queued from a little before it and offset there, as a clip in
+        // memory is: the device fades such a start in (no click) and resamples it from the
+        // samples before it.
+        size_t lead = std::min<size_t>(v.stream->next, 256);
+        v.stream->next -= lead;
+        if (!Fill(v)) {
+            Free(v);
+            return 0;
+        }
+        if (lead) alSourcei(v.source, AL_SAMPLE_OFFSET, static_cast<ALint>(lead));
+    } else {
+        alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
+        alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        if (offset > 0) alSourcef(v.source, AL_SEC_OFFSET, static_cast<float>(std::min(offset, clip->length())));
+    }
+    alSourcePlay(v.source);
     Voice id = next_++;
     if (next_ == 0) next_ = 1;
-    voices_[id] = {source, clip};
+    voices_[id] = std::move(v);
     return id;
 }
 
@@ -221,19 +308,38 @@ void OpenALAudioBackend::SetPitch(Voice voice, float pitch) {
 }
 
 void OpenALAudioBackend::SetLoop(Voice voice, bool loop) {
-    if (auto it = voices_.find(voice); it != voices_.end())
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    // A stream's loop shows in what it queues next (up to a buffer's worth already queued plays on).
+    if (it->second.stream)
+        it->second.stream->loop = loop;
+    else
         alSourcei(it->second.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 void OpenALAudioBackend::Seek(Voice voice, double seconds) {
-    if (auto it = voices_.find(voice); it != voices_.end())
-        alSourcef(it->second.source, AL_SEC_OFFSET,
-                  static_cast<float>(std::clamp(seconds, 0.0, it->second.clip->length())));
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    VoiceState& v = it->second;
+    if (!v.stream) {
+        alSourcef(v.source, AL_SEC_OFFSET, static_cast<float>(std::clamp(seconds, 0.0, v.clip->length())));
+        return;
+    }
+    // Everything queued is dropped and the queue starts again at the new place.
+    Stream& s = *v.stream;
+    alSourceStop(v.source);
+    alSourcei(v.source, AL_BUFFER, 0);
+    s.queued.clear();
+    s.idle = s.all;
+    size_t total = v.clip->frames();
+    s.next = std::min(total, static_cast<size_t>(std::max(0.0, seconds) * v.clip->sampleRate));
+    if (Fill(v) && !s.paused) alSourcePlay(v.source);
 }
 
 void OpenALAudioBackend::SetPaused(Voice voice, bool paused) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
+    if (it->second.stream) it->second.stream->paused = paused;
     if (paused)
         alSourcePause(it->second.source);
     else
@@ -245,9 +351,12 @@ void OpenALAudioBackend::Stop(Voice voice) { Release(voice); }
 bool OpenALAudioBackend::Alive(Voice voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return false;
+    if (it->second.stream) Pump(it->second);
     ALint state = AL_STOPPED;
     alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING || state == AL_PAUSED) return true;
+    // A stream paused before its queue was primed again (a seek) waits stopped.
+    if (it->second.stream && !it->second.stream->queued.empty()) return true;
     Release(voice);
     return false;
 }
@@ -255,18 +364,30 @@ bool OpenALAudioBackend::Alive(Voice voice) {
 double OpenALAudioBackend::Position(Voice voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return 0.0;
+    VoiceState& v = it->second;
+    if (v.stream) {
+        Pump(v);
+        // The device counts from the first buffer still queued.
+        if (v.stream->queued.empty() || v.clip->sampleRate <= 0) return 0.0;
+        ALint offset = 0;
+        alGetSourcei(v.source, AL_SAMPLE_OFFSET, &offset);
+        size_t total = std::max<size_t>(1, v.clip->frames());
+        return static_cast<double>((v.stream->queued.front().first + static_cast<size_t>(offset)) % total) /
+               v.clip->sampleRate;
+    }
     ALfloat seconds = 0;
-    alGetSourcef(it->second.source, AL_SEC_OFFSET, &seconds);
+    alGetSourcef(v.source, AL_SEC_OFFSET, &seconds);
     return seconds;
 }
 
 void OpenALAudioBackend::Update() {
     for (auto it = voices_.begin(); it != voices_.end();) {
+        if (it->second.stream) Pump(it->second);
         ALint state = AL_STOPPED;
         alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
-        if (state == AL_STOPPED || state == AL_INITIAL) {
-            alSourcei(it->second.source, AL_BUFFER, 0);
-            freeSources_.push_back(it->second.source);
+        bool waiting = it->second.stream && !it->second.stream->queued.empty();
+        if ((state == AL_STOPPED || state == AL_INITIAL) && !waiting) {
+            Free(it->second);
             it = voices_.erase(it);
         } else {
             ++it;

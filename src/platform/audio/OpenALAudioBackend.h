@@ -1,12 +1,16 @@
 #pragma once
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioClip.h"
 
 /// Sounds through OpenAL Soft: a pool of AL sources, one per voice, and one AL buffer per clip
-/// (uploaded on first play, freed once no one holds the clip). Only one exists at a time, since
-/// it owns the process's current AL context.
+/// (uploaded on first play, freed once no one holds the clip). A streamed clip has no buffer of
+/// its own: each of its voices reads it from the file into a few small buffers queued one after
+/// another, refilled every frame and wrapped at the end of a loop without a gap. Only one exists
+/// at a time, since it owns the process's current AL context.
 class OpenALAudioBackend : public AudioBackend {
 public:
     /// Opens the default output device; null with the reason when there is none (no sound card).
@@ -40,10 +44,31 @@ private:
     unsigned TakeSource();
     void Release(Voice voice);
 
+    /// A streamed voice's samples on their way to the device.
+    struct Stream {
+        explicit Stream(const std::shared_ptr<AudioClip>& clip) : reader(clip) {}
+        AudioClip::Reader reader;
+        struct Piece {
+            size_t first = 0;  // the clip's sample the buffer begins with
+            unsigned buffer = 0;
+        };
+        std::deque<Piece> queued;
+        std::vector<unsigned> idle;  // buffers not queued now
+        std::vector<unsigned> all;
+        size_t next = 0;  // the next sample to read
+        bool loop = false, paused = false, reported = false;
+    };
     struct VoiceState {
         unsigned source = 0;
         std::shared_ptr<AudioClip> clip;
+        std::unique_ptr<Stream> stream;
     };
+    /// Queues what the idle buffers can take; false when nothing is queued at all.
+    bool Fill(VoiceState& v);
+    /// Takes back the buffers the device played and fills them again; restarts a voice the
+    /// game's thread left without samples for too long (a long load).
+    void Pump(VoiceState& v);
+    void Free(VoiceState& v);
     struct BufferState {
         std::weak_ptr<AudioClip> clip;
         unsigned buffer = 0;

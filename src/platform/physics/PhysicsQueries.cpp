@@ -1,7 +1,6 @@
 // Rays, sweeps and overlaps against the Bullet world, with the layer and trigger filters.
 #include "platform/physics/PhysicsWorld.h"
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -75,9 +74,92 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
-/// Walks the broadphase along a ray. Boxes, most of a city, get an exact slab test; every
-/// other shape goes through Bullet's own per-object ray test.
-struct RayWalk : btBroadphaseRayCallback {
+/// Entry parameter (0..1) of the segment o + t * d into the box of half extents h round the
+/// origin, with the axis of the face it enters through. Starting inside (enter < 0) is not a
+/// hit, as for every other shape.
+bool SegmentEntersBox(const btVector3& o, const btVector3& d, const btVector3& h, float& enter, int& axis) {
+    enter = -BT_LARGE_FLOAT;
+    float exit = BT_LARGE_FLOAT;
+    axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (o[i] < -h[i] || o[i] > h[i]) return false;
+            continue;
+        }
+        float inv = 1.0f / d[i];
+        float t0 = (-h[i] - o[i]) * inv, t1 = (h[i] - o[i]) * inv;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit) return false;
+    }
+    return axis >= 0 && enter >= 0 && enter <= 1;
+}
+
+/// A ray that starts on a round surface or within this of it starts in contact, not a hit, as
+/// Bullet's convex ray test had it: lines cast from a body's own surface (the camera's from the
+/// robot's head) must not stop at that body.
+constexpr float kStartContact = 0.01f;
+
+/// Entry parameter (0..1) of the segment o + t * d into the sphere of radius r round the origin,
+/// with the outward normal there. Starting inside or in contact is not a hit.
+bool SegmentEntersSphere(const btVector3& o, const btVector3& d, float r, float& enter, btVector3& normal) {
+    float a = d.dot(d), b = o.dot(d), c = o.dot(o) - r * r;
+    if (o.length2() < (r + kStartContact) * (r + kStartContact) || !(a > 0)) return false;
+    float disc = b * b - a * c;
+    if (disc < 0) return false;
+    float t = (-b - std::sqrt(disc)) / a;
+    if (t < 0 || t > 1) return false;
+    enter = t;
+    normal = (o + d * t) / r;
+    return true;
+}
+
+/// The same for a capsule round the origin: radius r about the segment from -halfHeight to
+/// +halfHeight on `axis`. Its surface is met first either on the side or on one of the end
+/// spheres, whichever comes first; a start inside or in contact is not a hit.
+bool SegmentEntersCapsule(const btVector3& o, const btVector3& d, float r, float halfHeight, int axis, float& enter,
+                          btVector3& normal) {
+    btVector3 nearest(0, 0, 0);
+    nearest[axis] = std::clamp(o[axis], -halfHeight, halfHeight);
+    if ((o - nearest).length2() < (r + kStartContact) * (r + kStartContact)) return false;
+    bool found = false;
+    btVector3 oc = o, dc = d;
+    oc[axis] = 0;
+    dc[axis] = 0;
+    float a = dc.dot(dc), b = oc.dot(dc), c = oc.dot(oc) - r * r;
+    if (a > 0) {
+        float disc = b * b - a * c;
+        if (disc >= 0) {
+            float t = (-b - std::sqrt(disc)) / a;
+            float along = o[axis] + d[axis] * t;
+            if (t >= 0 && t <= 1 && along >= -halfHeight && along <= halfHeight) {
+                enter = t;
+                normal = (oc + dc * t) / r;
+                found = true;
+            }
+        }
+    }
+    for (float end : {-halfHeight, halfHeight}) {
+        btVector3 centre(0, 0, 0);
+        centre[axis] = end;
+        float t;
+        btVector3 n;
+        if (SegmentEntersSphere(o - centre, d, r, t, n) && (!found || t < enter)) {
+            enter = t;
+            normal = n;
+            found = true;
+        }
+    }
+    return found;
+}
+
+/// Tests the segment against the objects the query trees hand out. Boxes, most of a city, get
+/// an exact slab test; every other shape goes through Bullet's own per-object ray test.
+struct RayWalk {
     RayCallback& result;
     btTransform from, to;
 
@@ -86,105 +168,72 @@ struct RayWalk : btBroadphaseRayCallback {
         from.setOrigin(a);
         to.setIdentity();
         to.setOrigin(b);
-        btVector3 dir = (b - a).normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0.0;
-        }
-        m_lambda_max = dir.dot(b - a);
     }
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!result.needsCollision(obj->getBroadphaseHandle())) return true;
+    /// A box that is not turned, kept with its item: the same arithmetic as a box object's.
+    void AxisBox(const Actor* a, const btVector3& centre, const btVector3& half) {
+        if (!Accepts(result.filter, a)) return;
+        btVector3 o = from.getOrigin() - centre;
+        btVector3 d = (to.getOrigin() - centre) - o;
+        float enter;
+        int axis;
+        if (!SegmentEntersBox(o, d, half, enter, axis)) return;
+        Collider* c = ResolvePart(a, -1);
+        if (!AcceptsCollider(result.filter, c)) return;
+        Vector3 n{0, 0, 0};
+        n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+        result.Record(c, enter, n, -1);
+    }
+    void Object(const Actor* a) {
+        if (!Accepts(result.filter, a)) return;
+        btCollisionObject* obj = a->object.get();
         const btCollisionShape* shape = obj->getCollisionShape();
-        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+        int type = shape->getShapeType();
+        if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) {
             btCollisionWorld::rayTestSingle(from, to, obj, shape, obj->getWorldTransform(), result);
-            return true;
+            return;
         }
+        // Boxes, spheres and capsules are met exactly: Bullet's general convex ray test iterates
+        // towards the surface, slowly and only to a tolerance.
         const btTransform& t = obj->getWorldTransform();
         btVector3 o = t.invXform(from.getOrigin());
         btVector3 d = t.invXform(to.getOrigin()) - o;
-        btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-        float enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
-        int axis = -1;
-        for (int i = 0; i < 3; ++i) {
-            if (std::fabs(d[i]) < 1e-12f) {
-                if (o[i] < -h[i] || o[i] > h[i]) return true;
-                continue;
-            }
-            float inv = 1.0f / d[i];
-            float t0 = (-h[i] - o[i]) * inv, t1 = (h[i] - o[i]) * inv;
-            if (t0 > t1) std::swap(t0, t1);
-            if (t0 > enter) {
-                enter = t0;
-                axis = i;
-            }
-            exit = std::min(exit, t1);
-            if (enter > exit) return true;
-        }
-        // Starting inside (enter < 0) is not a hit, as for every other shape.
-        if (axis < 0 || enter < 0 || enter > 1) return true;
-        Collider* c = ResolvePart(ActorOf(obj), -1);
-        if (!AcceptsCollider(result.filter, c)) return true;
+        float enter;
         btVector3 n(0, 0, 0);
-        n[axis] = d[axis] > 0 ? -1 : 1;
+        if (type == BOX_SHAPE_PROXYTYPE) {
+            int axis;
+            if (!SegmentEntersBox(o, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), enter, axis))
+                return;
+            n[axis] = d[axis] > 0 ? -1 : 1;
+        } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+            if (!SegmentEntersSphere(o, d, static_cast<const btSphereShape*>(shape)->getRadius(), enter, n)) return;
+        } else {
+            const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+            if (!SegmentEntersCapsule(o, d, capsule->getRadius(), capsule->getHalfHeight(), capsule->getUpAxis(), enter,
+                                      n))
+                return;
+        }
+        Collider* c = ResolvePart(a, -1);
+        if (!AcceptsCollider(result.filter, c)) return;
         result.Record(c, enter, Glm(t.getBasis() * n), -1);
-        return true;
     }
 };
 
-/// Entry parameter (0..1 along the segment) of a ray into a box, or a value above `limit` if
-/// it misses the box or enters it beyond `limit`.
-inline float EnterBox(const btVector3& o, const btVector3& inv, const btVector3& lo, const btVector3& hi, float limit) {
-    float t0 = 0, t1 = limit;
-    for (int i = 0; i < 3; ++i) {
-        float a = (lo[i] - o[i]) * inv[i], b = (hi[i] - o[i]) * inv[i];
-        if (a > b) std::swap(a, b);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, b);
-        if (t0 > t1) return BT_LARGE_FLOAT;
-    }
-    return t0;
-}
-
-/// Visits the leaves of both broadphase trees near to far, skipping every subtree that starts
-/// beyond the nearest hit found so far (Bullet's own walk cannot shorten the ray as it goes).
-void WalkTrees(btDbvtBroadphase& bp, const btVector3& from, const btVector3& to, RayWalk& walk,
-               const RayCallback& result) {
+/// Walks both query trees along the segment, static geometry first: it holds most hits, and
+/// every hit shortens the walk through the moving objects.
+void WalkTrees(const QueryTree& fixed, const QueryTree& moving, const btVector3& from, const btVector3& to,
+               RayWalk& walk, const RayCallback& result) {
     btVector3 d = to - from;
     btVector3 inv;
     for (int i = 0; i < 3; ++i) inv[i] = std::fabs(d[i]) < 1e-20f ? BT_LARGE_FLOAT : 1.0f / d[i];
     auto limit = [&] { return result.all || !result.hasNearest ? 1.0f : result.m_closestHitFraction; };
-    struct Entry {
-        const btDbvtNode* node;
-        float t;
-    };
-    Entry stack[128];
-    for (btDbvt& tree : bp.m_sets) {
-        if (!tree.m_root) continue;
-        int n = 0;
-        float t = EnterBox(from, inv, tree.m_root->volume.Mins(), tree.m_root->volume.Maxs(), limit());
-        if (t <= 1.0f) stack[n++] = {tree.m_root, t};
-        while (n > 0) {
-            Entry e = stack[--n];
-            if (e.t > limit()) continue;
-            if (e.node->isleaf()) {
-                walk.process(static_cast<const btBroadphaseProxy*>(e.node->data));
-                continue;
-            }
-            const btDbvtNode* a = e.node->childs[0];
-            const btDbvtNode* b = e.node->childs[1];
-            float ta = EnterBox(from, inv, a->volume.Mins(), a->volume.Maxs(), limit());
-            float tb = EnterBox(from, inv, b->volume.Mins(), b->volume.Maxs(), limit());
-            if (ta > tb) {
-                std::swap(a, b);
-                std::swap(ta, tb);
-            }
-            // Nearer child on top, so it is opened first.
-            if (tb <= 1.0f && n < 128) stack[n++] = {b, tb};
-            if (ta <= 1.0f && n < 128) stack[n++] = {a, ta};
-        }
-    }
+    fixed.Walk(from, inv, limit, [&](uint32_t i) {
+        const QueryTree::Item& it = fixed.item(i);
+        if (it.axisBox)
+            walk.AxisBox(it.actor, it.centre, it.half);
+        else
+            walk.Object(it.actor);
+    });
+    moving.Walk(from, inv, limit, [&](uint32_t i) { walk.Object(moving.item(i).actor); });
 }
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
@@ -244,13 +293,13 @@ void FillHit(RaycastHit& hit, Collider* c, const Vector3& point, const Vector3& 
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, const QueryFilter& f,
                            RaycastHit* hit) {
-    Flush();
+    PrepareQueries();
     Vector3 dir = Vec3::Normalized(direction);
     if (dir == Vec3::zero || !(maxDistance > 0)) return false;
     float len = std::min(maxDistance, Physics::MaxQueryDistance);
     RayCallback cb(f, false);
     RayWalk walk(cb, Bt(origin), Bt(origin + dir * len));
-    WalkTrees(*static_cast<btDbvtBroadphase*>(broadphase_.get()), Bt(origin), Bt(origin + dir * len), walk, cb);
+    WalkTrees(staticTree_, movingTree_, Bt(origin), Bt(origin + dir * len), walk, cb);
     if (!cb.hasNearest) return false;
     if (hit) {
         const auto& h = cb.nearest;
@@ -262,14 +311,14 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                  const QueryFilter& f) {
-    Flush();
+    PrepareQueries();
     std::vector<RaycastHit> out;
     Vector3 dir = Vec3::Normalized(direction);
     if (dir == Vec3::zero || !(maxDistance > 0)) return out;
     float len = std::min(maxDistance, Physics::MaxQueryDistance);
     RayCallback cb(f, true);
     RayWalk walk(cb, Bt(origin), Bt(origin + dir * len));
-    WalkTrees(*static_cast<btDbvtBroadphase*>(broadphase_.get()), Bt(origin), Bt(origin + dir * len), walk, cb);
+    WalkTrees(staticTree_, movingTree_, Bt(origin), Bt(origin + dir * len), walk, cb);
     std::sort(cb.hits.begin(), cb.hits.end(), [](const auto& x, const auto& y) { return x.fraction < y.fraction; });
     out.resize(cb.hits.size());
     for (size_t i = 0; i < cb.hits.size(); ++i) {

@@ -122,6 +122,8 @@ void PhysicsWorld::AddToWorld(Actor* a) {
     a->layerBits = 1u << (a->layer & 31);
     for (Collider* c : a->parts) a->layerBits |= 1u << (c->gameObject()->layer & 31);
     world_->addRigidBody(o, 1 << (a->layer & 31), MaskOf(a->layer));
+    a->queryStatic = !a->moving && !a->body;
+    a->queryItem = a->queryStatic ? staticTree_.Add(a, true) : movingTree_.Add(a, false);
     if (a->body && !a->body->state().isKinematic) {
         o->setGravity(Bt(a->body->state().useGravity ? gravity_ : Vec3::zero));
         a->body->state().changes &= ~RigidbodyState::GravityChanged;
@@ -134,6 +136,8 @@ void PhysicsWorld::AddToWorld(Actor* a) {
 
 void PhysicsWorld::RemoveFromWorld(Actor* a) {
     if (!a->inWorld) return;
+    (a->queryStatic ? staticTree_ : movingTree_).Remove(a->queryItem);
+    a->queryItem = -1;
     world_->removeRigidBody(a->object.get());
     a->inWorld = false;
 }
@@ -163,6 +167,8 @@ void PhysicsWorld::Clear() {
         r->state().dirty = false;
     }
     actors_.clear();
+    staticTree_.Clear();
+    movingTree_.Clear();
     colliders_.clear();
     bodies_.clear();
     dirtyColliders_.clear();
@@ -295,6 +301,7 @@ void PhysicsWorld::FlushDirty() {
     // Objects inserted one at a time leave a poor bounding-volume tree; after a large batch
     // (a scene, a generated city) rebuild it top-down, which makes long rays several times cheaper.
     if (actors_.size() >= before + 64) static_cast<btDbvtBroadphase*>(broadphase_.get())->optimize();
+    movingTree_.MarkMoved();
 }
 
 void PhysicsWorld::PlaceCollider(Collider* c) {
@@ -387,6 +394,7 @@ void PhysicsWorld::DetachPart(Actor* a, Collider* c) {
         if (was) AddToWorld(a);
     }
     if (a->inWorld) world_->updateSingleAabb(a->object.get());
+    movingTree_.MarkMoved();
 }
 
 void PhysicsWorld::Sync(float dt) {
@@ -394,6 +402,7 @@ void PhysicsWorld::Sync(float dt) {
     SyncColliders(dt);
     Flush();
     SyncBodies(dt);
+    movingTree_.MarkMoved();
 }
 
 void PhysicsWorld::SyncColliders(float dt) {
@@ -462,6 +471,7 @@ void PhysicsWorld::Step(float dt) {
     Sync(dt);
     world_->stepSimulation(dt, 0, dt);
     WriteBack();
+    movingTree_.MarkMoved();
     Report();
 }
 

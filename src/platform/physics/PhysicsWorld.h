@@ -10,6 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/QueryTree.h"
 #include "platform/physics/Rigidbody.h"
 
 /// One object of the Bullet world: a rigid body with its solid colliders, or a collider on its
@@ -38,6 +39,9 @@ struct Actor {
     Vector3 offset{0, 0, 0};
     /// Displacement over the last step of geometry moved by its transform.
     Vector3 reportVelocity{0, 0, 0};
+    /// Its item in the query tree of static or of moving objects while in the world.
+    int queryItem = -1;
+    bool queryStatic = false;
 
     Collider* PartAt(int i) const;
 };
@@ -114,6 +118,12 @@ private:
     void Flush() {
         if (!dirtyColliders_.empty() || !dirtyBodies_.empty()) FlushDirty();
     }
+    /// Flush, then the query trees brought up to date.
+    void PrepareQueries() {
+        Flush();
+        staticTree_.Prepare();
+        movingTree_.Prepare();
+    }
     void FlushDirty();
     void MarkDirty(Collider* c);
     void MarkDirty(Rigidbody* r);
@@ -176,6 +186,8 @@ private:
     /// The step the bodies' damping was worked out for.
     float dampingDt_ = 0;
     std::array<uint32_t, 32> collide_;
+
+    physics_detail::QueryTree staticTree_, movingTree_;
 
     std::vector<PairRecord> pairs_;
     std::unordered_map<uint64_t, size_t> pairIndex_;

@@ -132,16 +132,21 @@ unsigned GpuResources::TextureFor(Texture* t, bool world) {
         int width = t->width, height = t->height;
         std::vector<uint8_t> stretched;
         const uint8_t* pixels = t->pixels.data();
-        if (t->filterLinear && Texture::RoundUpToPowerOfTwo(width, height)) {
+        bool single = t->channels == 1;
+        if (!single && t->filterLinear && Texture::RoundUpToPowerOfTwo(width, height)) {
             stretched = Texture::Resample(pixels, t->width, t->height, width, height, t->repeat);
             pixels = stretched.data();
         }
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        if (single)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        bool mipmaps = t->mipmaps && !single;
         GLint mag = t->filterLinear ? GL_LINEAR : GL_NEAREST;
-        GLint min = t->mipmaps ? (t->filterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
+        GLint min = mipmaps ? (t->filterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
         // The smaller copies are made here rather than by glGenerateMipmap: a software
         // driver compiles shaders of its own for that, a stall in a level's first frame.
-        if (t->mipmaps) {
+        if (mipmaps) {
             std::vector<uint8_t> level(pixels, pixels + static_cast<size_t>(width) * height * 4);
             for (int w = width, h = height, i = 1; w > 1 || h > 1; ++i) {
                 int hw, hh;

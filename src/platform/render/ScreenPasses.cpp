@@ -91,7 +91,8 @@ void ScreenPasses::DrawUi(int w, int h, GpuResources& gpu, RenderStats& stats) {
         glScissor(sx, h - (sy + sh), std::max(0, sw), std::max(0, sh));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, gpu.TextureFor(b.texture.get(), false));
-        glUniform1i(ui_[Uniform::AlphaOnly], b.alphaOnly ? 1 : 0);
+        // 2: the coverage is a one-channel texture's red (the glyph atlas), 1: an image's alpha.
+        glUniform1i(ui_[Uniform::AlphaOnly], !b.alphaOnly ? 0 : b.texture && b.texture->channels == 1 ? 2 : 1);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(offset), static_cast<GLsizei>(count));
         stats.drawCalls++;
         offset += count;

@@ -359,7 +359,7 @@ uniform int uAlphaOnly;
 out vec4 fragColor;
 void main() {
     vec4 t = texture(uTex, vUV);
-    fragColor = uAlphaOnly == 1 ? vec4(vColor.rgb, vColor.a * t.a) : vColor * t;
+    fragColor = uAlphaOnly == 0 ? vColor * t : vec4(vColor.rgb, vColor.a * (uAlphaOnly == 2 ? t.r : t.a));
 }
 )";
 }

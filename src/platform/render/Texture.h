@@ -6,14 +6,17 @@
 
 #include "platform/render/GpuCopy.h"
 
-/// An RGBA8 image in memory, rows from the top. The renderer uploads it on first use and again
-/// whenever `version` changes.
+/// An RGBA8 image in memory, rows from the top, or one of a single 8-bit channel (`channels` 1:
+/// a font's coverage, a quarter of the memory here and in the driver; shaders read it as red, and
+/// it goes up as it is: no stretching, no mipmaps). The renderer uploads it on first use and
+/// again whenever `version` changes.
 class Texture {
 public:
     std::string name;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  // width * height * 4
+    std::vector<uint8_t> pixels;  // width * height * channels
+    int channels = 4;
     /// Bumped by whoever edits the pixels (a font atlas that grows, a generated image).
     uint32_t version = 1;
     bool filterLinear = true;

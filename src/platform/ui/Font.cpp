@@ -31,8 +31,9 @@ struct AtlasState {
         }
         size = newSize;
         texture->width = texture->height = size;
-        texture->pixels.assign(static_cast<size_t>(size) * size * 4, 255);
-        for (size_t i = 3; i < texture->pixels.size(); i += 4) texture->pixels[i] = 0;
+        // Coverage alone: the glyphs take their colour from the text.
+        texture->channels = 1;
+        texture->pixels.assign(static_cast<size_t>(size) * size, 0);
         ++texture->version;
         shelfX = shelfY = shelfHeight = 0;
         ++generation;
@@ -167,7 +168,7 @@ const Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
         auto& px = atlas.texture->pixels;
         for (int row = 0; row < g.height; ++row)
             for (int col = 0; col < g.width; ++col)
-                px[(static_cast<size_t>(ay + row) * atlas.size + ax + col) * 4 + 3] = bitmap[row * g.width + col];
+                px[static_cast<size_t>(ay + row) * atlas.size + ax + col] = bitmap[row * g.width + col];
         ++atlas.texture->version;
         float inv = 1.0f / atlas.size;
         g.uv0 = {ax * inv, ay * inv};

@@ -431,3 +431,47 @@ TEST(AudioClipCache, AClipAScenePointsAtIsMadeWhenPlayedOrByTheWorkerAndABrokenO
     AudioClip::ClearCache();
     fs::remove_all(root);
 }
+
+TEST(AudioClipCache, ALongClipPlaysFromItsCachedFileAndAShortOneStaysInMemory) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / "skyguard-clip-stream-test";
+    fs::remove_all(root);
+    fs::create_directories(root / "sounds");
+    std::ofstream(root / "sounds" / "drone.json") << R"({"loop": true, "length": 5, "layers": [{"wave": "saw",
+        "freq": 110, "duration": 5}]})";
+    std::ofstream(root / "sounds" / "blip.json") << R"({"layers": [{"wave": "sine", "freq": 880, "decay": 0.1}]})";
+    SceneFiles::SetAssetsRoot(root.string());
+    AudioClip::ClearCache();
+    auto inMemory = AudioClip::Load("drone");
+    ASSERT_NE(inMemory, nullptr);
+    EXPECT_FALSE(inMemory->streamed());  // no cache folder: nowhere to stream from
+    const std::vector<float> samples = inMemory->Samples();
+
+    AudioClip::SetCacheFolder((root / "cache").string());
+    // Made now, and read back from the file a later run finds.
+    for (const char* run : {"made", "read back"}) {
+        AudioClip::ClearCache();
+        auto drone = AudioClip::Load("drone");
+        ASSERT_NE(drone, nullptr) << run;
+        EXPECT_TRUE(drone->streamed()) << run;
+        EXPECT_TRUE(drone->pcm.empty()) << run;
+        EXPECT_EQ(drone->streamPath(), (root / "cache" / "drone.clip").string()) << run;
+        EXPECT_EQ(drone->frames(), samples.size()) << run;
+        EXPECT_EQ(drone->Samples(), samples) << run;
+        auto blip = AudioClip::Load("blip");
+        ASSERT_NE(blip, nullptr) << run;
+        EXPECT_FALSE(blip->streamed()) << run;
+        EXPECT_FALSE(blip->pcm.empty()) << run;
+    }
+    // A clip a scene holds before the worker makes it streams as well.
+    AudioClip::ClearCache();
+    auto held = AudioClip::LoadLater("drone");
+    AudioClip::PreloadInBackground({"drone"});
+    EXPECT_EQ(AudioClip::Load("drone"), held);
+    EXPECT_TRUE(held->streamed());
+    EXPECT_EQ(held->Samples(), samples);
+
+    AudioClip::ClearCache();
+    AudioClip::SetCacheFolder("");
+    fs::remove_all(root);
+}

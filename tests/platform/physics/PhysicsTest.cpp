@@ -1,3 +1,4 @@
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -169,6 +170,243 @@ TEST_F(PhysicsTest, RaycastAllReturnsEveryColliderOnceNearestFirst) {
     EXPECT_EQ(hits[4].rigidbody.get(), body->GetComponent<Rigidbody>());
     EXPECT_EQ(hits[4].transform(), body->transform());
     EXPECT_EQ(hits[0].rigidbody.get(), nullptr);
+}
+
+TEST_F(PhysicsTest, RaysFollowCollidersThatAppearVanishAndMoveBetweenCasts) {
+    // A block grid of upright boxes, as a city is built, with kinematic walkers and falling
+    // crates among them. Between batches of rays boxes are destroyed, added and pushed (which
+    // makes them kinematic), walkers move and crates fall; every ray must find the nearest of
+    // the upright boxes where they stand now, and never one that has gone. The crates take
+    // part in the world but not in the rays (their layer is masked out), as they tumble.
+    std::mt19937 rng(11);
+    auto u = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    int made = 0;
+    auto block = [&](const Vector3& at) {
+        Vector3 size{u(2, 6), u(2, 12), u(2, 6)};
+        return Box("Block" + std::to_string(made++), {at.x, size.y * 0.5f, at.z}, size);
+    };
+    std::vector<GameObject*> upright;
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) upright.push_back(block({i * 8.0f - 44, 0, j * 8.0f - 44}));
+    std::vector<GameObject*> walkers;
+    for (int k = 0; k < 10; ++k) {
+        walkers.push_back(Box("Walker" + std::to_string(k), {u(-40, 40), 1, u(-40, 40)}, {1.5f, 2, 1.5f}));
+        Body(walkers.back())->SetIsKinematic(true);
+    }
+    for (int k = 0; k < 10; ++k)
+        Body(Box("Crate" + std::to_string(k), {u(-40, 40), u(14, 20), u(-40, 40)}, {1, 1, 1}, 3));
+    const int mask = Physics::AllLayers & ~(1 << 3);
+    std::vector<std::string> gone;
+    std::vector<Vector3> targets;
+
+    // Distance along the unit direction at which the segment enters an upright box from outside.
+    auto enter = [](const Vector3& o, const Vector3& d, float len, GameObject* go) -> float {
+        Vector3 c = go->transform()->localPosition, h = go->GetComponent<BoxCollider>()->size * 0.5f;
+        float t0 = 0, t1 = len;
+        for (int i = 0; i < 3; ++i) {
+            if (d[i] == 0) {
+                if (std::fabs(o[i] - c[i]) > h[i]) return INFINITY;
+                continue;
+            }
+            float a = (c[i] - h[i] - o[i]) / d[i], b = (c[i] + h[i] - o[i]) / d[i];
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
+        }
+        bool inside = glm::all(glm::lessThan(glm::abs(o - c), h));
+        return t0 <= t1 && !inside ? t0 : INFINITY;
+    };
+
+    int hits = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Random rays, and one aimed at each place that changed since the last batch.
+        for (int k = 0; k < 80; ++k) targets.push_back({u(-48, 48), u(0.5f, 14), u(-48, 48)});
+        for (size_t r = 0; r < targets.size(); ++r) {
+            Vector3 from{u(-48, 48), u(0.5f, 14), u(-48, 48)};
+            Vector3 to = targets[r] + (targets[r] - from) * 0.2f;
+            float len = Vec3::Distance(from, to);
+            Vector3 dir = (to - from) / len;
+            GameObject* nearest = nullptr;
+            float best = INFINITY;
+            for (auto* list : {&upright, &walkers})
+                for (GameObject* go : *list)
+                    if (float t = enter(from, dir, len, go); t < best) {
+                        best = t;
+                        nearest = go;
+                    }
+            RaycastHit hit;
+            bool found = Physics::Raycast(from, dir, hit, len, mask);
+            ASSERT_EQ(found, nearest != nullptr) << "ray " << r;
+            if (!found) continue;
+            ++hits;
+            EXPECT_EQ(hit.gameObject()->name, nearest->name) << "ray " << r;
+            EXPECT_NEAR(hit.distance, best, 1e-3f) << "ray " << r;
+            EXPECT_EQ(std::count(gone.begin(), gone.end(), hit.gameObject()->name), 0) << "ray " << r;
+        }
+        targets.clear();
+        auto aimAt = [&](GameObject* go) { targets.push_back(go->transform()->localPosition); };
+        for (int k = 0; k < 6; ++k) {
+            size_t i = static_cast<size_t>(rng() % upright.size());
+            aimAt(upright[i]);
+            gone.push_back(upright[i]->name);
+            Object::Destroy(upright[i]);
+            upright.erase(upright.begin() + static_cast<long>(i));
+        }
+        for (int k = 0; k < 6; ++k) {
+            upright.push_back(block({u(-46, 46), 0, u(-46, 46)}));
+            aimAt(upright.back());
+        }
+        for (int k = 0; k < 3; ++k) {
+            GameObject* pushed = upright[rng() % upright.size()];
+            pushed->transform()->localPosition.x += u(-3, 3);
+            aimAt(pushed);
+        }
+        for (GameObject* w : walkers) {
+            w->transform()->localPosition += Vector3(u(-4, 4), 0, u(-4, 4));
+            aimAt(w);
+        }
+        Step(3);
+    }
+    EXPECT_GT(hits, 400);
+}
+
+TEST_F(PhysicsTest, RaysFindTheNearestOfBoxesStackedInOnePlaceOrStrungInARow) {
+    // Forty copies of one box (no way to split them by place) and a row of a hundred cubes
+    // 3 m apart, the far ones behind the near ones along the row.
+    for (int i = 0; i < 40; ++i) Box("Copy" + std::to_string(i), {0, 20, 0}, {2, 2, 2});
+    for (int i = 0; i < 100; ++i) Box("Row" + std::to_string(i), {3.0f * i, 0, 0}, {1, 1, 1});
+    struct Case {
+        Vector3 from, dir;
+        const char* expected;  // a prefix of the name, or null for a miss
+        float distance;
+    } cases[] = {
+        {{-5, 0, 0}, {1, 0, 0}, "Row0", 4.5f},    {{305, 0, 0}, {-1, 0, 0}, "Row99", 7.5f},
+        {{150, 0, 5}, {0, 0, -1}, "Row50", 4.5f}, {{-5, 0.6f, 0}, {1, 0, 0}, nullptr, 0},
+        {{0, 40, 0}, {0, -1, 0}, "Copy", 19.0f},  {{10, 20, 10}, {-1, 0, -1}, "Copy", std::sqrt(2.0f) * 9.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected ? c.expected : "miss");
+        RaycastHit hit;
+        bool found = Physics::Raycast(c.from, c.dir, hit, 1000.0f);
+        ASSERT_EQ(found, c.expected != nullptr);
+        if (!found) continue;
+        EXPECT_EQ(hit.gameObject()->name.rfind(c.expected, 0), 0u) << hit.gameObject()->name;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    }
+    EXPECT_EQ(Physics::RaycastAll({-5, 0, 0}, {1, 0, 0}, 1000.0f).size(), 100u);
+}
+
+TEST_F(PhysicsTest, RaysMeetSpheresAndCapsulesWhereBulletsOwnRayTestDoes) {
+    // Each shape as the game places it (scaled, turned), with its world size worked out by hand.
+    // Bullet's general convex ray test on a shape of that size is the reference; it stops
+    // iterating within about a centimetre of the surface, so it is matched to that, more loosely
+    // where a ray grazes the shape, and rays are kept clear of that band where hit and miss part.
+    // Where the distance is plain from the layout, it must be exact.
+    struct Shape {
+        const char* name;
+        Vector3 at, euler, scale;
+        float radius, height;
+        int direction;  // -1: sphere
+        float worldRadius, worldHalf;
+        Vector3 worldAxis;
+    } shapes[] = {
+        {"Ball", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 1.0f, 0, -1, 1.0f, 0, {0, 1, 0}},
+        {"Squashed", {10, 0, 0}, {0, 0, 0}, {1, 3, 2}, 0.5f, 0, -1, 1.5f, 0, {0, 1, 0}},
+        {"Upright", {0, 0, 10}, {0, 0, 0}, {1, 1, 1}, 0.5f, 3.0f, 1, 0.5f, 1.0f, {0, 1, 0}},
+        // radius 0.4 * 1, cylinder 2 * 2 - 0.8 = 3.2 along its own x, turned 30 degrees about z
+        {"Leaning",
+         {10, 0, 10},
+         {0, 0, 30},
+         {2, 1, 1},
+         0.4f,
+         2.0f,
+         0,
+         0.4f,
+         1.6f,
+         {std::cos(Mathf::PI / 6), std::sin(Mathf::PI / 6), 0}},
+        // radius 0.3 * max(2, 1), cylinder 4 * 1 - 1.2 = 2.8 along z
+        {"Lying", {-10, 0, 0}, {0, 0, 0}, {2, 1, 1}, 0.3f, 4.0f, 2, 0.6f, 1.4f, {0, 0, 1}},
+    };
+    for (const Shape& sh : shapes) {
+        GameObject* go = GameObject::Create(sh.name);
+        go->transform()->localPosition = sh.at;
+        go->transform()->localRotation = Quat::Euler(sh.euler.x, sh.euler.y, sh.euler.z);
+        go->transform()->localScale = sh.scale;
+        if (sh.direction < 0) {
+            go->AddComponent<SphereCollider>()->radius = sh.radius;
+        } else {
+            auto* c = go->AddComponent<CapsuleCollider>();
+            c->radius = sh.radius;
+            c->height = sh.height;
+            c->direction = sh.direction;
+        }
+    }
+    for (const Shape& sh : shapes) {
+        SCOPED_TRACE(sh.name);
+        float r = sh.worldRadius, h = sh.worldHalf;
+        Vector3 u = sh.worldAxis;
+        Vector3 v = Vec3::Normalized(glm::cross(u, Vector3(0.3f, 0.2f, 1.0f)));
+        Vector3 w = glm::cross(u, v);
+        std::unique_ptr<btConvexShape> shape;
+        if (sh.direction < 0)
+            shape = std::make_unique<btSphereShape>(r);
+        else
+            shape = std::make_unique<btCapsuleShape>(r, 2 * h);
+        // btCapsuleShape stands along y: turn y onto the capsule's axis.
+        Quaternion turn = Quat::FromToRotation(Vec3::up, u);
+        btTransform pose(btQuaternion(turn.x, turn.y, turn.z, turn.w), btVector3(sh.at.x, sh.at.y, sh.at.z));
+        btCollisionObject object;
+        object.setCollisionShape(shape.get());
+        object.setWorldTransform(pose);
+
+        Vector3 c = sh.at;
+        const float kLoose = 0.01f, kGrazing = 0.08f;
+        float offCentre = 3 + r - std::sqrt(0.75f) * r;
+        struct Ray {
+            const char* what;
+            Vector3 from, to;
+            float tolerance;
+            float exact;  // the distance to expect, or -1
+        } rays[] = {
+            {"side on", c + v * (r + 3), c - v * (r + 3), kLoose, 3.0f},
+            {"end on", c + u * (h + r + 3), c, kLoose, 3.0f},
+            {"end sphere from the side", c + v * (r + 3) + u * (h + 0.5f * r), c - v * (r + 3) + u * (h + 0.5f * r),
+             kLoose, offCentre},
+            {"along the axis, off centre", c + u * (h + r + 3) + v * (0.5f * r), c + v * (0.5f * r), kLoose, offCentre},
+            {"grazing", c + v * (r + 3) + w * (0.98f * r), c - v * (r + 3) + w * (0.98f * r), kGrazing,
+             3 + r - std::sqrt(1 - 0.98f * 0.98f) * r},
+            {"passing by", c + v * (r + 3) + w * (1.03f * r), c - v * (r + 3) + w * (1.03f * r), kLoose, -1},
+            {"from inside", c, c + v * 10.0f, kLoose, -1},
+            // The camera's line starts on the robot's own capsule: that is contact, not a hit.
+            {"from the surface, inwards", c + v * r, c - v * (r + 3), kLoose, -1},
+            {"from two centimetres out", c + v * (r + 0.02f), c - v * (r + 3), kLoose, 0.02f},
+            {"stopping short", c + v * (r + 3), c + v * (r + 0.5f), kLoose, -1},
+            {"slanting in", c + (u + v + w) * 5.0f, c, kLoose, -1},
+        };
+        for (const Ray& ray : rays) {
+            SCOPED_TRACE(ray.what);
+            btCollisionWorld::ClosestRayResultCallback ref(btVector3(ray.from.x, ray.from.y, ray.from.z),
+                                                           btVector3(ray.to.x, ray.to.y, ray.to.z));
+            btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+            a.setOrigin(ref.m_rayFromWorld);
+            b.setOrigin(ref.m_rayToWorld);
+            btCollisionWorld::rayTestSingle(a, b, &object, shape.get(), pose, ref);
+
+            float len = Vec3::Distance(ray.from, ray.to);
+            RaycastHit hit;
+            bool found = Physics::Raycast(ray.from, ray.to - ray.from, hit, len);
+            ASSERT_EQ(found, ref.hasHit());
+            if (!found) continue;
+            EXPECT_EQ(hit.gameObject()->name, sh.name);
+            EXPECT_NEAR(hit.distance, ref.m_closestHitFraction * len, ray.tolerance);
+            if (ray.exact >= 0) {
+                EXPECT_NEAR(hit.distance, ray.exact, 1e-4f);
+            }
+            Vector3 n{ref.m_hitNormalWorld.x(), ref.m_hitNormalWorld.y(), ref.m_hitNormalWorld.z()};
+            EXPECT_GT(glm::dot(hit.normal, Vec3::Normalized(n)), ray.tolerance == kLoose ? 0.995f : 0.95f);
+            EXPECT_NEAR(Vec3::Magnitude(hit.point - ray.from), hit.distance, 1e-4f);
+        }
+    }
 }
 
 TEST_F(PhysicsTest, MovedBoxEntersStaysAndLeavesATriggerOnce) {

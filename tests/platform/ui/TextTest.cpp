@@ -99,13 +99,15 @@ TEST_F(TextTest, Utf8TextDrawsTheRightGlyphs) {
         quads += static_cast<int>(b.vertices.size()) / 6;
     }
     EXPECT_EQ(quads, 2);
-    // The atlas holds the coverage of the glyphs in its alpha channel.
+    // The atlas holds the coverage of the glyphs, in its one channel.
     auto atlas = Font::Atlas();
+    ASSERT_EQ(atlas->channels, 1);
+    ASSERT_EQ(atlas->pixels.size(), static_cast<size_t>(atlas->width) * atlas->height);
     const LaidGlyph& g = t->Layout().glyphs[0];
     int x = static_cast<int>(g.uv0.x * atlas->width + g.width / 2);
     int y0 = static_cast<int>(g.uv0.y * atlas->height), y1 = static_cast<int>(g.uv1.y * atlas->height);
     int covered = 0;
-    for (int y = y0; y < y1; ++y) covered += atlas->pixels[(static_cast<size_t>(y) * atlas->width + x) * 4 + 3] > 128;
+    for (int y = y0; y < y1; ++y) covered += atlas->pixels[static_cast<size_t>(y) * atlas->width + x] > 128;
     EXPECT_GT(covered, 3);
 }
 
