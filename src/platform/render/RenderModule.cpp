@@ -27,6 +27,18 @@
 namespace {
 RenderModule* current = nullptr;
 
+// Makes the bound texture an image of w x h the world or a frame is drawn into. On the desktop its
+// texels are laid out blue first, as the window's are: a software rasteriser copies and scales such
+// an image into the window on its fast integer path (about half the cost of the general one).
+// OpenGL ES knows no such layout.
+void MakeColourImage(int w, int h) {
+#ifdef __EMSCRIPTEN__
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+#else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+#endif
+}
+
 double ThreadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -41,36 +53,36 @@ struct RenderModule::Impl {
     WorldPass world{gpu, batches, shadows};
     ScreenPasses screen;
 
-    // The world's image when it is not drawn straight into the target (scaled, multisampled).
+    // The world's image: the window has no depth buffer, so the world is always drawn here and
+    // copied (scaled up where smaller, resolved where multisampled) into the window.
     GLuint worldFbo = 0, worldColor = 0, worldDepth = 0, worldTex = 0;
     GLuint resolveFbo = 0, resolveTex = 0;
     // Screenshots only: the window's image is not readable after presenting.
-    GLuint frameFbo = 0, frameTex = 0, frameDepth = 0;
+    // Laid out as the window is, so that a screenshot shows what the window does.
+    GLuint frameFbo = 0, frameTex = 0;
     int frameW = 0, frameH = 0, worldW = 0, worldH = 0, worldSamples = -1;
+    // The filter the world's image is read with: nearest while it is copied at its own size.
+    GLint worldFilter = 0;
 
     ~Impl() {
         GLuint texs[] = {resolveTex, frameTex, worldTex};
         glDeleteTextures(3, texs);
         GLuint fbos[] = {worldFbo, resolveFbo, frameFbo};
         glDeleteFramebuffers(3, fbos);
-        GLuint rbs[] = {worldColor, worldDepth, frameDepth};
-        glDeleteRenderbuffers(3, rbs);
+        GLuint rbs[] = {worldColor, worldDepth};
+        glDeleteRenderbuffers(2, rbs);
     }
 
     void EnsureFrameTarget(int w, int h) {
         if (w == frameW && h == frameH && frameFbo) return;
         if (!frameFbo) glGenFramebuffers(1, &frameFbo);
         if (!frameTex) glGenTextures(1, &frameTex);
-        if (!frameDepth) glGenRenderbuffers(1, &frameDepth);
         glBindTexture(GL_TEXTURE_2D, frameTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        MakeColourImage(w, h);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTex, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
         frameW = w;
         frameH = h;
     }
@@ -91,9 +103,8 @@ struct RenderModule::Impl {
             // Drawn into a texture that the scale-up reads.
             if (!worldTex) glGenTextures(1, &worldTex);
             glBindTexture(GL_TEXTURE_2D, worldTex);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ww, wh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            MakeColourImage(ww, wh);
+            worldFilter = 0;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worldTex, 0);
@@ -112,6 +123,17 @@ struct RenderModule::Impl {
         worldW = ww;
         worldH = wh;
         worldSamples = samples;
+    }
+
+    // The world's image read nearest while it goes into the window texel for pixel (a plain copy,
+    // which a software rasteriser does fastest), filtered when it is scaled up.
+    void SetWorldFilter(bool sameSize) {
+        GLint filter = sameSize ? GL_NEAREST : GL_LINEAR;
+        if (filter == worldFilter) return;
+        glBindTexture(GL_TEXTURE_2D, worldTex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        worldFilter = filter;
     }
 };
 
@@ -167,10 +189,8 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::min(samples, static_cast<int>(maxSamples));
-    // A world image of the window's size without multisampling is drawn straight into the
-    // target: software rasterisers pay for every full-screen copy.
-    bool direct = ww == w && wh == h && samples == 0;
-    if (!direct) d.EnsureWorldTarget(ww, wh, samples);
+    bool sameSize = ww == w && wh == h;
+    d.EnsureWorldTarget(ww, wh, samples);
 
     // Pass times for benchmarks (timePhases): the driver finishes each pass before the next.
     if (timePhases) glFinish();
@@ -206,11 +226,7 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
         d.world.Render(*c, rt.width(), rt.height(), sun, rs, false, stats_);
     }
 
-    if (worldCam && direct) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        d.world.Render(*worldCam, w, h, sun, rs, true, stats_);
-        phase(stats_.worldMs);
-    } else if (worldCam) {
+    if (worldCam) {
         glBindFramebuffer(GL_FRAMEBUFFER, d.worldFbo);
         d.world.Render(*worldCam, ww, wh, sun, rs, true, stats_);
         phase(stats_.worldMs);
@@ -221,8 +237,10 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
             glBlitFramebuffer(0, 0, ww, wh, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        // A multisampled image has smooth edges already.
-        d.screen.ScaleUp(samples > 0 ? d.resolveTex : d.worldTex, w, h, antialias && samples == 0, stats_);
+        if (samples == 0) d.SetWorldFilter(sameSize);
+        // A multisampled image has smooth edges already; one of the window's size has no steps
+        // of its own scaling to smooth.
+        d.screen.ScaleUp(samples > 0 ? d.resolveTex : d.worldTex, w, h, antialias && samples == 0 && !sameSize, stats_);
         phase(stats_.scaleUpMs);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
