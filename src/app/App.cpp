@@ -74,7 +74,8 @@ namespace fs = std::filesystem;
 
 namespace {
 // Edge smoothing while the world is scaled up (render.antialias turns it on). Off by default: on a
-// software rasteriser, the one that scales up, it costs about a quarter more CPU a frame.
+// software rasteriser, the one that scales up, it takes the scale-up off its fast path and costs
+// about a third more CPU a frame.
 constexpr bool kAntialiasByDefault = false;
 
 volatile std::sig_atomic_t quitSignal = 0;
@@ -233,6 +234,9 @@ bool App::Init(std::string& error, bool* badOption) {
         w.fullscreen = !options_.offscreen && !player_ && stored.fullscreen;
         w.vsync = stored.vsync;
         w.offscreen = options_.offscreen;
+        // The world goes straight into the window only at full scale: a window for a smaller one
+        // needs no depth buffer, and a software rasteriser scales up fastest into one without.
+        w.depthBuffer = stored.renderScale >= 1 || Settings::GetNumber("render.scale", 0) >= 1;
         modules_->window = Window::Create(w, &error);
         if (!modules_->window) return false;
         StartupTrace::Mark("window");

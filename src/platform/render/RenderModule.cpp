@@ -53,13 +53,13 @@ struct RenderModule::Impl {
     WorldPass world{gpu, batches, shadows};
     ScreenPasses screen;
 
-    // The world's image: the window has no depth buffer, so the world is always drawn here and
-    // copied (scaled up where smaller, resolved where multisampled) into the window.
+    // The world's image when it is not drawn straight into the target (scaled, multisampled, or a
+    // window without a depth buffer).
     GLuint worldFbo = 0, worldColor = 0, worldDepth = 0, worldTex = 0;
     GLuint resolveFbo = 0, resolveTex = 0;
     // Screenshots only: the window's image is not readable after presenting.
     // Laid out as the window is, so that a screenshot shows what the window does.
-    GLuint frameFbo = 0, frameTex = 0;
+    GLuint frameFbo = 0, frameTex = 0, frameDepth = 0;
     int frameW = 0, frameH = 0, worldW = 0, worldH = 0, worldSamples = -1;
     // The filter the world's image is read with: nearest while it is copied at its own size.
     GLint worldFilter = 0;
@@ -69,12 +69,12 @@ struct RenderModule::Impl {
         glDeleteTextures(3, texs);
         GLuint fbos[] = {worldFbo, resolveFbo, frameFbo};
         glDeleteFramebuffers(3, fbos);
-        GLuint rbs[] = {worldColor, worldDepth};
-        glDeleteRenderbuffers(2, rbs);
+        GLuint rbs[] = {worldColor, worldDepth, frameDepth};
+        glDeleteRenderbuffers(3, rbs);
     }
 
-    void EnsureFrameTarget(int w, int h) {
-        if (w == frameW && h == frameH && frameFbo) return;
+    void EnsureFrameTarget(int w, int h, bool depth) {
+        if (w == frameW && h == frameH && frameFbo && (frameDepth != 0) == depth) return;
         if (!frameFbo) glGenFramebuffers(1, &frameFbo);
         if (!frameTex) glGenTextures(1, &frameTex);
         glBindTexture(GL_TEXTURE_2D, frameTex);
@@ -83,6 +83,13 @@ struct RenderModule::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTex, 0);
+        // A depth buffer where the window has one (the world drawn straight in).
+        if (depth) {
+            if (!frameDepth) glGenRenderbuffers(1, &frameDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth ? frameDepth : 0);
         frameW = w;
         frameH = h;
     }
@@ -190,7 +197,10 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::min(samples, static_cast<int>(maxSamples));
     bool sameSize = ww == w && wh == h;
-    d.EnsureWorldTarget(ww, wh, samples);
+    // A world image of the window's size without multisampling is drawn straight into a window
+    // with a depth buffer: software rasterisers pay for every full-screen copy.
+    bool direct = sameSize && samples == 0 && window_.options().depthBuffer;
+    if (!direct) d.EnsureWorldTarget(ww, wh, samples);
 
     // Pass times for benchmarks (timePhases): the driver finishes each pass before the next.
     if (timePhases) glFinish();
@@ -226,7 +236,11 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
         d.world.Render(*c, rt.width(), rt.height(), sun, rs, false, stats_);
     }
 
-    if (worldCam) {
+    if (worldCam && direct) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        d.world.Render(*worldCam, w, h, sun, rs, true, stats_);
+        phase(stats_.worldMs);
+    } else if (worldCam) {
         glBindFramebuffer(GL_FRAMEBUFFER, d.worldFbo);
         d.world.Render(*worldCam, ww, wh, sun, rs, true, stats_);
         phase(stats_.worldMs);
@@ -265,7 +279,7 @@ std::vector<uint8_t> RenderModule::ReadPixels(int& width, int& height) {
     if (!ok_ || !drawn_) return {};
     // The window's own image is not readable once presented: the last frame is drawn again
     // into an image of the window's size.
-    d.EnsureFrameTarget(width, height);
+    d.EnsureFrameTarget(width, height, window_.options().depthBuffer);
     RenderStats kept = stats_;
     DrawFrame(d.frameFbo);
     stats_ = kept;
