@@ -236,7 +236,8 @@ bool App::Init(std::string& error, bool* badOption) {
         w.offscreen = options_.offscreen;
         // The world goes straight into the window only at full scale: a window for a smaller one
         // needs no depth buffer, and a software rasteriser scales up fastest into one without.
-        w.depthBuffer = stored.renderScale >= 1 || Settings::GetNumber("render.scale", 0) >= 1;
+        float chosenScale = options_.windowRenderScale > 0 ? options_.windowRenderScale : stored.renderScale;
+        w.depthBuffer = chosenScale >= 1 || (chosenScale <= 0 && Settings::GetNumber("render.scale", 0) >= 1);
         modules_->window = Window::Create(w, &error);
         if (!modules_->window) return false;
         StartupTrace::Mark("window");
