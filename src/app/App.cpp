@@ -238,13 +238,18 @@ bool App::Init(std::string& error, bool* badOption) {
         // needs no depth buffer, and a software rasteriser scales up fastest into one without.
         float chosenScale = options_.windowRenderScale > 0 ? options_.windowRenderScale : stored.renderScale;
         w.depthBuffer = chosenScale >= 1 || (chosenScale <= 0 && Settings::GetNumber("render.scale", 0) >= 1);
+        // The driver compiles the world's programs at their first draws: a second core goes
+        // through them while the window opens and the level loads (not for offscreen runs,
+        // which are tests and screenshots; SKYGUARD_NO_WARM_UP leaves it out for comparisons).
+        std::unique_ptr<ProgramWarmUp> warmUp;
+        if (!options_.offscreen && !std::getenv("SKYGUARD_NO_WARM_UP")) warmUp = ProgramWarmUp::Start({});
         modules_->window = Window::Create(w, &error);
         if (!modules_->window) return false;
         StartupTrace::Mark("window");
         Debug::Log("OpenGL " + modules_->window->glDescription());
         if (!options_.offscreen && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             Debug::Log(std::string("No gamepad support: ") + SDL_GetError());
-        modules_->render = std::make_unique<RenderModule>(*modules_->window);
+        modules_->render = std::make_unique<RenderModule>(*modules_->window, std::move(warmUp));
         StartupTrace::Mark("renderer");
         // A software rasteriser is bound by the pixels it fills: draw the world smaller there and
         // scale it up (the UI stays sharp). settings.toml's render.scale overrides the choice.

@@ -1,7 +1,10 @@
 #include "city/CityBuilder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "city/CityLook.h"
 #include "city/CityMesh.h"
@@ -177,22 +180,53 @@ void CityBuilder::BuildGround(std::vector<CityMesh>& ground, std::vector<CityMes
         return surface(r, c).first == 5 ? SidewalkTop : GroundHeight(map_.TypeAt(r, c).kind);
     };
     // Runs of equal surface along each row, cut at chunk edges, keep the ground to a few triangles.
+    // They collide row by row; drawn, a run continues down the rows below it while they have
+    // the same run (a street's width of sidewalk, a lot), which keeps the drawn ones fewer still.
+    struct Run {
+        int c, end, kind, chunk;
+        float y;
+        Color color;
+        int row0;
+    };
+    std::vector<Run> open, carried;
+    auto draw = [&](const Run& run, int rowEnd) {
+        ground[run.chunk].Flat(CityLook::Ground, edgeX(run.c), edgeZ(rowEnd), edgeX(run.end), edgeZ(run.row0), run.y,
+                               run.color);
+    };
     for (int r = 0; r < rows; ++r) {
+        carried.clear();
         int c = 0;
         while (c < cols) {
             auto [kind, color] = surface(r, c);
             int end = c + 1;
             while (end < cols && surface(r, end).first == kind && ChunkOf(r, end) == ChunkOf(r, c)) ++end;
             if (kind != 0) {
-                CityMesh& m = ground[ChunkOf(r, c)];
-                float y = paved(r, c);
-                m.collide = true;
-                m.Flat(CityLook::Ground, edgeX(c), edgeZ(r + 1), edgeX(end), edgeZ(r), y, color);
-                m.collide = false;
+                Run run{c, end, kind, ChunkOf(r, c), paved(r, c), color, r};
+                ground[run.chunk].FlatCollision(edgeX(c), edgeZ(r + 1), edgeX(end), edgeZ(r), run.y);
+                auto same = std::find_if(open.begin(), open.end(), [&](const Run& o) {
+                    return o.c == run.c && o.end == run.end && o.kind == run.kind && o.chunk == run.chunk &&
+                           o.y == run.y;
+                });
+                if (same != open.end()) {
+                    run.row0 = same->row0;
+                    open.erase(same);
+                }
+                carried.push_back(run);
             }
             c = end;
         }
+        for (const Run& ended : open) draw(ended, r);
+        std::swap(open, carried);
     }
+    for (const Run& ended : open) draw(ended, rows);
+    // The lines along a carriageway's edges, gathered so that each straight stretch within a
+    // chunk is one strip, not one per cell: most of the ground's triangles were these.
+    struct EdgeLine {
+        int chunk;
+        bool alongX;
+        float across, from, to;
+    };
+    std::vector<EdgeLine> edgeLines;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const CellType& t = map_.TypeAt(r, c);
@@ -237,15 +271,29 @@ void CityBuilder::BuildGround(std::vector<CityMesh>& ground, std::vector<CityMes
             }
             if (i == s || i == e) {
                 bool first = i == s;
-                if (alongX) {
-                    float z = first ? zn - 0.4f : zs + 0.4f;
-                    m.Flat(CityLook::Ground, x0, z - 0.08f, x1, z + 0.08f, ym, CityLook::Paint);
-                } else {
-                    float x = first ? x0 + 0.4f : x1 - 0.4f;
-                    m.Flat(CityLook::Ground, x - 0.08f, zs, x + 0.08f, zn, ym, CityLook::Paint);
-                }
+                if (alongX)
+                    edgeLines.push_back({ChunkOf(r, c), true, first ? zn - 0.4f : zs + 0.4f, x0, x1});
+                else
+                    edgeLines.push_back({ChunkOf(r, c), false, first ? x0 + 0.4f : x1 - 0.4f, zs, zn});
             }
         }
+    std::sort(edgeLines.begin(), edgeLines.end(), [](const EdgeLine& a, const EdgeLine& b) {
+        return std::tie(a.chunk, a.alongX, a.across, a.from) < std::tie(b.chunk, b.alongX, b.across, b.from);
+    });
+    for (size_t k = 0; k < edgeLines.size();) {
+        EdgeLine line = edgeLines[k++];
+        // Cells next to each other share their edge exactly: both come from the same grid line.
+        while (k < edgeLines.size() && edgeLines[k].chunk == line.chunk && edgeLines[k].alongX == line.alongX &&
+               edgeLines[k].across == line.across && edgeLines[k].from <= line.to)
+            line.to = std::max(line.to, edgeLines[k++].to);
+        CityMesh& m = ground[line.chunk];
+        if (line.alongX)
+            m.Flat(CityLook::Ground, line.from, line.across - 0.08f, line.to, line.across + 0.08f, MarkLift,
+                   CityLook::Paint);
+        else
+            m.Flat(CityLook::Ground, line.across - 0.08f, line.from, line.across + 0.08f, line.to, MarkLift,
+                   CityLook::Paint);
+    }
     // Curbs: the raised edges facing the carriageway, merged along each row and column.
     auto raised = paved;
     for (int side = 0; side < 4; ++side) {
@@ -294,17 +342,19 @@ void CityBuilder::BuildBuilding(const CityBuilding& b, CityMesh& m) {
     // A small setback from the lot edge leaves a gap between neighbours.
     const float inset = 0.3f;
     Vector3 lo(b.x0 + inset, 0, b.z0 + inset), hi(b.x1 - inset, b.height, b.z1 - inset);
-    m.collide = true;
-    m.Box(lo, hi, facade, CityLook::Props, wall, CityLook::RoofGrey, CityLook::FacadeTile(facade));
-    m.collide = false;
-    Color roof = Shade(CityLook::RoofGrey, 0.8f + 0.2f * ((h >> 4) % 3) / 2.0f);
-    m.Flat(CityLook::Props, lo.x + 0.6f, lo.z + 0.6f, hi.x - 0.6f, hi.z - 0.6f, hi.y + 0.02f, roof);
+    // What stands on the roof goes first, then the roof, then the box whose top rims it: drawn in
+    // that order, the box's top is not shaded under the roof nor the roof under the plant.
     // Roof plant in a corner keeps the middle of the roof free for landing.
     if ((h >> 12) % 2 == 0 && hi.x - lo.x > 6 && hi.z - lo.z > 6) {
         float sx = 1.5f + (h >> 14) % 3, sz = 1.5f + (h >> 16) % 2;
         m.Box({hi.x - 1 - sx, hi.y, hi.z - 1 - sz}, {hi.x - 1, hi.y + 1.6f, hi.z - 1}, CityLook::Props, CityLook::Props,
               {0.62f, 0.63f, 0.65f, 1}, {0.55f, 0.56f, 0.58f, 1});
     }
+    Color roof = Shade(CityLook::RoofGrey, 0.8f + 0.2f * ((h >> 4) % 3) / 2.0f);
+    m.Flat(CityLook::Props, lo.x + 0.6f, lo.z + 0.6f, hi.x - 0.6f, hi.z - 0.6f, hi.y + 0.02f, roof);
+    m.collide = true;
+    m.Box(lo, hi, facade, CityLook::Props, wall, CityLook::RoofGrey, CityLook::FacadeTile(facade));
+    m.collide = false;
 }
 
 void CityBuilder::BuildProps(std::vector<CityMesh>& solids) {

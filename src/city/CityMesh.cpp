@@ -32,15 +32,22 @@ void CityMesh::Quad(int material, const Vector3& a, const Vector3& b, const Vect
         p.indices.insert(p.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
     else
         p.indices.insert(p.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    if (collide) {
-        if (flip) {
-            AddCollision(a, c, b);
-            AddCollision(a, d, c);
-        } else {
-            AddCollision(a, b, c);
-            AddCollision(a, c, d);
-        }
+    if (collide) AddCollisionQuad(a, b, c, d, flip);
+}
+
+void CityMesh::AddCollisionQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, bool flip) {
+    if (flip) {
+        AddCollision(a, c, b);
+        AddCollision(a, d, c);
+    } else {
+        AddCollision(a, b, c);
+        AddCollision(a, c, d);
     }
+}
+
+void CityMesh::FlatCollision(float x0, float z0, float x1, float z1, float y) {
+    const Vector3 a{x0, y, z0}, b{x1, y, z0}, c{x1, y, z1}, d{x0, y, z1};
+    AddCollisionQuad(a, b, c, d, glm::dot(glm::cross(b - a, c - a), Vec3::up) < 0);
 }
 
 void CityMesh::Triangle(int material, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& normal,

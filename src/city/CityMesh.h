@@ -19,6 +19,9 @@ public:
                   const Color& color);
     /// A horizontal rectangle at height y, facing up.
     void Flat(int material, float x0, float z0, float x1, float z1, float y, const Color& color);
+    /// Only the collision triangles that Flat would add with `collide` set, drawing nothing (the
+    /// ground collides cell row by cell row but is drawn in larger pieces).
+    void FlatCollision(float x0, float z0, float x1, float z1, float y);
     /// An axis-aligned box between lo and hi; the walls use `wallMaterial` (uv in metres over
     /// `uvScale`), top and bottom `capMaterial`. No bottom face when `bottom` is false.
     void Box(const Vector3& lo, const Vector3& hi, int wallMaterial, int capMaterial, const Color& wall,
@@ -46,5 +49,6 @@ private:
         std::vector<uint32_t> indices;
     };
     void AddCollision(const Vector3& a, const Vector3& b, const Vector3& c);
+    void AddCollisionQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, bool flip);
     std::vector<Part> parts_;
 };

@@ -181,3 +181,50 @@ TEST_F(CityBuilderTest, RebuildingReplacesTheCityAndFeedsTheSameNavigationInput)
     EXPECT_EQ(generated, 1);
     EXPECT_EQ(builder->transform()->Find("Points")->childCount(), 2 + 3);
 }
+
+namespace {
+/// The highest up-facing triangle of a mesh or collider over (x, z); -1 where none is.
+template <class Index>
+float TopAt(const std::vector<Vector3>& pos, const std::vector<Index>& idx, float x, float z) {
+    float top = -1;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        Vector3 a = pos[idx[t]], b = pos[idx[t + 1]], c = pos[idx[t + 2]];
+        if (glm::cross(b - a, c - a).y <= 0) continue;
+        // Inside when on the same side of all three edges, seen from above.
+        auto side = [&](const Vector3& p, const Vector3& q) {
+            return (q.x - p.x) * (z - p.z) - (q.z - p.z) * (x - p.x);
+        };
+        float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+        bool inside = (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+        if (inside) top = std::max(top, (a.y + b.y + c.y) / 3);
+    }
+    return top;
+}
+}
+
+TEST_F(CityBuilderTest, TheDrawnGroundCoversWhatTheGroundCollidesWith) {
+    // The ground is drawn in larger pieces than it collides in: the two must still cover the same
+    // cells at the same heights, with no hole in the picture and no surface drawn where one cannot
+    // stand (road paint lies a little above the road).
+    const CityMap& m = builder->cityMap();
+    int chunks = 0;
+    for (Transform* chunk : builder->transform()->Find("Generated")->children()) {
+        Transform* g = chunk->Find("Ground");
+        if (!g) continue;
+        auto* drawn = g->gameObject()->GetComponent<Renderer>();
+        auto* solid = g->gameObject()->GetComponent<MeshCollider>();
+        ASSERT_TRUE(drawn && solid) << chunk->gameObject()->name;
+        ++chunks;
+        for (int r = 0; r < m.rows(); ++r)
+            for (int c = 0; c < m.columns(); ++c)
+                for (float fx : {-0.37f, 0.21f})
+                    for (float fz : {-0.29f, 0.33f}) {
+                        float x = m.CellX(c + fx), z = m.CellZ(r + fz);
+                        float shown = TopAt(drawn->mesh->positions, drawn->mesh->indices, x, z);
+                        float stood = TopAt(solid->positions(), solid->indices(), x, z);
+                        EXPECT_NEAR(shown, stood, 0.03f)
+                            << chunk->gameObject()->name << " row " << r << ", column " << c;
+                    }
+    }
+    EXPECT_GT(chunks, 1);
+}

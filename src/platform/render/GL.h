@@ -12,3 +12,5 @@
 /// The driver's name for the GPU ("llvmpipe (LLVM 15.0.6, 256 bits)"). A browser hides it behind
 /// its own name unless asked through its debugging extension, which this asks.
 std::string GlRendererName();
+/// Whether a driver of that name rasterises on the CPU (llvmpipe, softpipe, swrast, SwiftShader).
+bool SoftwareRenderer(const std::string& rendererName);

@@ -146,7 +146,8 @@ struct RenderModule::Impl {
 
 RenderModule* RenderModule::Current() { return current; }
 
-RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
+RenderModule::RenderModule(Window& window, std::unique_ptr<ProgramWarmUp> warmUp)
+    : impl_(std::make_unique<Impl>()), window_(window), warmUp_(std::move(warmUp)) {
     msaaSamples = window.options().msaaSamples;
     // Every frame draws the UI: a driver that cannot build that program cannot show the game.
     ok_ = impl_->screen.BuildUi();
@@ -156,11 +157,11 @@ RenderModule::RenderModule(Window& window) : impl_(std::make_unique<Impl>()), wi
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     std::string name = GlRendererName();
-    softwareGl_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                  name.find("swrast") != std::string::npos || name.find("SwiftShader") != std::string::npos;
+    softwareGl_ = SoftwareRenderer(name);
 }
 
 RenderModule::~RenderModule() {
+    warmUp_.reset();
     impl_.reset();
     if (current == this) current = nullptr;
 }
@@ -213,7 +214,19 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
         mark = now;
     };
     d.world.Gather(stats_);
-    d.world.vertexLighting = vertexLighting < 0 ? softwareGl_ : vertexLighting > 0;
+    if (warmUp_ && !warmUpLogged_ && !d.world.items().empty()) {
+        // The first frame with a world does not wait for the warm-up: what it has not reached
+        // yet is compiled here, as without it. The log says which way it went.
+        warmUpLogged_ = true;
+        std::string note = warmUp_->note(), drewWith = warmUp_->renderer();
+        double readyMs = warmUp_->readyMs();
+        if (note.empty() && !drewWith.empty() && drewWith != GlRendererName())
+            note = "Shader warm-up: drew with " + drewWith + ", not the window's " + GlRendererName() + ": no help";
+        Debug::LogQuietly(!note.empty() ? note
+                          : readyMs > 0 ? "Shader warm-up: through after " + std::to_string(std::lround(readyMs)) +
+                                              " ms, before the first frame with a world"
+                                        : std::string("Shader warm-up: still going at the first frame with a world"));
+    }
     Light* sun = Light::Sun();
     const RenderSettings& rs = RenderSettings::Current();
     Camera* worldCam = Camera::WorldCamera();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/render/ProgramWarmUp.h"
 #include "platform/render/Window.h"
 
 /// What the last frame cost and drew.
@@ -41,8 +42,9 @@ struct RenderStats {
 /// DrawList2D::Main() in window pixels over everything, then presents.
 class RenderModule : public EngineModule {
 public:
-    /// Needs the window's context current (as Window::Create leaves it).
-    explicit RenderModule(Window& window);
+    /// Needs the window's context current (as Window::Create leaves it). A warm-up started before
+    /// the window (see ProgramWarmUp) is kept until the renderer goes.
+    explicit RenderModule(Window& window, std::unique_ptr<ProgramWarmUp> warmUp = nullptr);
     ~RenderModule() override;
     RenderModule(const RenderModule&) = delete;
 
@@ -102,5 +104,7 @@ private:
     RenderStats stats_;
     bool ok_ = false;
     bool softwareGl_ = false;
+    std::unique_ptr<ProgramWarmUp> warmUp_;
+    bool warmUpLogged_ = false;
     bool drawn_ = false;
 };

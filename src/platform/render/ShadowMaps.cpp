@@ -15,7 +15,6 @@
 #include "platform/render/RenderModule.h"
 #include "platform/render/Renderer.h"
 
-namespace {
 void EnsureDepthMap(unsigned& fbo, unsigned& tex, int w, int h, GLint format) {
     if (!fbo) glGenFramebuffers(1, &fbo);
     if (!tex) glGenTextures(1, &tex);
@@ -36,6 +35,7 @@ void EnsureDepthMap(unsigned& fbo, unsigned& tex, int w, int h, GLint format) {
     glReadBuffer(GL_NONE);
 }
 
+namespace {
 // Widens a box in the light's frame (or a shadow map's, which is orthographic) to hold a world box.
 void LightBox(const Bounds& b, const Matrix4x4& toLight, Vector3& lo, Vector3& hi) {
     Vector3 c = b.center, e = b.extents;

@@ -8,6 +8,11 @@
 class Light;
 class Camera;
 
+/// Makes (or remakes at another size) a shadow map: a depth texture of `format` that lit programs
+/// compare against, and its framebuffer without colour. Every shadow map is made here, so that
+/// they all sample alike (one program variant in a software driver) and the warm-up can match them.
+void EnsureDepthMap(unsigned& fbo, unsigned& tex, int w, int h, int format);
+
 /// The sun's shadows, all in one light frame and depth range. Still casters
 /// (Renderer::isStatic) go into one map over all of them, drawn again only when one of them or
 /// the sun changes. The moving casters near the point the camera looks at are drawn each frame

@@ -59,6 +59,12 @@ std::string GlRendererName() {
 #endif
 }
 
+bool SoftwareRenderer(const std::string& name) {
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (name.find(software) != std::string::npos) return true;
+    return false;
+}
+
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
     const std::string kAdvice = NoDisplayAdvice(EglThere());
     auto fail = [&](const std::string& why) {

@@ -11,6 +11,14 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 
+bool DrawnLast(const Bounds& b, const Vector3& eye) {
+    float radius = Vec3::Magnitude(b.extents), centre = Vec3::Distance(eye, b.center);
+    // Big for its distance: across a city a whole chunk of ground still is, a paving slab is not.
+    bool big = radius > centre * 0.1f;
+    bool flat = b.extents.y * 8 < std::min(b.extents.x, b.extents.z);
+    return big && flat;
+}
+
 WorldBatches::WorldBatches() { glGenBuffers(1, &instanceBuffer_); }
 
 WorldBatches::~WorldBatches() { glDeleteBuffers(1, &instanceBuffer_); }
@@ -40,11 +48,12 @@ void WorldBatches::Build(const std::vector<const RenderItem*>& visible, bool dep
         int shadows = NoShadow;
         if (!depthOnly && frameShadows != NoShadow && it->renderer->receiveShadows && it->inShadowMap)
             shadows = Shadowed;
+        bool last = DrawnLast(it->bounds, scale.eye);
+        float radius = Vec3::Magnitude(it->bounds.extents), centre = Vec3::Distance(scale.eye, it->bounds.center);
         for (int s = 0; s < mesh->SubMeshCount(); ++s) {
             Material* mat = it->renderer->MaterialFor(s).get();
-            float radius = Vec3::Magnitude(it->bounds.extents), centre = Vec3::Distance(scale.eye, it->bounds.center);
-            keys.push_back({mesh, depthOnly ? nullptr : mat, s, it, std::max(0.0f, centre - radius),
-                            radius > centre * 0.5f, shadows, !depthOnly && it->nearPointLight});
+            keys.push_back({mesh, depthOnly ? nullptr : mat, s, it, std::max(0.0f, centre - radius), last, shadows,
+                            !depthOnly && it->nearPointLight});
         }
     }
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {

@@ -49,6 +49,13 @@ constexpr float kCoarserBelowPixels = 12;
 // Things smaller than this across in the world's image are not drawn at all.
 constexpr float kSpeckPixels = 0.75f;
 
+/// Whether a draw goes after the other opaque ones: a floor that is big for its distance from
+/// `eye` (the ground of a city chunk, a field). Everything else stands on it and hides parts of
+/// it, while it hides little, so drawn last it shades only the pixels left uncovered. A big box
+/// that is not flat (a block of buildings around the eye) goes by its distance instead: drawn
+/// late it would be shaded under what it hides.
+bool DrawnLast(const Bounds& b, const Vector3& eye);
+
 /// Instances of one mesh, sub-mesh and material, drawn in one call.
 struct RenderBatch {
     Mesh* mesh;
@@ -89,7 +96,7 @@ public:
     /// Groups the visible opaque draws by mesh, sub-mesh and material so that each group is one
     /// instanced call; their matrices go into one buffer upload. Software rasterisers skip hidden
     /// pixels only when nearer ones are already drawn: instances go near to far, and batches by
-    /// their nearest instance, with the ground and other screen-filling meshes last. A mesh that
+    /// their nearest instance, with the ground last (DrawnLast). A mesh that
     /// looks small in the pass is drawn with its coarse version, and specks not at all. Without
     /// `depthOnly`, `frameShadows` (a ShadowVariant) says whether receivers may read the map.
     void Build(const std::vector<const RenderItem*>& visible, bool depthOnly, const PassScale& scale, int frameShadows,
