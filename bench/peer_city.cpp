@@ -191,6 +191,8 @@ int main(int argc, char** argv) {
         w.title = "peer city";
         w.vsync = false;
         w.resizable = false;
+        // Drawn at full scale: straight into the window.
+        w.depthBuffer = true;
         std::string error;
         window = Window::Create(w, &error);
         if (!window) {

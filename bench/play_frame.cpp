@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
             o.assetsDir = argv[i];
     }
     if (fight) o.level = 1;
+    o.windowRenderScale = scale;
     o.dataDir = (std::filesystem::temp_directory_path() / "skyguard-play-frame").string();
     App app(o);
     std::string error;

@@ -74,7 +74,8 @@ namespace fs = std::filesystem;
 
 namespace {
 // Edge smoothing while the world is scaled up (render.antialias turns it on). Off by default: on a
-// software rasteriser, the one that scales up, it costs about a quarter more CPU a frame.
+// software rasteriser, the one that scales up, it takes the scale-up off its fast path and costs
+// about a third more CPU a frame.
 constexpr bool kAntialiasByDefault = false;
 
 volatile std::sig_atomic_t quitSignal = 0;
@@ -233,6 +234,10 @@ bool App::Init(std::string& error, bool* badOption) {
         w.fullscreen = !options_.offscreen && !player_ && stored.fullscreen;
         w.vsync = stored.vsync;
         w.offscreen = options_.offscreen;
+        // The world goes straight into the window only at full scale: a window for a smaller one
+        // needs no depth buffer, and a software rasteriser scales up fastest into one without.
+        float chosenScale = options_.windowRenderScale > 0 ? options_.windowRenderScale : stored.renderScale;
+        w.depthBuffer = chosenScale >= 1 || (chosenScale <= 0 && Settings::GetNumber("render.scale", 0) >= 1);
         // The driver compiles the world's programs at their first draws: a second core goes
         // through them while the window opens and the level loads (not for offscreen runs,
         // which are tests and screenshots; SKYGUARD_NO_WARM_UP leaves it out for comparisons).

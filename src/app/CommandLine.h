@@ -31,6 +31,9 @@ struct Options {
     int height = 720;
     /// --size was given: it wins over the stored window size for this run.
     bool sizeGiven = false;
+    /// Benchmarks: the render scale the run will draw at (0: the stored or automatic one), known
+    /// before the window opens so that it opens as it would for a player who chose that scale.
+    float windowRenderScale = 0;
     bool flyCam = false;
     /// Start in this scene instead of the boot scene (test grounds, debugging).
     std::string scene;

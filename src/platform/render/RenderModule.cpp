@@ -27,6 +27,18 @@
 namespace {
 RenderModule* current = nullptr;
 
+// Makes the bound texture an image of w x h the world or a frame is drawn into. On the desktop its
+// texels are laid out blue first, as the window's are: a software rasteriser copies and scales such
+// an image into the window on its fast integer path (about half the cost of the general one).
+// OpenGL ES knows no such layout.
+void MakeColourImage(int w, int h) {
+#ifdef __EMSCRIPTEN__
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+#else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+#endif
+}
+
 double ThreadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -41,12 +53,16 @@ struct RenderModule::Impl {
     WorldPass world{gpu, batches, shadows};
     ScreenPasses screen;
 
-    // The world's image when it is not drawn straight into the target (scaled, multisampled).
+    // The world's image when it is not drawn straight into the target (scaled, multisampled, or a
+    // window without a depth buffer).
     GLuint worldFbo = 0, worldColor = 0, worldDepth = 0, worldTex = 0;
     GLuint resolveFbo = 0, resolveTex = 0;
     // Screenshots only: the window's image is not readable after presenting.
+    // Laid out as the window is, so that a screenshot shows what the window does.
     GLuint frameFbo = 0, frameTex = 0, frameDepth = 0;
     int frameW = 0, frameH = 0, worldW = 0, worldH = 0, worldSamples = -1;
+    // The filter the world's image is read with: nearest while it is copied at its own size.
+    GLint worldFilter = 0;
 
     ~Impl() {
         GLuint texs[] = {resolveTex, frameTex, worldTex};
@@ -57,20 +73,23 @@ struct RenderModule::Impl {
         glDeleteRenderbuffers(3, rbs);
     }
 
-    void EnsureFrameTarget(int w, int h) {
-        if (w == frameW && h == frameH && frameFbo) return;
+    void EnsureFrameTarget(int w, int h, bool depth) {
+        if (w == frameW && h == frameH && frameFbo && (frameDepth != 0) == depth) return;
         if (!frameFbo) glGenFramebuffers(1, &frameFbo);
         if (!frameTex) glGenTextures(1, &frameTex);
-        if (!frameDepth) glGenRenderbuffers(1, &frameDepth);
         glBindTexture(GL_TEXTURE_2D, frameTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        MakeColourImage(w, h);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTex, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+        // A depth buffer where the window has one (the world drawn straight in).
+        if (depth) {
+            if (!frameDepth) glGenRenderbuffers(1, &frameDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth ? frameDepth : 0);
         frameW = w;
         frameH = h;
     }
@@ -91,9 +110,8 @@ struct RenderModule::Impl {
             // Drawn into a texture that the scale-up reads.
             if (!worldTex) glGenTextures(1, &worldTex);
             glBindTexture(GL_TEXTURE_2D, worldTex);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ww, wh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            MakeColourImage(ww, wh);
+            worldFilter = 0;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worldTex, 0);
@@ -112,6 +130,17 @@ struct RenderModule::Impl {
         worldW = ww;
         worldH = wh;
         worldSamples = samples;
+    }
+
+    // The world's image read nearest while it goes into the window texel for pixel (a plain copy,
+    // which a software rasteriser does fastest), filtered when it is scaled up.
+    void SetWorldFilter(bool sameSize) {
+        GLint filter = sameSize ? GL_NEAREST : GL_LINEAR;
+        if (filter == worldFilter) return;
+        glBindTexture(GL_TEXTURE_2D, worldTex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        worldFilter = filter;
     }
 };
 
@@ -168,9 +197,10 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::min(samples, static_cast<int>(maxSamples));
-    // A world image of the window's size without multisampling is drawn straight into the
-    // target: software rasterisers pay for every full-screen copy.
-    bool direct = ww == w && wh == h && samples == 0;
+    bool sameSize = ww == w && wh == h;
+    // A world image of the window's size without multisampling is drawn straight into a window
+    // with a depth buffer: software rasterisers pay for every full-screen copy.
+    bool direct = sameSize && samples == 0 && window_.options().depthBuffer;
     if (!direct) d.EnsureWorldTarget(ww, wh, samples);
 
     // Pass times for benchmarks (timePhases): the driver finishes each pass before the next.
@@ -234,8 +264,10 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
             glBlitFramebuffer(0, 0, ww, wh, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        // A multisampled image has smooth edges already.
-        d.screen.ScaleUp(samples > 0 ? d.resolveTex : d.worldTex, w, h, antialias && samples == 0, stats_);
+        if (samples == 0) d.SetWorldFilter(sameSize);
+        // A multisampled image has smooth edges already; one of the window's size has no steps
+        // of its own scaling to smooth.
+        d.screen.ScaleUp(samples > 0 ? d.resolveTex : d.worldTex, w, h, antialias && samples == 0 && !sameSize, stats_);
         phase(stats_.scaleUpMs);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -260,7 +292,7 @@ std::vector<uint8_t> RenderModule::ReadPixels(int& width, int& height) {
     if (!ok_ || !drawn_) return {};
     // The window's own image is not readable once presented: the last frame is drawn again
     // into an image of the window's size.
-    d.EnsureFrameTarget(width, height);
+    d.EnsureFrameTarget(width, height, window_.options().depthBuffer);
     RenderStats kept = stats_;
     DrawFrame(d.frameFbo);
     stats_ = kept;

@@ -74,8 +74,8 @@ public:
     /// False: the world alone, without the UI over it (a replay watched without its HUD).
     bool uiShown = true;
     /// Smooth the world's jagged edges while it is scaled up to the window (render scale below 1,
-    /// without multisampling): part of that pass, so it adds none. At full scale the world is drawn
-    /// straight into the window and stays as it is.
+    /// without multisampling): part of that pass, so it adds none. At full scale the world's image is
+    /// copied texel for pixel or drawn straight into the window, and stays as it is.
     bool antialias = false;
     /// Side in texels of the shadow map while nothing is static: every caster around the camera.
     int shadowResolution = 1024;

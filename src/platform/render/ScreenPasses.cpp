@@ -13,7 +13,7 @@ ScreenPasses::ScreenPasses() {
     ui_.Define("UI", ShaderKind::Ui);
     scaleUp_.Define("scale-up", ShaderKind::ScaleUp);
     scaleUpSmoothed_.Define("smoothed scale-up", ShaderKind::ScaleUpSmoothed);
-    // The scale-up's one triangle is made in its vertex shader: an array with no attributes.
+    // The scale-up's rectangle is made in its vertex shader: an array with no attributes.
     glGenVertexArrays(1, &emptyArray_);
     glGenVertexArrays(1, &uiArray_);
     glGenBuffers(1, &uiBuffer_);
@@ -47,7 +47,7 @@ void ScreenPasses::ScaleUp(unsigned tex, int w, int h, bool smooth, RenderStats&
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
     glBindVertexArray(emptyArray_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     stats.drawCalls++;
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);

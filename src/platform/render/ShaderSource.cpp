@@ -300,10 +300,12 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTex, vUV); }
 )";
 
-// The world's image scaled up to the window: one triangle over the whole target.
+// The world's image scaled up to the window: a strip of two triangles, the target's rectangle. A
+// software rasteriser fills a screen-aligned textured rectangle on its fast path, which one
+// triangle larger than the target would miss.
 const char* const kScaleUpVertex = R"(out vec2 vUV;
 void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vec2 p = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : -1.0);
     vUV = p * 0.5 + 0.5;
     gl_Position = vec4(p, 0.0, 1.0);
 }

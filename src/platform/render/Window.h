@@ -19,6 +19,10 @@ struct WindowOptions {
     int msaaSamples = -1;
     /// No display at all: SDL's offscreen video driver over EGL (CI, scenario screenshots).
     bool offscreen = false;
+    /// A depth buffer in the window, for a world drawn straight into it (full scale, no
+    /// multisampling: a copy fewer). Without one the world is drawn into an image of its own and
+    /// copied in, which a software rasteriser scales up on its fast path only into such a window.
+    bool depthBuffer = false;
 };
 
 /// The SDL window and its OpenGL 3.3 core context. The app polls SDL events and hands each one

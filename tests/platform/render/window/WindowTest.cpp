@@ -435,7 +435,7 @@ TEST_F(WindowScene, AntialiasSoftensEdgesOfTheScaledUpWorldOnly) {
         size_t i = (static_cast<size_t>(y) * kW + x) * 4;
         EXPECT_EQ(soft[i + 1], hard[i + 1]) << x << "," << y;
     }
-    // At full scale the world is drawn straight into the window: nothing to smooth in.
+    // At full scale the world image is copied texel for pixel: no steps of scaling to smooth.
     renderer->renderScale = 1.0f;
     EXPECT_EQ(frame(true), frame(false));
 }
