@@ -214,6 +214,7 @@ void RenderModule::DrawFrame(unsigned framebuffer) {
         mark = now;
     };
     d.world.Gather(stats_);
+    d.world.vertexLighting = vertexLighting < 0 ? softwareGl_ : vertexLighting > 0;
     if (warmUp_ && !warmUpLogged_ && !d.world.items().empty()) {
         // The first frame with a world does not wait for the warm-up: what it has not reached
         // yet is compiled here, as without it. The log says which way it went.

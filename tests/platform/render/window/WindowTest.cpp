@@ -494,6 +494,40 @@ TEST_F(WindowScene, PointLightsLightLargeFacesAtTheirPixelsInEitherLighting) {
     }
 }
 
+// The two lightings are two programs, and the setting must reach the world pass: on a shiny
+// 200 m plane of two triangles the sun's highlight is worked out at each pixel in one and only
+// at the plane's far corners in the other, so the pictures differ.
+TEST_F(WindowScene, VertexLightingSettingChoosesTheWorldsProgram) {
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform()->localPosition = {0, 6, -10};
+    camGo->transform()->SetEulerAngles({31, 0, 0});
+    camGo->AddComponent<Camera>()->fieldOfView = 60;
+    renderer->shadowsEnabled = false;
+    auto* sunGo = GameObject::Create("Sun");
+    sunGo->transform()->SetEulerAngles({31, 180, 0});
+    sunGo->AddComponent<Light>()->intensity = 1.0f;
+    auto* ground = GameObject::Create("Ground");
+    ground->transform()->localScale = {20, 1, 20};
+    auto* gr = ground->AddComponent<MeshRenderer>();
+    gr->mesh = AssetLoader<Mesh>::Load("plane");
+    gr->material = Material::Create("Ground", {0.3f, 0.3f, 0.3f, 1});
+    gr->material->specular = 1.0f;
+    gr->material->shininess = 64.0f;
+    std::vector<uint8_t> picture[2];
+    for (int vertexLighting : {0, 1}) {
+        renderer->vertexLighting = vertexLighting;
+        engine.Frame(1.0 / 60);
+        int w = 0, h = 0;
+        picture[vertexLighting] = renderer->ReadPixels(w, h);
+    }
+    ASSERT_EQ(picture[0].size(), picture[1].size());
+    size_t differing = 0;
+    for (size_t i = 0; i < picture[0].size(); i += 4)
+        if (std::abs(picture[0][i] - picture[1][i]) > 20) ++differing;
+    EXPECT_GT(differing, picture[0].size() / 4 / 100) << "pixels differing between the two lightings";
+}
+
 // A material without a texture is drawn as with a white one, whichever program lights it: the
 // vertex-lit programs read no texture for it. One with a texture still shows it.
 TEST_F(WindowScene, AMaterialWithoutATextureLooksAsWithAWhiteOne) {
