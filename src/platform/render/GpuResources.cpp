@@ -54,13 +54,6 @@ struct GpuResources::Copy final : GpuCopy {
 namespace {
 std::atomic<uint64_t> nextGeneration{1};
 
-struct MeshVertex {
-    float pos[3];
-    float normal[3];
-    float uv[2];
-    uint8_t color[4];
-};
-
 uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
 }
 
@@ -166,6 +159,21 @@ unsigned GpuResources::TextureFor(Texture* t, bool world) {
     return c.texture;
 }
 
+void SetMeshVertexLayout() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, pos));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, color));
+    for (int i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(4 + i);
+        glVertexAttribDivisor(4 + i, 1);
+    }
+}
+
 unsigned GpuResources::MeshFor(Mesh& m) {
     Copy& g = Mine(m.gpu);
     if (!g.array) {
@@ -175,18 +183,7 @@ unsigned GpuResources::MeshFor(Mesh& m) {
         glBindVertexArray(g.array);
         glBindBuffer(GL_ARRAY_BUFFER, g.vertices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, pos));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, color));
-        for (int i = 0; i < 4; ++i) {
-            glEnableVertexAttribArray(4 + i);
-            glVertexAttribDivisor(4 + i, 1);
-        }
+        SetMeshVertexLayout();
         glBindVertexArray(0);
         g.version = 0;
     }

@@ -8,6 +8,19 @@ class Texture;
 class RenderTexture;
 class GpuCopy;
 
+/// One vertex of a mesh's GPU copy.
+struct MeshVertex {
+    float pos[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+};
+
+/// Points attributes 0..3 of the bound vertex array at MeshVertex fields of the bound array
+/// buffer and makes 4..7 (the instance matrix) advance once an instance. A driver compiles its
+/// vertex fetch for the layout, so whatever draws the world's programs sets it up here.
+void SetMeshVertexLayout();
+
 /// The GPU copies of meshes, textures and render textures: made on first use, updated when the
 /// owner's version changes, and freed when the owner lets go of its copy (at the next
 /// FreeReleased) or when this goes, whichever comes first. Needs the GL context current.

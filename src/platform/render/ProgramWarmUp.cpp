@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/render/GpuResources.h"
 #include "platform/render/ShaderSource.h"
 #include "platform/render/ShadowMaps.h"
 
@@ -25,15 +26,6 @@ namespace {
 double MsSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
-
-// The layout of the world's meshes and instances (GpuResources, WorldBatches): a driver compiles
-// its vertex fetch for the layout, so the warm-up's must be the same.
-struct Vertex {
-    float pos[3];
-    float normal[3];
-    float uv[2];
-    uint8_t color[4];
-};
 
 GLuint Link(const ShaderStages& s) {
     GLuint p = glCreateProgram();
@@ -226,12 +218,12 @@ void ProgramWarmUp::Run() {
     GLuint arrays[2] = {}, buffers[3] = {};
     glGenVertexArrays(2, arrays);
     glGenBuffers(3, buffers);
-    const Vertex tri[6] = {{{-1, -1, 0.5f}, {0, 0, -1}, {0, 0}, {255, 255, 255, 255}},
-                           {{1, -1, 0.5f}, {0, 0, -1}, {1, 0}, {255, 255, 255, 255}},
-                           {{0, 1, 0.5f}, {0, 0, -1}, {0.5f, 1}, {255, 255, 255, 255}},
-                           {{-1, -1, 0.5f}, {0, 0, -1}, {0, 0}, {255, 255, 255, 255}},
-                           {{1, -1, 0.5f}, {0, 0, -1}, {1, 0}, {255, 255, 255, 255}},
-                           {{0, 1, 0.5f}, {0, 0, -1}, {0.5f, 1}, {255, 255, 255, 255}}};
+    const MeshVertex tri[6] = {{{-1, -1, 0.5f}, {0, 0, -1}, {0, 0}, {255, 255, 255, 255}},
+                               {{1, -1, 0.5f}, {0, 0, -1}, {1, 0}, {255, 255, 255, 255}},
+                               {{0, 1, 0.5f}, {0, 0, -1}, {0.5f, 1}, {255, 255, 255, 255}},
+                               {{-1, -1, 0.5f}, {0, 0, -1}, {0, 0}, {255, 255, 255, 255}},
+                               {{1, -1, 0.5f}, {0, 0, -1}, {1, 0}, {255, 255, 255, 255}},
+                               {{0, 1, 0.5f}, {0, 0, -1}, {0.5f, 1}, {255, 255, 255, 255}}};
     const uint32_t indices[6] = {0, 1, 2, 3, 4, 5};
     float instances[64][16] = {};
     for (auto& m : instances)
@@ -241,26 +233,9 @@ void ProgramWarmUp::Run() {
     glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
-    const struct {
-        GLint size;
-        GLenum type;
-        GLboolean normalised;
-        size_t offset;
-    } attributes[] = {{3, GL_FLOAT, GL_FALSE, offsetof(Vertex, pos)},
-                      {3, GL_FLOAT, GL_FALSE, offsetof(Vertex, normal)},
-                      {2, GL_FLOAT, GL_FALSE, offsetof(Vertex, uv)},
-                      {4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, color)}};
-    for (GLuint i = 0; i < 4; ++i) {
-        glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, attributes[i].size, attributes[i].type, attributes[i].normalised, sizeof(Vertex),
-                              reinterpret_cast<void*>(attributes[i].offset));
-    }
+    SetMeshVertexLayout();
     glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
     glBufferData(GL_ARRAY_BUFFER, sizeof instances, instances, GL_STATIC_DRAW);
-    for (GLuint i = 0; i < 4; ++i) {
-        glEnableVertexAttribArray(4 + i);
-        glVertexAttribDivisor(4 + i, 1);
-    }
     // The world's white (4 texels, for untextured draws) and images of the size materials have.
     GLuint white = ColourTexture(4, true, true), mipmapped = ColourTexture(64, true, true),
            clamped = ColourTexture(64, true, false);
