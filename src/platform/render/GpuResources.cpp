@@ -174,6 +174,14 @@ void SetMeshVertexLayout() {
     }
 }
 
+void MakeColourImage(int w, int h) {
+#ifdef __EMSCRIPTEN__
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+#else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+#endif
+}
+
 unsigned GpuResources::MeshFor(Mesh& m) {
     Copy& g = Mine(m.gpu);
     if (!g.array) {

@@ -21,6 +21,13 @@ struct MeshVertex {
 /// vertex fetch for the layout, so whatever draws the world's programs sets it up here.
 void SetMeshVertexLayout();
 
+/// Makes the bound texture an image of w x h that the world or a frame is drawn into. On the
+/// desktop its texels are laid out blue first, as the window's are: a software rasteriser copies
+/// and scales such an image into the window on its fast integer path (about half the cost of the
+/// general one), and builds its programs for the layout of the image they draw into, so whatever
+/// draws the world's programs makes its image here. OpenGL ES knows no such layout.
+void MakeColourImage(int w, int h);
+
 /// The GPU copies of meshes, textures and render textures: made on first use, updated when the
 /// owner's version changes, and freed when the owner lets go of its copy (at the next
 /// FreeReleased) or when this goes, whichever comes first. Needs the GL context current.

@@ -198,13 +198,7 @@ void ProgramWarmUp::Run() {
     glGenFramebuffers(2, fbos);
     glGenTextures(1, &colour);
     glBindTexture(GL_TEXTURE_2D, colour);
-    // Laid out as RenderModule lays out the world's image (blue first on the desktop): the driver
-    // builds its programs for the layout of the image they draw into.
-#ifdef __EMSCRIPTEN__
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-#else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-#endif
+    MakeColourImage(8, 8);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);

@@ -27,18 +27,6 @@
 namespace {
 RenderModule* current = nullptr;
 
-// Makes the bound texture an image of w x h the world or a frame is drawn into. On the desktop its
-// texels are laid out blue first, as the window's are: a software rasteriser copies and scales such
-// an image into the window on its fast integer path (about half the cost of the general one).
-// OpenGL ES knows no such layout.
-void MakeColourImage(int w, int h) {
-#ifdef __EMSCRIPTEN__
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-#else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-#endif
-}
-
 double ThreadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
